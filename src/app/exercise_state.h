@@ -1,0 +1,18 @@
+// The state of the running program that exercises share.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+enum class SourceMode { RandomGroups, TextFile };
+
+struct ExerciseState {
+    std::string menu_choice;  // empty before the menu, then "0".."3"
+    SourceMode source_mode = SourceMode::RandomGroups;
+    std::string file_name;
+    std::int16_t tone_hz = 0;
+    std::int16_t speed_wpm = 0;
+    float sent_count = 0;
+    float group_fill = 0;
+    float groups_on_line = 0;
+};

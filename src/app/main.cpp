@@ -1,0 +1,5 @@
+// The program's entry: opens the real platform and runs exercises.
+int main()
+{
+    return 0;
+}

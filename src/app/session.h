@@ -1,0 +1,35 @@
+// Everything one run of the program works with: the platform services and the state that
+// lives from start-up to the end.
+#pragma once
+
+#include "app/exercise_state.h"
+#include "keying/timing.h"
+#include "morse/morse_table.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/step_check.h"
+#include "platform/text_file.h"
+#include "platform/tone_output.h"
+#include "sources/random_groups.h"
+
+struct Session {
+    Console& console;
+    Keyboard& keyboard;
+    ToneOutput& tone;
+    const Clock& clock;
+    FileService& files;
+
+    MorseTable table {};
+    Timing timing {};
+    ExerciseState state {};
+    RandomGenerator random {};
+
+    // The key checks made before every step; set once the controls exist.
+    StepCheck* checks = nullptr;
+    void check_keys()
+    {
+        if (checks)
+            checks->before_step();
+    }
+};

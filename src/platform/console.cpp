@@ -1,0 +1,179 @@
+// The screen model and its printing rules.
+#include "platform/console.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "platform/service_error.h"
+
+Console::Console()
+{
+    m_dirty_rows = (1u << ROWS) - 1;
+}
+
+void Console::before_step()
+{
+    if (m_step_check)
+        m_step_check->before_step();
+}
+
+void Console::changed()
+{
+    if (m_observer)
+        m_observer->console_changed(*this, m_dirty_rows);
+    m_dirty_rows = 0;
+}
+
+void Console::set_print_limits(int top, int bottom)
+{
+    before_step();
+    if (top < 1 || bottom > ROWS || top > bottom)
+        throw ServiceError(ILLEGAL_FUNCTION_CALL);
+    m_top = top;
+    m_bottom = bottom;
+    m_position = { top, 1 };
+    changed();
+}
+
+void Console::blank_row(int row)
+{
+    for (auto& cell : m_cells[row - 1])
+        cell = { ' ', static_cast<std::uint8_t>(m_colour.foreground), static_cast<std::uint8_t>(m_colour.background) };
+    m_dirty_rows |= 1u << (row - 1);
+}
+
+void Console::clear()
+{
+    before_step();
+    for (int row = m_top; row <= m_bottom; ++row)
+        blank_row(row);
+    blank_row(ROWS);
+    m_position = { m_top, 1 };
+    changed();
+}
+
+void Console::put_position(int row, int column)
+{
+    before_step();
+    if (row < m_top || row > m_bottom || column < 1 || column > COLUMNS)
+        throw ServiceError(ILLEGAL_FUNCTION_CALL);
+    m_position = { row, column };
+    changed();
+}
+
+void Console::set_colour(std::optional<int> foreground, std::optional<int> background)
+{
+    before_step();
+    if ((foreground && (*foreground < 0 || *foreground > 31)) || (background && (*background < 0 || *background > 7)))
+        throw ServiceError(ILLEGAL_FUNCTION_CALL);
+    if (foreground)
+        m_colour.foreground = *foreground;
+    if (background)
+        m_colour.background = *background;
+}
+
+void Console::break_line()
+{
+    if (m_position.row == m_bottom) {
+        for (int row = m_top; row < m_bottom; ++row) {
+            m_cells[row - 1] = m_cells[row];
+            m_dirty_rows |= 1u << (row - 1);
+        }
+        blank_row(m_bottom);
+    } else if (m_position.row < ROWS) {
+        ++m_position.row;
+    }
+    m_position.column = 1;
+}
+
+void Console::write_character(std::uint8_t glyph)
+{
+    if (glyph == 13) {
+        break_line();
+        return;
+    }
+    if (m_position.column == AFTER_LAST_COLUMN)
+        break_line();
+    m_cells[m_position.row - 1][m_position.column - 1]
+        = { glyph, static_cast<std::uint8_t>(m_colour.foreground), static_cast<std::uint8_t>(m_colour.background) };
+    m_dirty_rows |= 1u << (m_position.row - 1);
+    ++m_position.column;
+}
+
+void Console::print_item(std::string_view item, LineEnd end)
+{
+    int columns_left = AFTER_LAST_COLUMN - m_position.column;
+    if (m_position.column != 1 && !item.empty() && static_cast<int>(item.size()) > columns_left)
+        break_line();
+    for (char c : item)
+        write_character(static_cast<std::uint8_t>(c));
+    if (end == LineEnd::Break)
+        break_line();
+}
+
+void Console::print(std::string_view text, LineEnd end)
+{
+    before_step();
+    print_item(text, end);
+    changed();
+}
+
+void Console::print_number(double value, LineEnd end)
+{
+    before_step();
+    print_item(number_item(value), end);
+    changed();
+}
+
+void Console::print_blanks(int count)
+{
+    before_step();
+    print_item(std::string(static_cast<std::size_t>(count < 0 ? 0 : count), ' '), LineEnd::None);
+    changed();
+}
+
+void Console::line_break()
+{
+    before_step();
+    break_line();
+    changed();
+}
+
+PrintState Console::print_state() const
+{
+    return { m_top, m_bottom, m_position, m_colour };
+}
+
+void Console::restore_print_state(const PrintState& state)
+{
+    before_step();
+    m_top = state.top;
+    m_bottom = state.bottom;
+    m_position = state.position;
+    m_colour = state.colour;
+    changed();
+}
+
+void Console::set_cursor_visible(bool visible)
+{
+    before_step();
+    m_cursor_visible = visible;
+    changed();
+}
+
+std::string number_item(double value)
+{
+    std::string item = value < 0 ? "-" : " ";
+    double magnitude = std::fabs(value);
+    char digits[32];
+    if (magnitude == std::floor(magnitude) && magnitude < 1e7) {
+        std::snprintf(digits, sizeof digits, "%.0f", magnitude);
+    } else {
+        // Seven significant digits, as single precision holds them.
+        std::snprintf(digits, sizeof digits, "%.7G", magnitude);
+    }
+    item += digits;
+    item += ' ';
+    return item;
+}

@@ -1,0 +1,52 @@
+// The key buffer and the routing of presses shared by the real and the simulated keyboard.
+#include "platform/keyboard.h"
+
+std::string Keyboard::read_key()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_buffer.empty())
+        return {};
+    std::string key = std::move(m_buffer.front());
+    m_buffer.pop_front();
+    return key;
+}
+
+void Keyboard::clear_buffer()
+{
+    std::lock_guard lock(m_mutex);
+    m_buffer.clear();
+}
+
+bool Keyboard::has_buffered_key() const
+{
+    std::lock_guard lock(m_mutex);
+    return !m_buffer.empty();
+}
+
+void Keyboard::deliver(const KeyPress& press)
+{
+    if (press.is_break) {
+        m_traps.record_break();
+    } else if (!(press.trap && m_traps.record_press(*press.trap))) {
+        std::lock_guard lock(m_mutex);
+        // A flood of unread keys must not grow without bound.
+        if (m_buffer.size() < 4096)
+            m_buffer.push_back(press.code);
+    }
+    on_input();
+}
+
+void Keyboard::close_input()
+{
+    m_closed.store(true);
+    on_input();
+}
+
+std::string upper_case(std::string text)
+{
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+}

@@ -1,0 +1,77 @@
+// The simulated platform's world: a virtual clock that moves only when the program waits,
+// and a script of key presses delivered at chosen moments of it.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+
+// Thrown when the program waits for a key and the script holds no further press, or when
+// the virtual clock would pass the world's time limit: the simulated run is over.
+struct SimulationEnded { };
+
+class SimWorld;
+
+class SimClock final : public Clock {
+public:
+    explicit SimClock(const SimWorld& world)
+        : m_world(world)
+    {
+    }
+    std::int64_t now_ns() const override;
+    TimeOfDay time_of_day() const override;
+
+private:
+    const SimWorld& m_world;
+};
+
+class SimKeyboard final : public Keyboard {
+public:
+    explicit SimKeyboard(SimWorld& world)
+        : m_world(world)
+    {
+    }
+    void wait_for_activity(std::optional<std::int64_t> deadline_ns) override;
+
+private:
+    SimWorld& m_world;
+};
+
+class SimWorld {
+public:
+    static constexpr std::int64_t MS = 1'000'000;
+    static constexpr std::int64_t SECOND = 1'000'000'000;
+
+    explicit SimWorld(TimeOfDay start = { 12, 0, 0, 0 });
+
+    std::int64_t now_ns() const { return m_now_ns; }
+    TimeOfDay time_of_day() const;
+
+    // A press delivered to the keyboard when the virtual clock reaches `at_ns`. Presses at
+    // the same moment arrive in the order they were scripted.
+    void script_key(std::int64_t at_ns, const KeyPress& press);
+    // Each character of `text` as a key, `gap_ns` apart, from `at_ns`; returns the moment
+    // after the last one.
+    std::int64_t script_text(std::int64_t at_ns, std::string_view text, std::int64_t gap_ns = MS);
+    std::optional<std::int64_t> next_key_ns() const;
+
+    // Moves the virtual clock forward to `at_ns`, delivering every scripted press on the way.
+    // Throws SimulationEnded past the time limit.
+    void advance_to(std::int64_t at_ns);
+    void set_time_limit(std::int64_t limit_ns) { m_limit_ns = limit_ns; }
+
+    SimClock& clock() { return m_clock; }
+    SimKeyboard& keyboard() { return m_keyboard; }
+
+private:
+    TimeOfDay m_start;
+    std::int64_t m_now_ns = 0;
+    std::int64_t m_limit_ns = INT64_MAX;
+    std::uint64_t m_sequence = 0;
+    std::multimap<std::pair<std::int64_t, std::uint64_t>, KeyPress> m_script;
+    SimClock m_clock;
+    SimKeyboard m_keyboard;
+};
