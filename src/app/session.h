@@ -13,6 +13,8 @@
 #include "platform/tone_output.h"
 #include "sources/random_groups.h"
 
+class KeyControls;
+
 struct Session {
     Console& console;
     Keyboard& keyboard;
@@ -27,6 +29,9 @@ struct Session {
 
     // The key checks made before every step; set once the controls exist.
     StepCheck* checks = nullptr;
+    KeyControls* controls = nullptr;
+    // Where the program is, for the location reference of the fatal error report.
+    const char* place = "start-up";
     void check_keys()
     {
         if (checks)

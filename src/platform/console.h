@@ -51,6 +51,8 @@ class ConsoleObserver {
 public:
     virtual ~ConsoleObserver() = default;
     virtual void console_changed(const Console& console, std::uint32_t dirty_rows) = 0;
+    // The line entry refuses a character.
+    virtual void console_beep() { }
 };
 
 class Console {
@@ -91,6 +93,11 @@ public:
     // The hardware cursor, shown at the print position only while a line is typed.
     void set_cursor_visible(bool visible);
     bool cursor_visible() const { return m_cursor_visible; }
+    void beep()
+    {
+        if (m_observer)
+            m_observer->console_beep();
+    }
 
     const Cell& cell(int row, int column) const { return m_cells[row - 1][column - 1]; }
 

@@ -1,0 +1,40 @@
+// Reports an unhandled error on the screen and waits for a key before the program ends.
+#include "app/fatal_report.h"
+
+#include "app/exercise.h"
+#include "app/session.h"
+
+int fatal_error_report(Session& session, const std::string& message)
+{
+    Console& console = session.console;
+    // No key action runs any more.
+    console.set_step_check(nullptr);
+    session.checks = nullptr;
+    session.controls = nullptr;
+    session.tone.stop_now();
+    session.files.close_all();
+
+    // The report is not bound by the print limits and keeps the colour in force.
+    PrintState state = console.print_state();
+    state.top = 1;
+    state.bottom = Console::ROWS;
+    console.restore_print_state(state);
+    console.set_cursor_visible(false);
+
+    console.line_break();
+    console.print(message + " in " + session.place, LineEnd::Break);
+    console.line_break();
+    console.print("Hit any key to return to system");
+
+    Keyboard& keyboard = session.keyboard;
+    std::int64_t deadline_ns = session.clock.now_ns() + FATAL_REPORT_DELAY_MS * 1'000'000;
+    while (!keyboard.input_closed() && session.clock.now_ns() < deadline_ns)
+        keyboard.wait_for_activity(deadline_ns);
+    keyboard.clear_buffer();
+    while (!keyboard.input_closed() && keyboard.read_key().empty()) {
+        keyboard.traps().take_activity();
+        keyboard.wait_for_activity(std::nullopt);
+    }
+    console.line_break();
+    return FATAL_EXIT_STATUS;
+}

@@ -1,0 +1,269 @@
+// Typing and checking one line at a prompt.
+#include "app/line_entry.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "app/session.h"
+#include "app/waiting.h"
+#include "controls/key_controls.h"
+#include "platform/key_event.h"
+
+namespace {
+
+bool is_blank_or_tab(char c) { return c == ' ' || c == '\t'; }
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The typed line on the screen: the text from where the prompt ended, wrapping and
+// scrolling within the print limits like any printed text.
+class LineEditor {
+public:
+    explicit LineEditor(Session& session)
+        : m_session(session)
+        , m_console(session.console)
+        , m_start(session.console.position())
+    {
+        if (m_start.column == AFTER_LAST_COLUMN) {
+            m_console.line_break();
+            m_start = m_console.position();
+        }
+    }
+
+    std::string read_line()
+    {
+        m_console.set_cursor_visible(true);
+        for (;;) {
+            std::string key = next_entry_key();
+            if (key == "\r") {
+                m_cursor = m_line.size();
+                place_cursor();
+                m_console.set_cursor_visible(false);
+                m_console.line_break();
+                return m_line;
+            }
+            edit(key);
+        }
+    }
+
+private:
+    std::string next_entry_key()
+    {
+        for (;;) {
+            std::string key = m_session.keyboard.read_key();
+            if (!key.empty())
+                return key;
+            // Trapped presses are recorded for after the entry; Ctrl+C ends it at once.
+            if (m_session.controls)
+                m_session.controls->poll_keys();
+            if (m_session.keyboard.input_closed())
+                throw InputClosed {};
+            m_session.keyboard.wait_for_activity(std::nullopt);
+        }
+    }
+
+    void edit(const std::string& key)
+    {
+        if (key.size() == 2 && key[0] == '\0') {
+            switch (static_cast<std::uint8_t>(key[1])) {
+            case scan::HOME: m_cursor = 0; break;
+            case scan::END: m_cursor = m_line.size(); break;
+            case scan::LEFT: if (m_cursor > 0) --m_cursor; break;
+            case scan::RIGHT: if (m_cursor < m_line.size()) ++m_cursor; break;
+            case scan::DELETE: if (m_cursor < m_line.size()) m_line.erase(m_cursor, 1); break;
+            default: return;
+            }
+        } else if (key.size() == 1) {
+            char c = key[0];
+            auto byte = static_cast<std::uint8_t>(c);
+            if (c == '\b') {
+                if (m_cursor == 0)
+                    return;
+                m_line.erase(--m_cursor, 1);
+            } else if (c == '\x1b') {
+                m_line.clear();
+                m_cursor = 0;
+            } else if (byte == '\t' || (byte >= 32 && byte != 127)) {
+                if (m_line.size() >= LINE_ENTRY_MAX_LENGTH) {
+                    m_console.beep();
+                    return;
+                }
+                m_line.insert(m_cursor++, 1, c);
+            } else {
+                return;
+            }
+        } else {
+            return;
+        }
+        render();
+    }
+
+    int offset_row(std::size_t index) const { return m_start.row + static_cast<int>((m_start.column - 1 + index) / Console::COLUMNS); }
+
+    void render()
+    {
+        m_console.put_position(m_start.row, m_start.column);
+        std::size_t total = std::max(m_line.size(), m_shown);
+        for (std::size_t i = 0; i < total; ++i) {
+            char glyph = i < m_line.size() ? m_line[i] : ' ';
+            if (glyph == '\t')
+                glyph = ' ';
+            m_console.print(std::string_view(&glyph, 1));
+            // A scroll of the window moves the start of the line up with it.
+            int scrolled = offset_row(i) - m_console.position().row;
+            if (scrolled > 0)
+                m_start.row -= scrolled;
+        }
+        m_shown = m_line.size();
+        place_cursor();
+    }
+
+    void place_cursor()
+    {
+        std::size_t offset = m_start.column - 1 + m_cursor;
+        int row = m_start.row + static_cast<int>(offset / Console::COLUMNS);
+        int column = static_cast<int>(offset % Console::COLUMNS) + 1;
+        if (row <= m_console.bottom()) {
+            m_console.put_position(row, column);
+        } else {
+            // The line ends in column 80 of the bottom row: the position stays after it.
+            PrintState state = m_console.print_state();
+            state.position = { m_console.bottom(), AFTER_LAST_COLUMN };
+            m_console.restore_print_state(state);
+        }
+    }
+
+    Session& m_session;
+    Console& m_console;
+    Position m_start;
+    std::string m_line;
+    std::size_t m_cursor = 0;
+    std::size_t m_shown = 0;
+};
+
+void print_prompt(Console& console, std::string_view prompt, QuestionMark mark)
+{
+    console.print(prompt);
+    if (mark == QuestionMark::Add)
+        console.print("? ");
+}
+
+void reject(Console& console, bool overflow)
+{
+    console.line_break();
+    if (overflow)
+        console.print("Overflow", LineEnd::Break);
+    console.print("Redo from start", LineEnd::Break);
+}
+
+template<typename Check>
+auto run_entry(Session& session, std::string_view prompt, QuestionMark mark, Check check)
+{
+    session.check_keys();
+    std::optional<KeyControls::Suspended> suspended;
+    if (session.controls)
+        suspended.emplace(*session.controls);
+    for (;;) {
+        print_prompt(session.console, prompt, mark);
+        LineEditor editor(session);
+        std::string line = editor.read_line();
+        bool overflow = false;
+        if (auto value = check(line, overflow))
+            return *value;
+        reject(session.console, overflow);
+    }
+}
+
+}
+
+NumberCheck check_whole_number(std::string_view line)
+{
+    std::size_t begin = 0;
+    std::size_t end = line.size();
+    while (begin < end && is_blank_or_tab(line[begin]))
+        ++begin;
+    while (end > begin && is_blank_or_tab(line[end - 1]))
+        --end;
+    std::string_view text = line.substr(begin, end - begin);
+    if (text.empty())
+        return { NumberCheck::Verdict::Accepted, 0 };
+
+    std::string number;
+    std::size_t i = 0;
+    if (text[i] == '+' || text[i] == '-')
+        number += text[i++];
+    int digits = 0;
+    while (i < text.size() && is_digit(text[i])) {
+        number += text[i++];
+        ++digits;
+    }
+    if (i < text.size() && text[i] == '.') {
+        number += text[i++];
+        while (i < text.size() && is_digit(text[i])) {
+            number += text[i++];
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return { NumberCheck::Verdict::Rejected, 0 };
+    if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+        std::string exponent = "e";
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            exponent += text[i++];
+        int exponent_digits = 0;
+        while (i < text.size() && is_digit(text[i])) {
+            exponent += text[i++];
+            ++exponent_digits;
+        }
+        if (exponent_digits > 0)
+            number += exponent;
+    }
+    if (i != text.size())
+        return { NumberCheck::Verdict::Rejected, 0 };
+
+    double rounded = std::nearbyint(std::strtod(number.c_str(), nullptr));
+    if (!(rounded >= -32768.0 && rounded <= 32767.0))
+        return { NumberCheck::Verdict::Overflow, 0 };
+    return { NumberCheck::Verdict::Accepted, static_cast<std::int16_t>(rounded) };
+}
+
+std::optional<std::string> check_text(std::string_view line)
+{
+    std::size_t begin = 0;
+    while (begin < line.size() && is_blank_or_tab(line[begin]))
+        ++begin;
+    std::size_t end = line.size();
+    while (end > begin && line[end - 1] == ' ')
+        --end;
+    std::string_view text = line.substr(begin, end - begin);
+    if (!text.empty() && text.front() == '"') {
+        std::size_t closing = text.find('"', 1);
+        if (closing == std::string_view::npos)
+            return std::string(text.substr(1));
+        for (char c : text.substr(closing + 1)) {
+            if (c != ' ')
+                return std::nullopt;
+        }
+        return std::string(text.substr(1, closing - 1));
+    }
+    if (text.find(',') != std::string_view::npos)
+        return std::nullopt;
+    return std::string(text);
+}
+
+std::int16_t enter_whole_number(Session& session, std::string_view prompt, QuestionMark mark, int minimum)
+{
+    return run_entry(session, prompt, mark, [minimum](const std::string& line, bool& overflow) -> std::optional<std::int16_t> {
+        NumberCheck result = check_whole_number(line);
+        overflow = result.verdict == NumberCheck::Verdict::Overflow;
+        if (result.verdict != NumberCheck::Verdict::Accepted || result.value < minimum)
+            return std::nullopt;
+        return result.value;
+    });
+}
+
+std::string enter_text(Session& session, std::string_view prompt, QuestionMark mark)
+{
+    return run_entry(session, prompt, mark, [](const std::string& line, bool&) { return check_text(line); });
+}

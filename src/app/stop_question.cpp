@@ -1,0 +1,34 @@
+// Asks "Wilt U stoppen <J/N>" and says goodbye.
+#include "app/stop_question.h"
+
+#include "app/exercise.h"
+#include "app/session.h"
+#include "app/waiting.h"
+
+void stop_question(Session& session)
+{
+    Console& console = session.console;
+    const char* place = session.place;
+    session.place = "stop question";
+    std::string answer;
+    session.files.close_all();
+    console.line_break();
+    console.line_break();
+    console.print(" Wilt U stoppen <J/N> ", LineEnd::Break);
+    while (answer != "J" && answer != "N")
+        answer = upper_case(next_key(session));
+    session.place = place;
+    if (answer == "N")
+        throw StartNewExercise {};
+    farewell(session);
+}
+
+void farewell(Session& session)
+{
+    Console& console = session.console;
+    session.files.close_all();
+    console.clear();
+    console.put_position(12, 10);
+    console.print(" Bedankt en veel succes verder 73 !", LineEnd::Break);
+    throw ProgramEnd { 0 };
+}

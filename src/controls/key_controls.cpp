@@ -1,0 +1,62 @@
+// Arming, taking over and running the trapped keys' actions.
+#include "controls/key_controls.h"
+
+#include "platform/service_error.h"
+
+KeyControls::KeyControls(Keyboard& keyboard)
+    : m_keyboard(keyboard)
+{
+}
+
+void KeyControls::arm_key(KeyEvent event, std::function<void()> action)
+{
+    KeyTrap& trap = m_traps[key_index(event)];
+    trap.action = std::move(action);
+    if (trap.armed) {
+        trap.held = false;
+        if (trap.pending)
+            m_pending_keys.push_back(event);
+    }
+    trap.armed = true;
+    m_keyboard.traps().arm(event);
+}
+
+void KeyControls::poll_keys()
+{
+    TrapRecorder& recorder = m_keyboard.traps();
+    if (!recorder.take_activity())
+        return;
+    if (recorder.break_recorded()) {
+        m_keyboard.clear_buffer();
+        throw ServiceError(BREAK_MESSAGE, 0);
+    }
+    for (KeyEvent event : ALL_KEY_EVENTS) {
+        if (!recorder.take_noticed(event))
+            continue;
+        KeyTrap& trap = m_traps[key_index(event)];
+        if (trap.pending)
+            continue;
+        trap.pending = true;
+        if (!trap.held)
+            m_pending_keys.push_back(event);
+    }
+}
+
+void KeyControls::check_keys()
+{
+    if (m_keyboard.traps().activity())
+        poll_keys();
+    if (m_suspended > 0 || m_pending_keys.empty())
+        return;
+    KeyEvent event = m_pending_keys.front();
+    m_pending_keys.pop_front();
+    KeyTrap& trap = m_traps[key_index(event)];
+    trap.pending = false;
+    trap.held = true;
+    // An action that leaves by an exception (the stop question starting the next exercise)
+    // keeps its key held until it is armed again.
+    trap.action();
+    trap.held = false;
+    if (trap.pending)
+        m_pending_keys.push_back(event);
+}

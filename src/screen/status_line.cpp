@@ -1,0 +1,43 @@
+// Composes the status line and draws it centred, black on light grey.
+#include "screen/status_line.h"
+
+#include "screen/layout.h"
+#include "screen/print_centred.h"
+#include "screen/redraw.h"
+
+std::string number_text(std::int16_t value)
+{
+    std::string text = value < 0 ? "-" : " ";
+    text += std::to_string(value < 0 ? -static_cast<int>(value) : static_cast<int>(value));
+    return text;
+}
+
+std::string compose_status_line(std::int16_t tone_hz, std::int16_t char_speed)
+{
+    std::string line;
+    line += '{';
+    line += layout::ARROW_UP;
+    line += " TOON =";
+    line += number_text(tone_hz);
+    line += " Hz. ";
+    line += layout::ARROW_DOWN;
+    line += "}  {";
+    line += layout::ARROW_LEFT;
+    line += " SPEED =";
+    line += number_text(char_speed);
+    line += " Wpm. ";
+    line += layout::ARROW_RIGHT;
+    line += "} | F9 = Pause | F10 = Stop.";
+    return line;
+}
+
+void draw_status_line(Session& session)
+{
+    OutsideWindowRedraw redraw(session);
+    Console& console = session.console;
+    console.set_colour(layout::BLACK, layout::LIGHT_GREY);
+    std::string line = compose_status_line(session.state.tone_hz, session.timing.char_speed);
+    console.put_position(layout::STATUS_ROW, 1);
+    print_centred(console, line);
+    redraw.finish();
+}

@@ -1,0 +1,12 @@
+// The status line on row 23: tone, character speed and the keys.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct Session;
+
+// The number text of a 16-bit integer: sign position and digits, no trailing blank.
+std::string number_text(std::int16_t value);
+std::string compose_status_line(std::int16_t tone_hz, std::int16_t char_speed);
+void draw_status_line(Session& session);
