@@ -1,0 +1,82 @@
+// The random group source: a 24-bit linear congruential generator seeded from the clock's
+// seconds, and the step that sends one drawn character with the group and line breaks before it.
+#include "sources/random_groups.h"
+
+#include <bit>
+
+#include "app/session.h"
+#include "keying/keyer.h"
+
+namespace {
+
+constexpr std::uint32_t STATE_MASK = 0xFFFFFF;
+constexpr std::uint64_t MULTIPLIER = 0xFD43FD;  // 16598013
+constexpr std::uint64_t INCREMENT = 0xC39EC3;   // 12820163
+constexpr float STATE_RANGE = 16777216.0f;      // 2^24
+constexpr float GROUP_LENGTH = 5;
+constexpr float GROUPS_PER_LINE = 12;
+constexpr const char* LINE_INDENT = "    ";
+
+}
+
+void seed_random_groups(RandomGenerator& generator, const TimeOfDay& time)
+{
+    int seconds = time.seconds;
+    if (time.hundredths >= 50)
+        seconds = (seconds + 1) % 60;
+    // The seconds' double-precision bit pattern: w3 holds the sign, the exponent and the top
+    // four fraction bits, w2 the next sixteen fraction bits.
+    auto bits = std::bit_cast<std::uint64_t>(static_cast<double>(seconds));
+    auto w3 = static_cast<std::uint32_t>(bits >> 48);
+    auto w2 = static_cast<std::uint32_t>(bits >> 32) & 0xFFFF;
+    generator.random_state = ((w3 ^ w2) << 8) | (generator.random_state & 0xFF);
+}
+
+float next_random(RandomGenerator& generator)
+{
+    generator.random_state
+        = static_cast<std::uint32_t>((generator.random_state * MULTIPLIER + INCREMENT) & STATE_MASK);
+    // A 24-bit whole number divided by 2^24 is exact in single precision.
+    return static_cast<float>(generator.random_state) / STATE_RANGE;
+}
+
+int next_random_index(RandomGenerator& generator)
+{
+    next_random(generator);
+    // The integer part of the draw times 43, computed exactly: never 43.
+    return static_cast<int>((static_cast<std::uint64_t>(generator.random_state) * MORSE_TABLE_SIZE) >> 24);
+}
+
+// Every comparison and value change is preceded by a key check, as every step of the program's
+// work is; the console and the keyer make their own.
+void random_group_step(Session& session)
+{
+    ExerciseState& state = session.state;
+
+    session.check_keys();
+    if (state.group_fill == GROUP_LENGTH) {
+        session.console.print(" ");
+        word_gap(session);
+        session.check_keys();
+        state.group_fill = 0;
+        session.check_keys();
+        state.groups_on_line += 1;
+    }
+
+    session.check_keys();
+    if (state.group_fill == 0 && state.groups_on_line == GROUPS_PER_LINE) {
+        session.console.line_break();
+        session.console.print(LINE_INDENT);
+        session.check_keys();
+        state.groups_on_line = 0;
+    }
+
+    session.check_keys();
+    int index = next_random_index(session.random);
+    session.check_keys();
+    state.group_fill += 1;
+    send_entry(session, index);
+    session.console.print(session.table[index].glyph);
+    session.check_keys();
+    state.sent_count += 1;
+}

@@ -1,0 +1,99 @@
+// The timing model: durations derived from the speed, to the last bit of single precision.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdio>
+#include <cstring>
+
+#include "keying/timing.h"
+#include "platform/service_error.h"
+
+namespace {
+
+// The value as the keyer table prints it: as many decimals as `printed` has.
+std::string as_printed(float value, const char* printed)
+{
+    const char* point = std::strchr(printed, '.');
+    int decimals = point ? static_cast<int>(std::strlen(point + 1)) : 0;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(value));
+    return text;
+}
+
+void expect_duration(const char* what, float actual, float exact, const char* printed)
+{
+    SCOPED_TRACE(what);
+    // Bit for bit: one rounding to single precision at the end of each formula, no more.
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(actual), std::bit_cast<std::uint32_t>(exact))
+        << std::hexfloat << actual << " instead of " << exact;
+    if (printed) {
+        EXPECT_EQ(as_printed(actual, printed), printed);
+    }
+}
+
+}
+
+TEST(Timing, DurationsForEachSpeedMatchTheKeyerTable)
+{
+    // `exact` is the single-precision result of the rules evaluated in double precision;
+    // `printed` is the value as the keyer table gives it (nullptr: not given there). Where the
+    // float nearest the printed value is the result, the two columns agree bit for bit (3.14,
+    // 1.57, 7.222, 13.345, 105.19 ...); elsewhere the table shows a rounded display.
+    struct Duration {
+        float exact;
+        const char* printed;
+    };
+    struct Case {
+        std::int16_t speed_wpm;
+        std::int16_t char_speed;
+        Duration dot;
+        Duration dash;
+        Duration gap_unit;
+    };
+    const Case cases[] = {
+        { 1, 6, { 0x1.91eb86p+1f, "3.14" }, { 0x1.2d70a4p+3f, "9.42" }, { 0x1.a4c290p+6f, "105.19" } },
+        { 2, 6, { 0x1.91eb86p+1f, "3.14" }, { 0x1.2d70a4p+3f, "9.42" }, { 0x1.5fae16p+5f, "43.96" } },
+        { 3, 6, { 0x1.91eb86p+1f, "3.14" }, { 0x1.2d70a4p+3f, "9.42" }, { 0x1.78cccep+4f, "23.55" } },
+        { 4, 6, { 0x1.91eb86p+1f, "3.14" }, { 0x1.2d70a4p+3f, "9.42" }, { 0x1.ab0a3ep+3f, "13.345" } },
+        // 6 / 5 in single precision would give 7.222001: the quotient is taken in double.
+        { 5, 6, { 0x1.91eb86p+1f, "3.14" }, { 0x1.2d70a4p+3f, "9.42" }, { 0x1.ce3540p+2f, "7.222" } },
+        { 6, 6, { 0x1.91eb86p+1f, "3.14" }, { 0x1.2d70a4p+3f, "9.42" }, { 0x1.91eb86p+1f, "3.14" } },
+        { 7, 7, { 0x1.5880bcp+1f, "2.691429" }, { 0x1.02608cp+3f, nullptr }, { 0x1.5880bcp+1f, "2.691429" } },
+        { 8, 8, { 0x1.2d70a4p+1f, "2.355" }, { 0x1.c428f6p+2f, "7.065" }, { 0x1.2d70a4p+1f, "2.355" } },
+        { 10, 10, { 0x1.e24dd4p+0f, "1.884" }, { 0x1.69ba60p+2f, "5.652" }, { 0x1.e24dd4p+0f, "1.884" } },
+        { 12, 12, { 0x1.91eb86p+0f, "1.57" }, { 0x1.2d70a4p+2f, "4.71" }, { 0x1.91eb86p+0f, "1.57" } },
+        { 13, 13, { 0x1.7300cap+0f, "1.44923" }, { 0x1.164098p+2f, "4.34769" }, { 0x1.7300cap+0f, "1.44923" } },
+        { 15, 15, { 0x1.418938p+0f, "1.256" }, { 0x1.e24dd4p+1f, "3.768" }, { 0x1.418938p+0f, "1.256" } },
+        { 20, 20, { 0x1.e24dd4p-1f, "0.942" }, { 0x1.69ba60p+1f, "2.826" }, { 0x1.e24dd4p-1f, "0.942" } },
+        { 25, 25, { 0x1.81d7dcp-1f, "0.7536" }, { 0x1.2161e4p+1f, "2.2608" }, { 0x1.81d7dcp-1f, "0.7536" } },
+        { 30, 30, { 0x1.418938p-1f, "0.628" }, { 0x1.e24dd4p+0f, "1.884" }, { 0x1.418938p-1f, "0.628" } },
+        { 40, 40, { 0x1.e24dd4p-2f, "0.471" }, { 0x1.69ba60p+0f, "1.413" }, { 0x1.e24dd4p-2f, "0.471" } },
+        { 50, 50, { 0x1.81d7dcp-2f, "0.3768" }, { 0x1.2161e4p+0f, "1.1304" }, { 0x1.81d7dcp-2f, "0.3768" } },
+        // Below 0 the elements keep 6 words per minute and the unit turns negative.
+        { -1, 6, { 0x1.91eb86p+1f, "3.14" }, { 0x1.2d70a4p+3f, "9.42" }, { -0x1.1775c4p+7f, "-139.73" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.speed_wpm);
+        Timing timing = compute_timing(c.speed_wpm);
+        EXPECT_EQ(timing.char_speed, c.char_speed);
+        expect_duration("dot", timing.dot_ticks, c.dot.exact, c.dot.printed);
+        expect_duration("dash", timing.dash_ticks, c.dash.exact, c.dash.printed);
+        expect_duration("gap unit", timing.gap_unit_ticks, c.gap_unit.exact, c.gap_unit.printed);
+    }
+}
+
+TEST(Timing, TheDotConstantIsTheFloatNearestItsDecimal)
+{
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(DOT_CONSTANT), 0x4196B852u);
+}
+
+TEST(Timing, SpeedZeroIsADivisionByZero)
+{
+    try {
+        compute_timing(0);
+        FAIL() << "no error";
+    } catch (const ServiceError& error) {
+        EXPECT_STREQ(error.what(), "Division by zero");
+        EXPECT_EQ(error.number(), 11);
+    }
+}
