@@ -42,8 +42,9 @@ TEST(LineEntryCheck, WholeNumbers)
         SCOPED_TRACE(c.line);
         NumberCheck result = check_whole_number(c.line);
         EXPECT_EQ(result.verdict, c.verdict);
-        if (c.verdict == V::Accepted)
+        if (c.verdict == V::Accepted) {
             EXPECT_EQ(result.value, c.value);
+        }
     }
 }
 

@@ -1,0 +1,161 @@
+// Whole runs from start-up on the simulated platform: the speed question, the set-up and the
+// first characters of a random group exercise, and the fatal error report.
+#include <gtest/gtest.h>
+
+#include "support/sim_program.h"
+
+namespace {
+
+const std::string SPEED_PROMPT = "Met welke snelheid seinen ? < 6-50 > ";
+
+// Ends the run once `count` characters have been counted.
+void end_at_count(SimProgram& program, float count)
+{
+    program.tone.on_sound = [&program, count](const ToneRequest&) {
+        if (program.session.state.sent_count >= count)
+            throw SimulationEnded {};
+    };
+}
+
+}
+
+TEST(SpeedQuestion, PromptAtRow19TypingFromColumn49)
+{
+    SimProgram program;
+    program.type("2" "12");
+    EXPECT_EQ(program.run(), std::nullopt);
+    EXPECT_EQ(program.text(19, 12, 39), SPEED_PROMPT + "12");
+    EXPECT_EQ(program.text(19, 49, 2), "12");
+    EXPECT_TRUE(program.console.cursor_visible());
+    EXPECT_EQ(program.console.position(), (Position { 19, 51 }));
+}
+
+TEST(SpeedQuestion, AcceptedAndRejectedLines)
+{
+    struct Case {
+        const char* line;
+        std::optional<int> accepted;
+        bool overflow;
+    };
+    const Case cases[] = {
+        { "12", 12, false },
+        { "  12  ", 12, false },
+        { "7.5", 8, false },
+        { "6.5", 6, false },
+        { "1", 1, false },
+        { "0", std::nullopt, false },
+        { "", std::nullopt, false },
+        { "-3", std::nullopt, false },
+        { "abc", std::nullopt, false },
+        { "12a", std::nullopt, false },
+        { "12,13", std::nullopt, false },
+        { "6-50", std::nullopt, false },
+        { "40000", std::nullopt, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        SimProgram program;
+        program.type(std::string("2") + c.line + "\r");
+        program.end_after_requests(1);
+        EXPECT_EQ(program.run(), std::nullopt);
+        if (c.accepted) {
+            EXPECT_EQ(program.session.state.speed_wpm, *c.accepted);
+            EXPECT_EQ(program.tone.requests.size(), 1u);
+            continue;
+        }
+        EXPECT_TRUE(program.tone.requests.empty());
+        // The prompt again at column 1 of the bottom row, the rejection lines above it.
+        EXPECT_EQ(program.text(21, 1, 38), SPEED_PROMPT + " ");
+        EXPECT_EQ(program.trimmed(20), "Redo from start");
+        int typed_row = 18;
+        if (c.overflow) {
+            EXPECT_EQ(program.trimmed(19), "Overflow");
+            typed_row = 17;
+        }
+        EXPECT_EQ(program.trimmed(typed_row + 1), "");
+        EXPECT_EQ(program.text(typed_row, 12, 37), SPEED_PROMPT);
+        EXPECT_EQ(program.text(typed_row, 49, static_cast<int>(std::string(c.line).size())), c.line);
+    }
+}
+
+TEST(SpeedQuestion, RejectedLineThenAcceptedOne)
+{
+    SimProgram program;
+    program.type("2" "abc\r" "\r" "15\r");
+    program.end_after_requests(1);
+    EXPECT_EQ(program.run(), std::nullopt);
+    EXPECT_EQ(program.session.state.speed_wpm, 15);
+}
+
+TEST(ExerciseSetUp, EmptyWindowCounterAtZeroAndFirstCharacterAtColumn5)
+{
+    SimProgram program(TimeOfDay { 12, 0, 0, 0 });
+    program.type("2" "12\r");
+    program.end_after_requests(1);
+    EXPECT_EQ(program.run(), std::nullopt);
+    for (int row = 4; row <= 21; ++row)
+        EXPECT_EQ(program.trimmed(row), "") << row;
+    EXPECT_EQ(program.console.position(), (Position { 4, 5 }));
+    EXPECT_EQ(program.text(22, 62, 16), "Aant.tekens:  0 ");
+    EXPECT_EQ(program.colour(22, 62), (Colour { 14, 4 }));
+    EXPECT_FALSE(program.console.cursor_visible());
+    EXPECT_EQ(program.session.state.tone_hz, 800);
+    EXPECT_EQ(program.session.timing.char_speed, 12);
+    EXPECT_EQ(program.tone.requests.front(), (ToneRequest { 800, 1.57f * 3 }));  // "6" begins with a dash
+}
+
+TEST(RandomGroups, FirstTenCharactersOfTheFirstExercise)
+{
+    struct Case {
+        int seconds;
+        const char* line;
+    };
+    const Case cases[] = {
+        { 0, "    6PE4C X50KR" },
+        { 7, "    T>G5Q J0HB6" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        SimProgram program(TimeOfDay { 9, 30, c.seconds, 0 });
+        program.type("2" "40\r");
+        end_at_count(program, 10);
+        EXPECT_EQ(program.run(), std::nullopt);
+        EXPECT_EQ(program.trimmed(4), c.line);
+    }
+}
+
+TEST(RandomGroups, TwelveGroupsToALineAndThe61stCharacterAtColumn5)
+{
+    SimProgram program;
+    program.type("2" "50\r");
+    end_at_count(program, 61);
+    EXPECT_EQ(program.run(), std::nullopt);
+    std::string first = program.row(4);
+    EXPECT_EQ(first.substr(0, 4), "    ");
+    for (int group = 0; group < 12; ++group) {
+        SCOPED_TRACE(group);
+        std::string characters = first.substr(4 + group * 6, 5);
+        EXPECT_EQ(characters.find(' '), std::string::npos);
+        EXPECT_EQ(first[static_cast<std::size_t>(4 + group * 6 + 5)], ' ');
+    }
+    EXPECT_EQ(program.text(5, 1, 4), "    ");
+    EXPECT_NE(program.text(5, 5, 1), " ");
+    EXPECT_EQ(program.console.position(), (Position { 5, 6 }));
+    EXPECT_EQ(program.text(22, 62, 16), "Aant.tekens:  61");  // drawn before the 62nd
+}
+
+TEST(FatalErrorReport, MessageKeyWaitAndExitStatus)
+{
+    SimProgram program;
+    std::int64_t t = program.type("1" "no-such-file\r");
+    program.world.script_key(t + 5 * SimWorld::SECOND, KeyPress::character('x'));
+    EXPECT_EQ(program.run(), 1);
+    // Below the typed name: a line break, the message with its location, an empty line and
+    // the request for a key, then a line break after the key.
+    EXPECT_EQ(program.text(17, 12, 49), "Geef volledige file naam (en path) ? no-such-file");
+    EXPECT_EQ(program.trimmed(19), "File not found in opening the text file");
+    EXPECT_EQ(program.trimmed(20), "");
+    EXPECT_EQ(program.trimmed(21), "Hit any key to return to system");
+    EXPECT_EQ(program.console.position(), (Position { 22, 1 }));
+    EXPECT_GE(program.tone.stop_count, 1);
+}

@@ -1,0 +1,84 @@
+// A whole run of the program on the simulated platform: scripted keys on the virtual clock,
+// a recording tone output, the real file service, and the screen model to read back.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "app/exercise.h"
+#include "app/session.h"
+#include "platform/console.h"
+#include "platform/posix_file_service.h"
+#include "platform/sim_world.h"
+#include "support/recording_tone.h"
+
+class SimProgram {
+public:
+    explicit SimProgram(TimeOfDay start = { 12, 0, 0, 0 })
+        : world(start)
+    {
+    }
+
+    // Runs until the program ends (its exit status) or the simulation runs out of script.
+    std::optional<int> run()
+    {
+        try {
+            return run_program(session);
+        } catch (const SimulationEnded&) {
+            return std::nullopt;
+        }
+    }
+
+    // Ends the simulated run after `count` tone requests.
+    void end_after_requests(std::size_t count)
+    {
+        tone.on_sound = [this, count](const ToneRequest&) {
+            if (tone.requests.size() >= count)
+                throw SimulationEnded {};
+        };
+    }
+
+    // Keys typed one after another from the given moment.
+    std::int64_t type(std::string_view text, std::int64_t at_ns = 0) { return world.script_text(at_ns, text); }
+    void press(std::int64_t at_ns, std::uint8_t scan_code, std::optional<KeyEvent> trap = std::nullopt)
+    {
+        world.script_key(at_ns, KeyPress::scan_code(scan_code, trap));
+    }
+
+    std::string text(int row, int column, int length) const
+    {
+        std::string out;
+        for (int c = column; c < column + length; ++c)
+            out += static_cast<char>(console.cell(row, c).glyph);
+        return out;
+    }
+    std::string row(int r) const { return text(r, 1, Console::COLUMNS); }
+    // The row without its trailing blanks.
+    std::string trimmed(int r) const
+    {
+        std::string out = row(r);
+        while (!out.empty() && out.back() == ' ')
+            out.pop_back();
+        return out;
+    }
+    Colour colour(int r, int c) const { return { console.cell(r, c).foreground, console.cell(r, c).background }; }
+
+    SimWorld world;
+    Console console;
+    RecordingTone tone;
+    PosixFileService files;
+    Session session { console, world.keyboard(), tone, world.clock(), files };
+};
+
+// A temporary folder for file fixtures, removed afterwards.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    std::filesystem::path path() const { return m_path; }
+    std::filesystem::path write(const std::string& name, const std::string& bytes) const;
+
+private:
+    std::filesystem::path m_path;
+};
