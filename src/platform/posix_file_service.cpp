@@ -66,8 +66,8 @@ FileError open_failure(const std::string& name, int error)
     return FILE_NOT_FOUND;
 }
 
-}
-
+// Refuses a name that no file may have: empty (52), or holding a character that no file name
+// may hold (64). A colon is allowed only after a leading drive letter.
 void check_file_name(const std::string& name)
 {
     if (name.empty())
@@ -82,6 +82,8 @@ void check_file_name(const std::string& name)
         if (FORBIDDEN.find(static_cast<char>(c)) != std::string_view::npos)
             fail(BAD_FILE_NAME);
     }
+}
+
 }
 
 PosixFileService::PosixFileService(std::size_t buffer_bytes)

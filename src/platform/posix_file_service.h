@@ -41,7 +41,3 @@ private:
     std::size_t m_count = 0;  // the bytes held in the buffer
     bool m_ended = false;     // physical end or byte 26 seen: nothing more is ever delivered
 };
-
-// The failure of a name that no file may have: empty (52), or holding a character that no
-// file name may hold (64). Nothing when the name may be tried.
-void check_file_name(const std::string& name);
