@@ -28,8 +28,12 @@ int fatal_error_report(Session& session, const std::string& message)
 
     Keyboard& keyboard = session.keyboard;
     std::int64_t deadline_ns = session.clock.now_ns() + FATAL_REPORT_DELAY_MS * 1'000'000;
-    while (!keyboard.input_closed() && session.clock.now_ns() < deadline_ns)
+    // Keys typed during the delay are dropped with the buffer.
+    while (!keyboard.input_closed() && session.clock.now_ns() < deadline_ns) {
+        keyboard.clear_buffer();
+        keyboard.traps().take_activity();
         keyboard.wait_for_activity(deadline_ns);
+    }
     keyboard.clear_buffer();
     while (!keyboard.input_closed() && keyboard.read_key().empty()) {
         keyboard.traps().take_activity();

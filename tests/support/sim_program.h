@@ -62,6 +62,15 @@ public:
             out.pop_back();
         return out;
     }
+    // The first row that begins with `text`, or 0.
+    int find_row(std::string_view text) const
+    {
+        for (int r = 1; r <= Console::ROWS; ++r) {
+            if (row(r).starts_with(text))
+                return r;
+        }
+        return 0;
+    }
     Colour colour(int r, int c) const { return { console.cell(r, c).foreground, console.cell(r, c).background }; }
 
     SimWorld world;

@@ -1,0 +1,151 @@
+// Whole file exercises on the simulated platform: what each small file sounds, shows and
+// counts, and how the failures of a typed name end the program.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "support/sim_program.h"
+
+namespace {
+
+constexpr float WORD_GAP_AT_12 = 7 * 1.57f;
+
+int word_gaps(const SimProgram& program)
+{
+    int count = 0;
+    for (const ToneRequest& request : program.tone.requests)
+        count += request.duration_ticks == WORD_GAP_AT_12 ? 1 : 0;
+    return count;
+}
+
+// Sends the file through menu choice "1" at 12 wpm until the stop question waits.
+void send_file(SimProgram& program, const std::string& path)
+{
+    program.type("1" + path + "\r" + "12\r");
+    EXPECT_EQ(program.run(), std::nullopt);
+}
+
+}
+
+TEST(TextFileSource, SmallFilesSentShownAndCounted)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> rows;  // rows 4.. without trailing blanks
+        float count;
+        int word_gaps;
+        int question_row;
+    };
+    const std::string full_line(76, 'E');
+    const Case cases[] = {
+        { "A B, no line end: both sent", "AB", { "    AB" }, 2, 0, 6 },
+        { "carriage return and line feed", "AB\r\n", { "    AB", "" }, 3, 1, 7 },
+        { "byte 26 ends the file", "A B\x1A" "CD", { "    A B" }, 2, 1, 6 },
+        { "lower case shown upper case", "hello\r\n", { "    HELLO" }, 6, 1, 7 },
+        { "line feeds alone neither gap nor break", "AB\nCD\n", { "    ABCD" }, 4, 0, 6 },
+        { "two blanks, two word gaps", "A  B", { "    A  B" }, 2, 2, 6 },
+        { "one byte", "A", { "    A" }, 1, 0, 6 },
+        { "empty file: straight to the question", "", { "" }, 0, 0, 6 },
+        { "first byte 26", "\x1A" "AB", { "" }, 0, 0, 6 },
+        { "tabs and bytes from 128 leave no trace", "\tA\x80\xFF\x82", { "    A" }, 1, 0, 6 },
+        { "the signs < and >", "<>", { "    <>" }, 2, 0, 6 },
+        { "a full row and a carriage return leave one empty row", full_line + "\rT", { "    " + full_line, "", "T" }, 78, 1, 8 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        SimProgram program;
+        send_file(program, dir.write("text", c.bytes).string());
+        for (std::size_t i = 0; i < c.rows.size(); ++i)
+            EXPECT_EQ(program.trimmed(4 + static_cast<int>(i)), c.rows[i]) << "row " << 4 + i;
+        EXPECT_EQ(program.session.state.sent_count, c.count);
+        EXPECT_EQ(word_gaps(program), c.word_gaps);
+        EXPECT_EQ(program.trimmed(c.question_row), " Wilt U stoppen <J/N>");
+        EXPECT_FALSE(program.files.is_open());
+    }
+}
+
+TEST(TextFileSource, SignsSoundAsTheTableEntryOfTheirGlyph)
+{
+    TempDir dir;
+    SimProgram program;
+    send_file(program, dir.write("signs", "<>").string());
+    // "<" is -.-.- and ">" is .-.-.: the first tone of each tells them apart.
+    ASSERT_GE(program.tone.requests.size(), 22u);
+    EXPECT_EQ(program.tone.requests[0].duration_ticks, 3 * 1.57f);
+    EXPECT_EQ(program.tone.requests[11].duration_ticks, 1.57f);
+    EXPECT_EQ(program.tone.requests[12].duration_ticks, 1.57f);  // the element gap
+    EXPECT_EQ(program.tone.requests[13].duration_ticks, 3 * 1.57f);
+}
+
+TEST(TextFileSource, LineReachingColumn80OnRow21ScrollsTheWindow)
+{
+    TempDir dir;
+    SimProgram program;
+    send_file(program, dir.write("long", std::string(17, '\r') + std::string(80, 'E') + "TT").string());
+    // The question below scrolled the window three rows further.
+    EXPECT_EQ(program.trimmed(17), std::string(80, 'E'));
+    EXPECT_EQ(program.trimmed(18), "TT");
+    EXPECT_EQ(program.trimmed(20), " Wilt U stoppen <J/N>");
+}
+
+TEST(TextFileSource, DemonstrationFileFromTheCurrentDirectory)
+{
+    TempDir dir;
+    dir.write("VORLIK", "CQ\r\n");
+    auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    SimProgram program;
+    program.type("3" "12\r");
+    auto status = program.run();
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(status, std::nullopt);
+    EXPECT_EQ(program.trimmed(19), "");  // no file name asked: the speed question came next
+    EXPECT_EQ(program.trimmed(4), "    CQ");
+    EXPECT_EQ(program.session.state.sent_count, 3);
+}
+
+TEST(TextFileSource, FileNameFailuresEndThroughTheReport)
+{
+    TempDir dir;
+    dir.write("plain", "A");
+    std::filesystem::create_directory(dir.path() / "folder");
+    mkfifo((dir.path() / "fifo").c_str(), 0600);
+    struct Case {
+        std::string typed;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "", "Bad file name or number" },
+        { "   ", "Bad file name or number" },
+        { (dir.path() / "missing").string(), "File not found" },
+        { (dir.path() / "no-folder" / "x").string(), "Path not found" },
+        { (dir.path() / "folder").string(), "Path/File access error" },
+        { (dir.path() / "fifo").string(), "Path/File access error" },
+        { "a|b", "Bad file name" },
+        { "a*", "Bad file name" },
+        { "\"a,b\"", "Bad file name" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        SimProgram program;
+        std::int64_t t = program.type("1" + c.typed + "\r");
+        program.world.script_key(t + SimWorld::SECOND, KeyPress::character(' '));
+        EXPECT_EQ(program.run(), 1);
+        int row = program.find_row(std::string(c.message) + " in opening the text file");
+        EXPECT_GT(row, 17);
+        EXPECT_TRUE(program.row(row + 2).starts_with("Hit any key to return to system"));
+    }
+}
+
+TEST(TextFileSource, CommaOutsideQuotesAsksAgainQuotesAreTakenOff)
+{
+    TempDir dir;
+    std::string name = dir.write("e", "E").string();
+    SimProgram program;
+    program.type("1" "x,y\r" "  \"" + name + "\"  \r" + "12\r");
+    EXPECT_EQ(program.run(), std::nullopt);
+    EXPECT_EQ(program.session.state.file_name, name);
+    EXPECT_EQ(program.session.state.sent_count, 1);
+}
