@@ -58,8 +58,9 @@ std::optional<std::int64_t> SimWorld::next_key_ns() const
 
 void SimWorld::advance_to(std::int64_t at_ns)
 {
-    if (at_ns > m_limit_ns)
-        throw SimulationEnded {};
+    bool past_limit = at_ns > m_limit_ns;
+    if (past_limit)
+        at_ns = m_limit_ns;
     while (!m_script.empty() && m_script.begin()->first.first <= at_ns) {
         auto first = m_script.begin();
         m_now_ns = std::max(m_now_ns, first->first.first);
@@ -68,4 +69,6 @@ void SimWorld::advance_to(std::int64_t at_ns)
         m_keyboard.deliver(press);
     }
     m_now_ns = std::max(m_now_ns, at_ns);
+    if (past_limit)
+        throw SimulationEnded {};
 }

@@ -59,7 +59,7 @@ public:
     std::optional<std::int64_t> next_key_ns() const;
 
     // Moves the virtual clock forward to `at_ns`, delivering every scripted press on the way.
-    // Throws SimulationEnded past the time limit.
+    // A move past the time limit stops at the limit and throws SimulationEnded.
     void advance_to(std::int64_t at_ns);
     void set_time_limit(std::int64_t limit_ns) { m_limit_ns = limit_ns; }
 

@@ -10,13 +10,24 @@
 #include "app/session.h"
 #include "platform/console.h"
 #include "platform/posix_file_service.h"
+#include "platform/sim_tone_output.h"
 #include "platform/sim_world.h"
 #include "support/recording_tone.h"
 
+// Recording: tone requests return at once and time moves only while keys are awaited.
+// Timed: the simulated tone queue, on which time moves as the sound is played.
+enum class SimTone { Recording, Timed };
+
 class SimProgram {
 public:
-    explicit SimProgram(TimeOfDay start = { 12, 0, 0, 0 })
+    explicit SimProgram(TimeOfDay start = { 12, 0, 0, 0 }, SimTone kind = SimTone::Recording)
         : world(start)
+        , session { console, world.keyboard(), kind == SimTone::Timed ? static_cast<ToneOutput&>(timed_tone) : tone,
+            world.clock(), files }
+    {
+    }
+    explicit SimProgram(SimTone kind)
+        : SimProgram(TimeOfDay { 12, 0, 0, 0 }, kind)
     {
     }
 
@@ -73,11 +84,24 @@ public:
     }
     Colour colour(int r, int c) const { return { console.cell(r, c).foreground, console.cell(r, c).background }; }
 
+    // A trap key as the terminal delivers it.
+    void press_trap(std::int64_t at_ns, KeyEvent event)
+    {
+        static constexpr std::uint8_t CODES[] = { scan::F9, scan::F10, scan::UP, scan::LEFT, scan::RIGHT, scan::DOWN };
+        world.script_key(at_ns, KeyPress::scan_code(CODES[key_index(event)], event));
+    }
+    // The virtual moment at which request `index` of the timed tone starts to sound.
+    std::int64_t sound_start_ns(std::size_t index) const
+    {
+        return SimToneOutput::time_of_sample(timed_tone.requests().at(index).start_sample);
+    }
+
     SimWorld world;
     Console console;
     RecordingTone tone;
+    SimToneOutput timed_tone { world };
     PosixFileService files;
-    Session session { console, world.keyboard(), tone, world.clock(), files };
+    Session session;
 };
 
 // A temporary folder for file fixtures, removed afterwards.
