@@ -1,0 +1,67 @@
+// The real terminal: shows the console's screen model through ncurses and turns the bytes
+// typed on the terminal into key presses for the keyboard service.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "platform/console.h"
+#include "platform/keyboard.h"
+
+// Who draws: a thread of the terminal's own, promptly after every change (the program), or
+// only the caller of render_now() (a benchmark that times the drawing).
+enum class Rendering { Background, OnDemand };
+
+struct TerminalDevice {
+    int input_fd = STDIN_FILENO;
+    int output_fd = STDOUT_FILENO;
+    Rendering rendering = Rendering::Background;
+};
+
+// Owns the terminal from open() to close(): raw mode, the 80 x 25 screen at the top left (a
+// notice instead while the window is smaller), and three threads beside the program's flow:
+// the render thread (all terminal output), the input thread (key bytes, and the signals, which
+// its handlers pass on through a pipe). The terminal is put back as it was on every way out:
+// close(), SIGTERM, SIGHUP, SIGINT, SIGQUIT (exit status 128 + signal), exit() and an
+// uncaught exception. The last screen stays visible and the shell's prompt comes below it.
+//
+// Open it on the program's main thread before any other thread starts: the signals it
+// handles are blocked on that thread and so in every thread started after it, leaving them
+// to the input thread alone. Close it on the same thread. One terminal at a time.
+//
+// THREADING: console_changed() runs on the program's flow and only copies the changed rows
+// under a mutex; ncurses is called only with the output mutex held, by the render thread, by
+// render_now() and by the restoring code.
+class Terminal final : public ConsoleObserver {
+public:
+    // Null, with a one-line message in `error`, when input or output is not a terminal or the
+    // terminal cannot be started. Otherwise the terminal shows `console` from now on and
+    // delivers key presses to `keyboard`.
+    static std::unique_ptr<Terminal> open(Console& console, Keyboard& keyboard, std::string& error,
+        const TerminalDevice& device = {});
+
+    ~Terminal() override;
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    // Draws what is left to draw, puts the terminal back and ends the threads. Idempotent.
+    void close();
+
+    // Runs on a fatal signal before the terminal is put back ("stop the sound now"). It runs
+    // on the input thread while the program's flow may be anywhere.
+    void set_emergency_stop(std::function<void()> stop);
+
+    // Draws the changes not yet drawn on the calling thread, before returning.
+    void render_now();
+
+    void console_changed(const Console& console, std::uint32_t dirty_rows) override;
+
+    struct Impl;
+
+private:
+    explicit Terminal(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> m_impl;
+};

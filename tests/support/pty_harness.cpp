@@ -1,0 +1,352 @@
+// The pseudo-terminal harness: fork and exec on a pty, libvterm as the screen.
+#include "support/pty_harness.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <stdexcept>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utmp.h>
+#include <vterm.h>
+
+extern char** environ;
+
+namespace {
+
+void append_utf8(std::string& text, std::uint32_t c)
+{
+    if (c < 0x80) {
+        text += static_cast<char>(c);
+    } else if (c < 0x800) {
+        text += static_cast<char>(0xC0 | (c >> 6));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        text += static_cast<char>(0xE0 | (c >> 12));
+        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        text += static_cast<char>(0xF0 | (c >> 18));
+        text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+int code_points(std::string_view text)
+{
+    int count = 0;
+    for (char c : text) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+            ++count;
+    }
+    return count;
+}
+
+int palette_index(const VTermColor& colour, bool foreground)
+{
+    if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour))
+        return -1;
+    if (VTERM_COLOR_IS_INDEXED(&colour))
+        return colour.indexed.idx;
+    return -2;  // a true colour, which no program here sends
+}
+
+int to_ms(std::chrono::steady_clock::duration duration)
+{
+    auto ms = std::chrono::ceil<std::chrono::milliseconds>(duration).count();
+    return ms < 0 ? 0 : static_cast<int>(ms);
+}
+
+[[noreturn]] void fail(const std::string& what)
+{
+    throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+}
+
+struct PtyCallbacks {
+    static int move_cursor(VTermPos position, VTermPos, int visible, void* user)
+    {
+        auto* program = static_cast<PtyProgram*>(user);
+        program->m_cursor.row = position.row + 1;
+        program->m_cursor.column = position.col + 1;
+        program->m_cursor.visible = visible != 0;
+        return 1;
+    }
+    static int set_property(VTermProp property, VTermValue* value, void* user)
+    {
+        if (property == VTERM_PROP_CURSORVISIBLE)
+            static_cast<PtyProgram*>(user)->m_cursor.visible = value->boolean != 0;
+        return 1;
+    }
+    // What the terminal answers to queries goes back to the program.
+    static void output(const char* bytes, std::size_t length, void* user)
+    {
+        auto* program = static_cast<PtyProgram*>(user);
+        if (program->m_master >= 0) {
+            [[maybe_unused]] ssize_t ignored = ::write(program->m_master, bytes, length);
+        }
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const ExitStatus& status)
+{
+    if (status.signal)
+        return out << "killed by signal " << status.signal;
+    return out << "exit status " << status.code;
+}
+
+std::ostream& operator<<(std::ostream& out, const CursorState& cursor)
+{
+    return out << "cursor at row " << cursor.row << ", column " << cursor.column << (cursor.visible ? ", shown" : ", hidden");
+}
+
+PtyProgram::PtyProgram(const PtyOptions& options)
+    : m_rows(options.rows)
+    , m_columns(options.columns)
+{
+    // Everything the child needs is built before fork().
+    std::vector<std::string> arguments { options.binary };
+    arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
+    std::vector<std::pair<std::string, std::string>> settings { { "TERM", "xterm-256color" } };
+    settings.insert(settings.end(), options.environment.begin(), options.environment.end());
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        std::string_view text(*entry);
+        bool replaced = false;
+        for (const auto& [name, value] : settings)
+            replaced = replaced || (text.size() > name.size() && text.substr(0, name.size()) == name && text[name.size()] == '=');
+        if (!replaced)
+            environment.emplace_back(text);
+    }
+    for (const auto& [name, value] : settings)
+        environment.push_back(name + "=" + value);
+    std::vector<char*> argv;
+    for (auto& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (auto& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    winsize size {};
+    size.ws_row = static_cast<unsigned short>(m_rows);
+    size.ws_col = static_cast<unsigned short>(m_columns);
+    int slave = -1;
+    if (::openpty(&m_master, &slave, nullptr, nullptr, &size) != 0)
+        fail("openpty");
+    ::tcgetattr(slave, &m_initial_modes);
+    ::fcntl(m_master, F_SETFD, FD_CLOEXEC);
+
+    m_pid = ::fork();
+    if (m_pid < 0)
+        fail("fork");
+    if (m_pid == 0) {
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::login_tty(slave);
+        ::close_range(3, ~0u, 0);
+        if (!options.working_directory.empty() && ::chdir(options.working_directory.c_str()) != 0)
+            ::_exit(126);
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    // Only the child holds the slave now: once it has ended, reads give EIO after the last
+    // byte it wrote.
+    ::close(slave);
+    ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
+    m_pidfd = static_cast<int>(::syscall(SYS_pidfd_open, m_pid, 0));
+
+    m_vterm = vterm_new(m_rows, m_columns);
+    vterm_set_utf8(m_vterm, 1);
+    vterm_output_set_callback(m_vterm, &PtyCallbacks::output, this);
+    m_screen = vterm_obtain_screen(m_vterm);
+    static const VTermScreenCallbacks callbacks {
+        nullptr, nullptr, &PtyCallbacks::move_cursor, &PtyCallbacks::set_property, nullptr, nullptr, nullptr, nullptr,
+    };
+    vterm_screen_set_callbacks(m_screen, &callbacks, this);
+    vterm_screen_enable_altscreen(m_screen, 1);
+    vterm_screen_reset(m_screen, 1);
+}
+
+PtyProgram::~PtyProgram()
+{
+    if (!m_exit && m_pid > 0) {
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+    if (m_pidfd >= 0)
+        ::close(m_pidfd);
+    int master = m_master;
+    m_master = -1;
+    if (master >= 0)
+        ::close(master);
+    if (m_vterm)
+        vterm_free(m_vterm);
+}
+
+void PtyProgram::feed(const char* bytes, std::size_t length)
+{
+    vterm_input_write(m_vterm, bytes, length);
+}
+
+bool PtyProgram::pump(std::chrono::steady_clock::time_point deadline)
+{
+    if (m_output_closed)
+        return false;
+    pollfd fd { m_master, POLLIN, 0 };
+    int ready = ::poll(&fd, 1, to_ms(deadline - std::chrono::steady_clock::now()));
+    if (ready < 0 && errno != EINTR)
+        fail("poll");
+    if (ready <= 0)
+        return ready < 0 || std::chrono::steady_clock::now() < deadline;
+    for (;;) {
+        char buffer[4096];
+        ssize_t count = ::read(m_master, buffer, sizeof buffer);
+        if (count > 0) {
+            feed(buffer, static_cast<std::size_t>(count));
+            continue;
+        }
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0 && errno == EAGAIN)
+            return true;
+        m_output_closed = true;  // EIO: the program has closed the terminal
+        return false;
+    }
+}
+
+void PtyProgram::type(std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        ssize_t written = ::write(m_master, bytes.data(), bytes.size());
+        if (written < 0 && (errno == EINTR || errno == EAGAIN)) {
+            // The program is not reading: take its output meanwhile, so neither side blocks.
+            pump(std::chrono::steady_clock::now() + std::chrono::milliseconds(10));
+            continue;
+        }
+        if (written <= 0)
+            fail("write to the pseudo-terminal");
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+bool PtyProgram::wait_until(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
+{
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (condition())
+            return true;
+        if (!pump(deadline))
+            return condition();
+    }
+}
+
+bool PtyProgram::wait_for_text(int row, int column, std::string_view text, std::chrono::milliseconds timeout)
+{
+    int length = code_points(text);
+    return wait_until([&] { return this->text(row, column, length) == text; }, timeout);
+}
+
+ScreenCell PtyProgram::cell(int row, int column) const
+{
+    VTermScreenCell raw {};
+    vterm_screen_get_cell(m_screen, VTermPos { row - 1, column - 1 }, &raw);
+    ScreenCell result;
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && raw.chars[i]; ++i)
+        append_utf8(result.text, raw.chars[i]);
+    if (result.text.empty())
+        result.text = " ";
+    result.foreground = palette_index(raw.fg, true);
+    result.background = palette_index(raw.bg, false);
+    result.bold = raw.attrs.bold;
+    result.blink = raw.attrs.blink;
+    result.reverse = raw.attrs.reverse;
+    return result;
+}
+
+std::string PtyProgram::text(int row, int column, int length) const
+{
+    std::string result;
+    for (int c = column; c < column + length && c <= m_columns; ++c)
+        result += cell(row, c).text;
+    return result;
+}
+
+std::string PtyProgram::row_text(int row) const
+{
+    std::string result = text(row, 1, m_columns);
+    while (!result.empty() && result.back() == ' ')
+        result.pop_back();
+    return result;
+}
+
+std::string PtyProgram::screen_text() const
+{
+    std::string result;
+    for (int row = 1; row <= m_rows; ++row)
+        result += (row < 10 ? " " : "") + std::to_string(row) + "|" + row_text(row) + "\n";
+    return result;
+}
+
+void PtyProgram::resize(int rows, int columns)
+{
+    m_rows = rows;
+    m_columns = columns;
+    vterm_set_size(m_vterm, rows, columns);
+    winsize size {};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    ::ioctl(m_master, TIOCSWINSZ, &size);
+}
+
+void PtyProgram::send_signal(int signal)
+{
+    if (!m_exit)
+        ::kill(m_pid, signal);
+}
+
+std::optional<ExitStatus> PtyProgram::wait_exit(std::chrono::milliseconds timeout)
+{
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!m_exit) {
+        pollfd fds[2] = { { m_pidfd, POLLIN, 0 }, { m_output_closed ? -1 : m_master, POLLIN, 0 } };
+        int ready = ::poll(fds, 2, to_ms(deadline - std::chrono::steady_clock::now()));
+        if (ready < 0 && errno != EINTR)
+            fail("poll");
+        if (ready == 0)
+            return std::nullopt;
+        if (fds[1].revents)
+            pump(deadline);
+        if (fds[0].revents) {
+            int status = 0;
+            if (::waitpid(m_pid, &status, 0) == m_pid)
+                m_exit = WIFSIGNALED(status) ? ExitStatus::killed(WTERMSIG(status)) : ExitStatus::exited(WEXITSTATUS(status));
+        }
+    }
+    // What the program wrote last may still be on its way.
+    while (pump(deadline)) {
+    }
+    return m_exit;
+}
+
+termios PtyProgram::modes() const
+{
+    termios modes {};
+    ::tcgetattr(m_master, &modes);
+    return modes;
+}
+
+bool same_modes(const termios& a, const termios& b)
+{
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag
+        && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}

@@ -1,0 +1,133 @@
+// End-to-end harness: runs a program on a pseudo-terminal of a given size, reads what it
+// draws through libvterm (as an xterm-256color would show it), and lets a test type, resize,
+// send signals and wait, always against a deadline and blocking on the terminal, never
+// sleeping. Rows and columns count from 1, as on the program's own screen.
+//
+//     PtyProgram program({ .rows = 25, .columns = 80 });
+//     ASSERT_TRUE(program.wait_for_text(22, 36, "QUENTARO")) << program.screen_text();
+//     program.type("12\r");
+//     EXPECT_EQ(program.cell(23, 1).text, "█");
+//     EXPECT_EQ(program.wait_exit(), ExitStatus::exited(0));
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <termios.h>
+#include <utility>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+#ifndef QUENTARO_BINARY
+#define QUENTARO_BINARY ""
+#endif
+
+struct PtyOptions {
+    int rows = 25;
+    int columns = 80;
+    std::string binary = QUENTARO_BINARY;
+    std::vector<std::string> arguments;
+    // Empty: the test's own working directory.
+    std::string working_directory;
+    // Set in the program's environment on top of the test's own, after TERM=xterm-256color.
+    std::vector<std::pair<std::string, std::string>> environment;
+};
+
+// One cell as the terminal shows it. Colours are palette indexes (0..15 for the 16 standard
+// colours, SGR 30..37 and 90..97), -1 the terminal's default colour.
+struct ScreenCell {
+    std::string text;  // UTF-8; an untouched cell reads as a blank
+    int foreground = -1;
+    int background = -1;
+    bool bold = false;
+    bool blink = false;
+    bool reverse = false;
+};
+
+struct ExitStatus {
+    int code = -1;   // the exit status, or -1 when a signal ended the program
+    int signal = 0;  // the signal that ended it, or 0
+
+    static ExitStatus exited(int code) { return { code, 0 }; }
+    static ExitStatus killed(int signal) { return { -1, signal }; }
+    bool operator==(const ExitStatus&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const ExitStatus& status);
+
+struct CursorState {
+    int row = 1;
+    int column = 1;
+    bool visible = true;
+    bool operator==(const CursorState&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const CursorState& cursor);
+
+class PtyProgram {
+public:
+    static constexpr std::chrono::milliseconds DEFAULT_TIMEOUT { 10'000 };
+
+    explicit PtyProgram(const PtyOptions& options = {});
+    ~PtyProgram();  // a program still running is killed
+    PtyProgram(const PtyProgram&) = delete;
+    PtyProgram& operator=(const PtyProgram&) = delete;
+
+    // Sends bytes as if typed.
+    void type(std::string_view bytes);
+
+    // Waits until the screen shows `text` (UTF-8) from the given cell on. False on timeout,
+    // or when the program has closed the terminal and the text is not there.
+    bool wait_for_text(int row, int column, std::string_view text, std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
+    bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
+
+    ScreenCell cell(int row, int column) const;
+    // `length` cells from the given one, as UTF-8.
+    std::string text(int row, int column, int length) const;
+    // A whole row without its trailing blanks.
+    std::string row_text(int row) const;
+    // Every row, for failure messages.
+    std::string screen_text() const;
+    CursorState cursor() const { return m_cursor; }
+    int rows() const { return m_rows; }
+    int columns() const { return m_columns; }
+
+    // Changes the window size; the program gets SIGWINCH.
+    void resize(int rows, int columns);
+    void send_signal(int signal);
+    pid_t pid() const { return m_pid; }
+
+    // Waits for the program to end and for all it wrote to arrive.
+    std::optional<ExitStatus> wait_exit(std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
+
+    // The terminal modes (stty settings) now, and as they were before the program started.
+    termios modes() const;
+    const termios& initial_modes() const { return m_initial_modes; }
+
+private:
+    // Reads what has arrived, blocking until something does or the deadline passes. False
+    // when nothing more can come.
+    bool pump(std::chrono::steady_clock::time_point deadline);
+    void feed(const char* bytes, std::size_t length);
+
+    int m_rows;
+    int m_columns;
+    int m_master = -1;
+    pid_t m_pid = -1;
+    int m_pidfd = -1;
+    std::optional<ExitStatus> m_exit;
+    bool m_output_closed = false;
+    termios m_initial_modes {};
+    VTerm* m_vterm = nullptr;
+    VTermScreen* m_screen = nullptr;
+    CursorState m_cursor;
+
+    friend struct PtyCallbacks;
+};
+
+// True when two sets of terminal modes agree in every flag and control character.
+bool same_modes(const termios& a, const termios& b);
