@@ -1,0 +1,168 @@
+// The whole program as a user runs it: the real binary on a pseudo-terminal, read back
+// through a terminal emulator.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/pty_harness.h"
+#include "support/sim_program.h"
+
+namespace {
+
+// The terminal's colour numbers for the program's 14 (yellow), 4 (red), 7 and 0.
+constexpr int YELLOW = 11;
+constexpr int RED = 1;
+constexpr int LIGHT_GREY = 7;
+constexpr int BLACK = 0;
+
+const std::string QUESTION = " Wilt U stoppen <J/N>";
+
+bool shows(const PtyProgram& program, const std::string& text)
+{
+    return program.screen_text().find(text) != std::string::npos;
+}
+
+struct UserSession {
+    TempDir dir;
+    PtyProgram program;
+
+    UserSession()
+        : program(options(dir))
+    {
+    }
+    static PtyOptions options(const TempDir& dir)
+    {
+        std::filesystem::copy_file(std::filesystem::path(QUENTARO_SOURCE_DIR) / "VORLIK", dir.path() / "VORLIK");
+        dir.write("short.txt", "CQ\r\n");
+        PtyOptions options;
+        options.working_directory = dir.path().string();
+        return options;
+    }
+    void start_random_groups(const char* speed)
+    {
+        ASSERT_TRUE(program.wait_for_text(22, 37, "QUENTARO")) << program.screen_text();
+        ASSERT_TRUE(program.wait_for_text(14, 12, "0   <- Retour naar DOS.")) << program.screen_text();
+        program.type("2");
+        ASSERT_TRUE(program.wait_for_text(19, 12, "Met welke snelheid seinen ? < 6-50 >")) << program.screen_text();
+        program.type(speed);
+        ASSERT_TRUE(program.wait_until([&] { return program.text(4, 5, 1) != " " && program.text(22, 62, 13) == "Aant.tekens: "; }))
+            << program.screen_text();
+    }
+};
+
+}
+
+TEST(ProgramEndToEnd, RandomGroupsInColoursThenCtrlCReportsABreak)
+{
+    UserSession s;
+    PtyProgram& program = s.program;
+    s.start_random_groups("50\r");
+    ScreenCell sent = program.cell(4, 5);
+    EXPECT_EQ(sent.foreground, YELLOW);
+    EXPECT_EQ(sent.background, BLACK);
+    ScreenCell counter = program.cell(22, 62);
+    EXPECT_EQ(counter.foreground, YELLOW);
+    EXPECT_EQ(counter.background, RED);
+    EXPECT_TRUE(program.wait_for_text(23, 1, "    {↑ TOON = 800 Hz. ↓}  {← SPEED = 50 Wpm. →} | F9 = Pause | F10 = Stop."));
+    EXPECT_EQ(program.cell(23, 5).foreground, BLACK);
+    EXPECT_EQ(program.cell(23, 5).background, LIGHT_GREY);
+    EXPECT_FALSE(program.cursor().visible);
+
+    program.type("\x03");
+    ASSERT_TRUE(program.wait_until([&] { return shows(program, "*Break* in sending"); })) << program.screen_text();
+    ASSERT_TRUE(program.wait_until([&] { return shows(program, "Hit any key to return to system"); }));
+    // Keys typed during the report's short delay are dropped: type until one is taken.
+    std::optional<ExitStatus> status;
+    for (int i = 0; i < 100 && !status; ++i) {
+        program.type("x");
+        status = program.wait_exit(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(status, ExitStatus::exited(1));
+    EXPECT_TRUE(same_modes(program.modes(), program.initial_modes()));
+    EXPECT_TRUE(program.cursor().visible);
+}
+
+TEST(ProgramEndToEnd, LiveKeysAsTerminalsSendThemAndTheFarewellStays)
+{
+    UserSession s;
+    PtyProgram& program = s.program;
+    s.start_random_groups("20\r");
+    struct Step {
+        const char* name;
+        const char* bytes;
+        const char* status;
+    };
+    const Step steps[] = {
+        { "Up", "\x1b[A", "TOON = 825 Hz." },
+        { "Shift+Up", "\x1b[1;2A", "TOON = 850 Hz." },
+        { "Ctrl+Down", "\x1b[1;5B", "TOON = 825 Hz." },
+        { "Right", "\x1b[C", "SPEED = 21 Wpm." },
+        { "Alt+Left in application mode", "\x1b\x1bOD", "SPEED = 20 Wpm." },
+        { "Ctrl+Left", "\x1b[1;5D", "SPEED = 19 Wpm." },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        program.type(step.bytes);
+        EXPECT_TRUE(program.wait_until([&] { return program.row_text(23).find(step.status) != std::string::npos; }))
+            << program.row_text(23);
+    }
+    program.type("\x1b[20~");  // F9
+    ASSERT_TRUE(program.wait_for_text(23, 28, "Press any key to continue")) << program.screen_text();
+    EXPECT_TRUE(program.cell(23, 28).blink);
+    program.type("x");
+    ASSERT_TRUE(program.wait_until([&] { return program.row_text(23).find("SPEED = 19 Wpm.") != std::string::npos; }));
+    program.type("\x1b[21;2~");  // Shift+F10
+    ASSERT_TRUE(program.wait_until([&] { return shows(program, QUESTION); })) << program.screen_text();
+    program.type("j");
+    EXPECT_EQ(program.wait_exit(), ExitStatus::exited(0));
+    // The last screen stays, moved up by the lines written below it.
+    EXPECT_TRUE(shows(program, " Bedankt en veel succes verder 73 !")) << program.screen_text();
+    EXPECT_TRUE(shows(program, "QUENTARO"));
+    EXPECT_TRUE(same_modes(program.modes(), program.initial_modes()));
+}
+
+TEST(ProgramEndToEnd, AWholeSessionFromTheTitleToTheFarewell)
+{
+    UserSession s;
+    PtyProgram& program = s.program;
+    ASSERT_TRUE(program.wait_for_text(1, 33, "D R A V E L I N")) << program.screen_text();
+    ASSERT_TRUE(program.wait_for_text(13, 12, "3   <- Gebruik de file VORLIK als DEMO tekst")) << program.screen_text();
+    program.type("3");
+    ASSERT_TRUE(program.wait_for_text(19, 12, "Met welke snelheid seinen ? < 6-50 >")) << program.screen_text();
+    program.type("50\r");
+    ASSERT_TRUE(program.wait_for_text(4, 5, "CQ CQ")) << program.screen_text();
+    program.type("\x1b[21~");  // F10
+    ASSERT_TRUE(program.wait_until([&] { return shows(program, QUESTION); })) << program.screen_text();
+    program.type("N");
+    ASSERT_TRUE(program.wait_for_text(11, 12, "1   <- Lees een bestaande file van schijf in;")) << program.screen_text();
+    EXPECT_TRUE(program.wait_for_text(22, 37, "QUENTARO"));
+    program.type("1");
+    ASSERT_TRUE(program.wait_for_text(17, 12, "Geef volledige file naam (en path) ?")) << program.screen_text();
+    EXPECT_TRUE(program.cursor().visible);
+    program.type("short.txt\r");
+    ASSERT_TRUE(program.wait_for_text(19, 12, "Met welke snelheid seinen ? < 6-50 >")) << program.screen_text();
+    program.type("50\r");
+    // The text to its end, then the question by itself.
+    ASSERT_TRUE(program.wait_until([&] { return shows(program, QUESTION); })) << program.screen_text();
+    EXPECT_EQ(program.row_text(4), "    CQ");
+    EXPECT_TRUE(program.wait_for_text(22, 62, "Aant.tekens:  3 ")) << program.screen_text();
+    program.type("J");
+    EXPECT_EQ(program.wait_exit(), ExitStatus::exited(0));
+    EXPECT_TRUE(shows(program, " Bedankt en veel succes verder 73 !")) << program.screen_text();
+    EXPECT_TRUE(same_modes(program.modes(), program.initial_modes()));
+}
+
+TEST(ProgramEndToEnd, StandardInputNotATerminal)
+{
+    std::string command = std::string(QUENTARO_BINARY) + " </dev/null 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char line[512] = {};
+    std::string output;
+    while (fgets(line, sizeof line, pipe))
+        output += line;
+    int status = pclose(pipe);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(output.find("not a terminal"), std::string::npos) << output;
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+}
