@@ -19,8 +19,10 @@ void pause_until_key(Session& session)
         console.set_colour(layout::BRIGHT_WHITE_BLINKING, layout::LIGHT_GREY);
         console.print(PAUSE_TEXT);
     }
+    const char* place = session.place;
     session.place = "pause";
     wait_for_any_key(session);
+    session.place = place;
     console.restore_print_state(saved);
     draw_status_line(session);
 }
