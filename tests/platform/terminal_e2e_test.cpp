@@ -228,6 +228,20 @@ TEST(TerminalEndToEnd, TerminalIsPutBackOnEveryEnd)
     }
 }
 
+TEST(TerminalEndToEnd, TerminalIsPutBackAfterAnUncaughtException)
+{
+    PtyProgram program(demo());
+    ASSERT_TRUE(program.wait_for_text(READY_ROW, 1, READY_TEXT)) << program.screen_text();
+    program.type("t");
+    EXPECT_EQ(program.wait_exit(), ExitStatus::killed(SIGABRT));
+    EXPECT_TRUE(same_modes(program.modes(), program.initial_modes()));
+    EXPECT_TRUE(program.cursor().visible);
+    // The runtime's report of the exception follows the last screen.
+    std::string screen = program.screen_text();
+    EXPECT_NE(screen.find(READY_TEXT), std::string::npos) << screen;
+    EXPECT_NE(screen.find("the demo fails on purpose"), std::string::npos) << screen;
+}
+
 TEST(TerminalEndToEnd, NoTerminalIsAnError)
 {
     std::string command = std::string(QUENTARO_TERMINAL_DEMO) + " </dev/null 2>&1";

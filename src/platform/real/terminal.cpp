@@ -298,6 +298,9 @@ bool Terminal::Impl::start(std::string& error)
     alternate_screen = smcup && smcup != reinterpret_cast<char*>(-1) && *smcup;
 
     if (::has_colors() && ::start_color() == OK) {
+        // Pair 0 becomes the terminal's own colours: ncurses puts it back after every
+        // update, and the default colours take the fewest bytes to put back.
+        ::use_default_colors();
         if (COLORS >= 16 && COLOR_PAIRS >= 128)
             colour_mode = ColourMode::Sixteen;
         else if (COLORS >= 8 && COLOR_PAIRS >= 64)
@@ -615,7 +618,8 @@ void Terminal::Impl::suspend()
         if (restored.load() || !screen)
             return;
         ::endwin();
-        ::kill(::getpid(), SIGSTOP);
+        // Sent to this thread, so that it stops here and not a moment later.
+        ::raise(SIGSTOP);
         ::reset_prog_mode();
     }
     request(&Frame::redraw);
