@@ -1,10 +1,11 @@
 // A small program on the real terminal for the end-to-end tests of the terminal layer: it
 // shows every glyph and colour, echoes each key it reads as hex codes, and ends on 'q' or
-// Ctrl+C. With --trap the six trap keys are armed and their presses shown instead; with
+// Ctrl+C; 't' throws an exception that nothing catches. With --trap the six trap keys are armed and their presses shown instead; with
 // --stop-file PATH the emergency stop writes PATH.
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 
@@ -129,6 +130,8 @@ int main(int argc, char** argv)
                 quit = true;
                 break;
             }
+            if (key == "t")
+                throw std::runtime_error("the demo fails on purpose");
             if (key == "c") {
                 cursor = !cursor;
                 console.set_cursor_visible(cursor);

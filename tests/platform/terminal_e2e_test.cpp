@@ -90,9 +90,9 @@ TEST(TerminalEndToEnd, ColoursAndBlinking)
 TEST(TerminalEndToEnd, SmallWindowShowsNoticeUntilLargeEnough)
 {
     PtyProgram program(demo({}, 20, 60));
-    ASSERT_TRUE(program.wait_until([&] { return program.screen_text().find("Terminal too small") != std::string::npos; }))
+    auto shows = [&](const char* text) { return program.screen_text().find(text) != std::string::npos; };
+    ASSERT_TRUE(program.wait_until([&] { return shows("Terminal too small") && shows("needs 80 x 25, now 60 x 20"); }))
         << program.screen_text();
-    EXPECT_NE(program.screen_text().find("needs 80 x 25, now 60 x 20"), std::string::npos);
     // Keys go on working meanwhile; what they change shows once the window is large enough.
     program.type("x");
     program.resize(30, 100);
@@ -106,7 +106,7 @@ TEST(TerminalEndToEnd, SmallWindowShowsNoticeUntilLargeEnough)
     EXPECT_EQ(program.text(1, 81, 20), std::string(20, ' '));
 
     program.resize(24, 80);
-    ASSERT_TRUE(program.wait_until([&] { return program.screen_text().find("Terminal too small") != std::string::npos; }))
+    EXPECT_TRUE(program.wait_until([&] { return shows("Terminal too small") && shows("needs 80 x 25, now 80 x 24"); }))
         << program.screen_text();
 }
 
@@ -228,16 +228,52 @@ TEST(TerminalEndToEnd, TerminalIsPutBackOnEveryEnd)
     }
 }
 
-TEST(TerminalEndToEnd, NoTerminalIsAnError)
+TEST(TerminalEndToEnd, TerminalIsPutBackAfterAnUncaughtException)
 {
-    std::string command = std::string(QUENTARO_TERMINAL_DEMO) + " </dev/null 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        output += buffer;
-    int status = ::pclose(pipe);
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(output, "terminal_demo: standard input is not a terminal\n");
+    PtyProgram program(demo());
+    ASSERT_TRUE(program.wait_for_text(READY_ROW, 1, READY_TEXT)) << program.screen_text();
+    program.type("t");
+    EXPECT_EQ(program.wait_exit(), ExitStatus::killed(SIGABRT));
+    EXPECT_TRUE(same_modes(program.modes(), program.initial_modes()));
+    EXPECT_TRUE(program.cursor().visible);
+    // The runtime's report of the exception follows the last screen.
+    std::string screen = program.screen_text();
+    EXPECT_NE(screen.find(READY_TEXT), std::string::npos) << screen;
+    EXPECT_NE(screen.find("the demo fails on purpose"), std::string::npos) << screen;
+}
+
+TEST(TerminalEndToEnd, OpeningFailsWithAOneLineMessage)
+{
+    {
+        SCOPED_TRACE("input not a terminal");
+        std::string command = std::string(QUENTARO_TERMINAL_DEMO) + " </dev/null 2>&1";
+        FILE* pipe = ::popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string output;
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            output += buffer;
+        int status = ::pclose(pipe);
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(output, "terminal_demo: standard input is not a terminal\n");
+    }
+    struct Case {
+        const char* name;
+        const char* term;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "unknown terminal type", "no-such-terminal", "terminal_demo: cannot use the terminal of type \"no-such-terminal\"" },
+        { "no terminal type", "", "terminal_demo: TERM is not set: the terminal type is unknown" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyOptions options = demo();
+        options.environment = { { "TERM", c.term } };
+        PtyProgram program(options);
+        EXPECT_EQ(program.wait_exit(), ExitStatus::exited(1));
+        EXPECT_EQ(program.row_text(1), c.message) << program.screen_text();
+        EXPECT_EQ(program.row_text(2), "");
+        EXPECT_TRUE(same_modes(program.modes(), program.initial_modes()));
+    }
 }

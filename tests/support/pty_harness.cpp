@@ -115,7 +115,11 @@ PtyProgram::PtyProgram(const PtyOptions& options)
     std::vector<std::string> arguments { options.binary };
     arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
     std::vector<std::pair<std::string, std::string>> settings { { "TERM", "xterm-256color" } };
-    settings.insert(settings.end(), options.environment.begin(), options.environment.end());
+    for (const auto& setting : options.environment) {
+        auto same_name = [&](const auto& earlier) { return earlier.first == setting.first; };
+        std::erase_if(settings, same_name);
+        settings.push_back(setting);
+    }
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry) {
         std::string_view text(*entry);

@@ -98,7 +98,8 @@ extern "C" void on_signal(int signal)
 }
 
 void on_terminate();
-void on_exit();
+void restore_at_exit();
+bool terminal_type_known(const char* type, int fd);
 
 }
 
@@ -203,7 +204,7 @@ void on_terminate()
     std::abort();
 }
 
-void on_exit()
+void restore_at_exit()
 {
     if (Terminal::Impl* impl = g_active.load())
         impl->restore();
@@ -277,7 +278,8 @@ bool Terminal::Impl::start(std::string& error)
 
     output_stream = ::fdopen(::dup(device.output_fd), "w");
     input_stream = ::fdopen(::dup(device.input_fd), "r");
-    if (output_stream && input_stream)
+    // Asked first because newterm() on an unknown type leaks what it had set up.
+    if (output_stream && input_stream && terminal_type_known(term, device.output_fd))
         screen = ::newterm(nullptr, output_stream, input_stream);
     if (!screen) {
         error = std::string("cannot use the terminal of type \"") + term + "\"";
@@ -298,6 +300,9 @@ bool Terminal::Impl::start(std::string& error)
     alternate_screen = smcup && smcup != reinterpret_cast<char*>(-1) && *smcup;
 
     if (::has_colors() && ::start_color() == OK) {
+        // Pair 0 becomes the terminal's own colours: ncurses puts it back after every
+        // update, and the default colours take the fewest bytes to put back.
+        ::use_default_colors();
         if (COLORS >= 16 && COLOR_PAIRS >= 128)
             colour_mode = ColourMode::Sixteen;
         else if (COLORS >= 8 && COLOR_PAIRS >= 64)
@@ -330,7 +335,7 @@ bool Terminal::Impl::start(std::string& error)
     g_previous_terminate = std::set_terminate(on_terminate);
     static bool exit_hook_registered = false;
     if (!exit_hook_registered) {
-        std::atexit(on_exit);
+        std::atexit(restore_at_exit);
         exit_hook_registered = true;
     }
 
@@ -615,7 +620,8 @@ void Terminal::Impl::suspend()
         if (restored.load() || !screen)
             return;
         ::endwin();
-        ::kill(::getpid(), SIGSTOP);
+        // Sent to this thread, so that it stops here and not a moment later.
+        ::raise(SIGSTOP);
         ::reset_prog_mode();
     }
     request(&Frame::redraw);
@@ -839,4 +845,20 @@ void Terminal::render_now()
 void Terminal::console_changed(const Console& console, std::uint32_t dirty_rows)
 {
     m_impl->console_changed(console, dirty_rows);
+}
+
+// Last in the file: <term.h> defines macros for every capability name.
+#include <term.h>
+
+namespace {
+
+bool terminal_type_known(const char* type, int fd)
+{
+    int status = 0;
+    if (::setupterm(type, fd, &status) != OK)
+        return false;
+    ::del_curterm(::set_curterm(nullptr));
+    return true;
+}
+
 }

@@ -22,9 +22,9 @@ struct TerminalDevice {
 };
 
 // Owns the terminal from open() to close(): raw mode, the 80 x 25 screen at the top left (a
-// notice instead while the window is smaller), and three threads beside the program's flow:
-// the render thread (all terminal output), the input thread (key bytes, and the signals, which
-// its handlers pass on through a pipe). The terminal is put back as it was on every way out:
+// notice instead while the window is smaller), and two threads beside the program's flow:
+// the render thread (all terminal output) and the input thread (key bytes, and the signals,
+// which their handlers pass on to it through a pipe). The terminal is put back as it was on every way out:
 // close(), SIGTERM, SIGHUP, SIGINT, SIGQUIT (exit status 128 + signal), exit() and an
 // uncaught exception. The last screen stays visible and the shell's prompt comes below it.
 //
@@ -51,7 +51,8 @@ public:
     void close();
 
     // Runs on a fatal signal before the terminal is put back ("stop the sound now"). It runs
-    // on the input thread while the program's flow may be anywhere.
+    // on the input thread while the program's flow may be anywhere, so it must not wait for
+    // the flow.
     void set_emergency_stop(std::function<void()> stop);
 
     // Draws the changes not yet drawn on the calling thread, before returning.

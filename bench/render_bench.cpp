@@ -1,0 +1,245 @@
+// How long printing one character takes with its drawing on a terminal, and how many bytes
+// the drawing writes per changed cell. The real terminal runs on a pseudo-terminal whose
+// other side only counts bytes. Targets: under 20 us per character, drawing included, and
+// only the changed cells written (a few bytes each).
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <poll.h>
+#include <pty.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/blocking_keyboard.h"
+#include "platform/console.h"
+#include "platform/real/terminal.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double us_since(Clock::time_point start, int count)
+{
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / count;
+}
+
+// Counts what arrives on the pseudo-terminal's master side.
+class ByteCounter {
+public:
+    explicit ByteCounter(int master)
+        : m_master(master)
+        , m_thread([this] { run(); })
+    {
+    }
+    ~ByteCounter()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    // Waits until nothing has come for 100 ms, then returns the count and starts anew.
+    long take()
+    {
+        long seen = -1;
+        while (seen != m_bytes.load()) {
+            seen = m_bytes.load();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return m_bytes.exchange(0);
+    }
+
+private:
+    void run()
+    {
+        char buffer[65536];
+        while (!m_stop) {
+            pollfd fd { m_master, POLLIN, 0 };
+            if (::poll(&fd, 1, 20) > 0) {
+                ssize_t count = ::read(m_master, buffer, sizeof buffer);
+                if (count > 0)
+                    m_bytes += count;
+            }
+        }
+    }
+
+    int m_master;
+    std::atomic<long> m_bytes { 0 };
+    std::atomic<bool> m_stop { false };
+    std::thread m_thread;
+};
+
+struct Pty {
+    int master = -1;
+    int slave = -1;
+    Pty()
+    {
+        winsize size {};
+        size.ws_row = 25;
+        size.ws_col = 80;
+        if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
+            std::perror("openpty");
+            std::exit(1);
+        }
+    }
+    ~Pty()
+    {
+        ::close(slave);
+        ::close(master);
+    }
+};
+
+std::unique_ptr<Terminal> open_terminal(Console& console, Keyboard& keyboard, const Pty& pty, Rendering rendering)
+{
+    std::string error;
+    auto terminal = Terminal::open(console, keyboard, error, { pty.slave, pty.slave, rendering });
+    if (!terminal) {
+        std::fprintf(stderr, "render_bench: %s\n", error.c_str());
+        std::exit(1);
+    }
+    return terminal;
+}
+
+void prepare_window(Console& console)
+{
+    console.set_print_limits(Console::TEXT_WINDOW_TOP, Console::TEXT_WINDOW_BOTTOM);
+    console.set_colour(14, 0);
+    console.clear();
+}
+
+// Every character lands on a cell that shows something else, one render each.
+void one_cell_per_character()
+{
+    Pty pty;
+    ByteCounter counter(pty.master);
+    Wakeup wakeup;
+    BlockingKeyboard keyboard(wakeup);
+    Console console;
+    auto terminal = open_terminal(console, keyboard, pty, Rendering::OnDemand);
+    prepare_window(console);
+    terminal->render_now();
+    counter.take();
+
+    constexpr int PASSES = 20;
+    constexpr int CELLS = 18 * 80;
+    auto start = Clock::now();
+    for (int pass = 0; pass < PASSES; ++pass) {
+        std::string glyph(1, static_cast<char>('A' + pass));
+        for (int cell = 0; cell < CELLS; ++cell) {
+            console.put_position(Console::TEXT_WINDOW_TOP + cell / 80, 1 + cell % 80);
+            console.print(glyph);
+            terminal->render_now();
+        }
+    }
+    double us = us_since(start, PASSES * CELLS);
+    long bytes = counter.take();
+    std::printf("one changed cell per character:   %6.2f us per character incl. rendering, %5.2f bytes per changed cell\n",
+        us, static_cast<double>(bytes) / (PASSES * CELLS));
+
+    // Printing what a cell already shows changes nothing and writes nothing.
+    start = Clock::now();
+    std::string glyph(1, static_cast<char>('A' + PASSES - 1));
+    for (int cell = 0; cell < CELLS; ++cell) {
+        console.put_position(Console::TEXT_WINDOW_TOP + cell / 80, 1 + cell % 80);
+        console.print(glyph);
+        terminal->render_now();
+    }
+    us = us_since(start, CELLS);
+    bytes = counter.take();
+    std::printf("unchanged cell per character:     %6.2f us per character incl. rendering, %5ld bytes in all\n", us, bytes);
+
+    // A whole row changed at once: what a changed cell costs without the cursor move and the
+    // colour reset that ncurses adds to every update.
+    constexpr int ROWS = 200;
+    for (int row = 0; row < ROWS; ++row) {
+        console.put_position(Console::TEXT_WINDOW_TOP + row % 18, 1);
+        std::string text;
+        for (int column = 0; column < 80; ++column)
+            text += static_cast<char>('a' + (row + column) % 26);
+        console.print(text);
+        terminal->render_now();
+    }
+    bytes = counter.take();
+    std::printf("80 changed cells per update:                                       %5.2f bytes per changed cell\n",
+        static_cast<double>(bytes) / (ROWS * 80));
+    terminal->close();
+}
+
+// The sending loop's case: characters one after the other in the text window, which
+// scrolls at its bottom row.
+void scrolling_text_window()
+{
+    Pty pty;
+    ByteCounter counter(pty.master);
+    Wakeup wakeup;
+    BlockingKeyboard keyboard(wakeup);
+    Console console;
+    auto terminal = open_terminal(console, keyboard, pty, Rendering::OnDemand);
+    prepare_window(console);
+    terminal->render_now();
+    counter.take();
+
+    constexpr int CHARACTERS = 20'000;
+    auto start = Clock::now();
+    for (int i = 0; i < CHARACTERS; ++i) {
+        console.print(std::string(1, static_cast<char>(i % 6 == 5 ? ' ' : 'A' + i % 26)));
+        terminal->render_now();
+    }
+    double us = us_since(start, CHARACTERS);
+    long bytes = counter.take();
+    std::printf("scrolling text window:            %6.2f us per character incl. rendering, %5.2f bytes per character\n",
+        us, static_cast<double>(bytes) / CHARACTERS);
+    terminal->close();
+}
+
+// With the render thread: what a print costs the program's flow, and how soon the
+// character reaches the terminal.
+void render_thread_latency()
+{
+    Pty pty;
+    Wakeup wakeup;
+    BlockingKeyboard keyboard(wakeup);
+    Console console;
+    auto terminal = open_terminal(console, keyboard, pty, Rendering::Background);
+    prepare_window(console);
+    char buffer[65536];
+    auto drain = [&](int timeout_ms) {
+        pollfd fd { pty.master, POLLIN, 0 };
+        while (::poll(&fd, 1, timeout_ms) > 0 && ::read(pty.master, buffer, sizeof buffer) > 0)
+            timeout_ms = 50;
+    };
+    drain(200);
+
+    constexpr int CHARACTERS = 500;
+    double flow_us = 0;
+    double latency_us = 0;
+    double worst_us = 0;
+    for (int i = 0; i < CHARACTERS; ++i) {
+        auto start = Clock::now();
+        console.print(std::string(1, static_cast<char>('A' + i % 26)));
+        flow_us += us_since(start, 1);
+        pollfd fd { pty.master, POLLIN, 0 };
+        ::poll(&fd, 1, 1000);
+        double latency = us_since(start, 1);
+        latency_us += latency;
+        worst_us = std::max(worst_us, latency);
+        drain(0);
+        // Let the render thread go idle, as between two characters of the sending loop.
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        drain(0);
+    }
+    std::printf("render thread: print on the flow  %6.2f us per character; on the terminal after %.1f us (worst %.1f us)\n",
+        flow_us / CHARACTERS, latency_us / CHARACTERS, worst_us);
+    terminal->close();
+}
+
+}
+
+int main()
+{
+    ::setenv("TERM", "xterm-256color", 1);
+    one_cell_per_character();
+    scrolling_text_window();
+    render_thread_latency();
+    return 0;
+}
