@@ -24,6 +24,8 @@ int main()
         std::fprintf(stderr, "quentaro: standard input is not a terminal; start it from a terminal window\n");
         return 1;
     }
+    // The audio device is opened first, so that its state is told before the screen opens.
+    block_terminal_signals();
     std::string notice;
     auto tone = open_tone_output(wakeup, notice);
     if (!notice.empty())

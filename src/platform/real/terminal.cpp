@@ -112,8 +112,9 @@ struct Frame {
     bool cursor_changed = false;
     bool resize = false;
     bool redraw = false;
+    bool beep = false;
 
-    bool any() const { return rows != 0 || cursor_changed || resize || redraw; }
+    bool any() const { return rows != 0 || cursor_changed || resize || redraw || beep; }
 };
 
 struct Terminal::Impl {
@@ -373,6 +374,17 @@ void Terminal::Impl::console_changed(const Console& source, std::uint32_t dirty_
         wake.notify_one();
 }
 
+void Terminal::console_beep()
+{
+    m_impl->request(&Frame::beep);
+}
+
+void block_terminal_signals()
+{
+    sigset_t set = handled_signal_set();
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
 void Terminal::Impl::request(bool Frame::*flag)
 {
     {
@@ -408,13 +420,16 @@ void Terminal::Impl::render_locked()
         }
         frame.resize = pending.resize;
         frame.redraw = pending.redraw;
+        frame.beep = pending.beep;
         cursor = pending.cursor;
         cursor_visible = pending.cursor_visible;
         pending.rows = 0;
-        pending.cursor_changed = pending.resize = pending.redraw = false;
+        pending.cursor_changed = pending.resize = pending.redraw = pending.beep = false;
     }
     if (restored.load() || !screen)
         return;
+    if (frame.beep)
+        ::beep();
 
     bool whole = first_render || frame.resize || frame.redraw;
     first_render = false;

@@ -35,6 +35,11 @@ struct TerminalDevice {
 // THREADING: console_changed() runs on the program's flow and only copies the changed rows
 // under a mutex; ncurses is called only with the output mutex held, by the render thread, by
 // render_now() and by the restoring code.
+// Blocks the signals that the terminal handles on the calling thread, so that threads started
+// from then on leave them to the terminal's input thread: for threads that must start before
+// Terminal::open (the audio device, whose state is told before the screen opens).
+void block_terminal_signals();
+
 class Terminal final : public ConsoleObserver {
 public:
     // Null, with a one-line message in `error`, when input or output is not a terminal or the
@@ -59,6 +64,7 @@ public:
     void render_now();
 
     void console_changed(const Console& console, std::uint32_t dirty_rows) override;
+    void console_beep() override;
 
     struct Impl;
 
