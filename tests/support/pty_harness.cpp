@@ -199,6 +199,7 @@ PtyProgram::~PtyProgram()
 
 void PtyProgram::feed(const char* bytes, std::size_t length)
 {
+    m_bytes_received += length;
     vterm_input_write(m_vterm, bytes, length);
 }
 

@@ -93,6 +93,8 @@ public:
     // Every row, for failure messages.
     std::string screen_text() const;
     CursorState cursor() const { return m_cursor; }
+    // Every byte the program has written to the terminal so far.
+    std::size_t bytes_received() const { return m_bytes_received; }
     int rows() const { return m_rows; }
     int columns() const { return m_columns; }
 
@@ -125,6 +127,7 @@ private:
     VTerm* m_vterm = nullptr;
     VTermScreen* m_screen = nullptr;
     CursorState m_cursor;
+    std::size_t m_bytes_received = 0;
 
     friend struct PtyCallbacks;
 };
