@@ -58,6 +58,7 @@ std::unique_ptr<AlsaToneOutput> AlsaToneOutput::open(Wakeup& wakeup, std::string
 AlsaToneOutput::AlsaToneOutput(Wakeup& wakeup, snd_pcm_t* pcm)
     : m_wakeup(wakeup)
     , m_pcm(pcm)
+    , m_schedule(TONE_HALF_EDGE_SAMPLES)
 {
     m_stamp_ns = m_clock.now_ns();
     m_thread = std::thread([this] { run_audio_thread(); });
