@@ -3,14 +3,19 @@
 // PulseAudio null sink.
 #include <benchmark/benchmark.h>
 
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <alsa/asoundlib.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -141,6 +146,27 @@ double cpu_seconds()
         + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// CPU of each thread of this process so far, from /proc.
+void print_thread_cpu()
+{
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        std::size_t close = line.rfind(')');
+        std::string name = line.substr(line.find('(') + 1, close - line.find('(') - 1);
+        std::istringstream rest(line.substr(close + 2));
+        std::string field;
+        long ticks = 0;
+        for (int i = 3; i <= 15 && rest >> field; ++i) {
+            if (i == 14 || i == 15)
+                ticks += std::stol(field);
+        }
+        std::printf("  thread %s (%s): %.3f s\n", entry.path().filename().c_str(), name.c_str(),
+            static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK)));
+    }
+}
+
 int real_path(double seconds, bool load)
 {
     PulseServer server;
@@ -156,15 +182,23 @@ int real_path(double seconds, bool load)
         return 1;
     }
     server.apply_environment();
-    std::atomic<bool> busy { load };
-    std::vector<std::thread> burners;
+    // The load runs in a child process of its own, so that its CPU is not counted here.
+    pid_t burner = -1;
     if (load) {
-        for (unsigned i = 0; i < std::thread::hardware_concurrency(); ++i) {
-            burners.emplace_back([&busy] {
-                volatile double x = 1.0;
-                while (busy.load(std::memory_order_relaxed))
-                    x = x * 1.0000001 + 1e-9;
-            });
+        std::fflush(nullptr);
+        burner = fork();
+        if (burner == 0) {
+            std::vector<std::thread> burners;
+            for (unsigned i = 0; i < std::thread::hardware_concurrency(); ++i) {
+                burners.emplace_back([] {
+                    volatile double x = 1.0;
+                    for (;;)
+                        x = x * 1.0000001 + 1e-9;
+                });
+            }
+            for (auto& t : burners)
+                t.join();
+            _exit(0);
         }
     }
     std::vector<Request> requests = { { SILENT_FREQUENCY, 2.0f } };
@@ -190,10 +224,13 @@ int real_path(double seconds, bool load)
         cpu = cpu_seconds() - cpu_before;
         wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_before).count();
         underruns = tone->underruns();
+        print_thread_cpu();
     }
-    busy = false;
-    for (auto& t : burners)
-        t.join();
+    if (burner > 0) {
+        kill(burner, SIGKILL);
+        int status = 0;
+        waitpid(burner, &status, 0);
+    }
     if (!recorder.stop(error))
         std::fprintf(stderr, "%s\n", error.c_str());
     WavData wav = read_wav(path);

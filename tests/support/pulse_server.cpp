@@ -43,8 +43,55 @@ ChildProcess::~ChildProcess()
 {
     if (m_pid > 0)
         stop(SIGKILL, 2000);
+    end_draining();
     if (m_stderr_fd >= 0)
         close(m_stderr_fd);
+}
+
+std::string ChildProcess::output() const
+{
+    std::lock_guard lock(m_output_mutex);
+    return m_output;
+}
+
+void ChildProcess::keep_draining()
+{
+    int fds[2];
+    if (m_drain.joinable() || m_stderr_fd < 0 || pipe2(fds, O_CLOEXEC) != 0)
+        return;
+    m_stop_drain_fd = fds[1];
+    m_drain_wake_fd = fds[0];
+    m_drain = std::thread([this, stop_fd = fds[0]] {
+        for (;;) {
+            pollfd entries[2] = { { m_stderr_fd, POLLIN, 0 }, { stop_fd, POLLIN, 0 } };
+            if (poll(entries, 2, -1) < 0 && errno != EINTR)
+                break;
+            if (entries[1].revents)
+                break;
+            if (entries[0].revents) {
+                char buffer[4096];
+                ssize_t got = read(m_stderr_fd, buffer, sizeof buffer);
+                if (got <= 0)
+                    break;
+                std::lock_guard lock(m_output_mutex);
+                m_output.append(buffer, static_cast<std::size_t>(got));
+            }
+        }
+    });
+}
+
+void ChildProcess::end_draining()
+{
+    if (!m_drain.joinable())
+        return;
+    if (write(m_stop_drain_fd, "x", 1) != 1) {
+        // The drain ends at the pipe's end all the same.
+    }
+    m_drain.join();
+    close(m_stop_drain_fd);
+    close(m_drain_wake_fd);
+    m_stop_drain_fd = -1;
+    m_drain_wake_fd = -1;
 }
 
 bool ChildProcess::start(const std::vector<std::string>& argv, const Environment& environment, std::string& error)
@@ -92,6 +139,7 @@ void ChildProcess::read_available(int timeout_ms)
     char buffer[4096];
     ssize_t got = read(m_stderr_fd, buffer, sizeof buffer);
     if (got > 0) {
+        std::lock_guard lock(m_output_mutex);
         m_output.append(buffer, static_cast<std::size_t>(got));
     } else {
         close(m_stderr_fd);
@@ -102,7 +150,7 @@ void ChildProcess::read_available(int timeout_ms)
 bool ChildProcess::wait_for_output(const std::string& text, int timeout_ms)
 {
     std::int64_t deadline = now_ms() + timeout_ms;
-    while (m_output.find(text) == std::string::npos) {
+    while (output().find(text) == std::string::npos) {
         std::int64_t left = deadline - now_ms();
         if (left <= 0 || m_stderr_fd < 0)
             return false;
@@ -124,6 +172,7 @@ bool ChildProcess::stop(int signal_number, int timeout_ms, int* status)
     }
     m_pid = -1;
     // Whatever it wrote last.
+    end_draining();
     while (m_stderr_fd >= 0)
         read_available(100);
     if (status)
@@ -150,6 +199,8 @@ bool PulseServer::start(std::string& error)
     };
     std::vector<std::string> argv = { "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
         "--use-pid-file=no", "--log-target=stderr", "--log-level=info",
+        // As on a desktop, where the sound server runs with real-time priority when it may.
+        "--high-priority=yes", "--realtime=yes",
         "-L", "module-null-sink sink_name=null rate=48000 channels=1", "-L", "module-native-protocol-unix" };
     if (!m_server.start(argv, m_environment, error))
         return false;
@@ -158,6 +209,7 @@ bool PulseServer::start(std::string& error)
         m_server.stop(SIGKILL, 2000);
         return false;
     }
+    m_server.keep_draining();
     return true;
 }
 
@@ -188,6 +240,7 @@ bool PulseRecorder::start(const PulseServer& server, const std::string& path, st
         m_recorder.stop(SIGKILL, 2000);
         return false;
     }
+    m_recorder.keep_draining();
     return true;
 }
 

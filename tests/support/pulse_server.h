@@ -5,7 +5,9 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -25,16 +27,24 @@ public:
     // Sends a signal and waits for the end; false when it did not end in time (it is then
     // killed).
     bool stop(int signal_number, int timeout_ms, int* status = nullptr);
+    // From now on a thread of its own reads the standard error, so that a chatty child never
+    // blocks on a full pipe.
+    void keep_draining();
     bool running() const { return m_pid > 0; }
-    const std::string& output() const { return m_output; }
+    std::string output() const;
 
 private:
     void read_available(int timeout_ms);
+    void end_draining();
 
     pid_t m_pid = -1;
     int m_pidfd = -1;
     int m_stderr_fd = -1;
+    mutable std::mutex m_output_mutex;
     std::string m_output;
+    std::thread m_drain;
+    int m_stop_drain_fd = -1;
+    int m_drain_wake_fd = -1;
 };
 
 // Waits for a child (by pid) to end, blocking on its pidfd with a deadline. False on timeout.
@@ -57,7 +67,7 @@ public:
     // Puts that environment into this process, for ALSA and libpulse opened here afterwards.
     void apply_environment() const;
     const std::string& folder() const { return m_folder; }
-    const std::string& log() const { return m_server.output(); }
+    std::string log() const { return m_server.output(); }
 
 private:
     std::string m_folder;
