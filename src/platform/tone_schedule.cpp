@@ -11,7 +11,7 @@ const ScheduledInterval& ToneSchedule::append(std::int16_t frequency_hz, int uni
     assert(units > 0);
     bool follows = !m_intervals.empty() && m_intervals.back().end_sample > position_sample;
     if (!follows) {
-        m_run_start_sample = position_sample;
+        m_run_start_sample = position_sample + m_run_lead_samples;
         m_run_periods = 0;
     }
     ScheduledInterval interval;

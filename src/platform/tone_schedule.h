@@ -37,8 +37,16 @@ struct ScheduledInterval {
 // error builds up however long the run. Not thread-safe: the owner guards it.
 class ToneSchedule {
 public:
+    // A new run starts `run_lead_samples` after the position it is requested at: room for the
+    // rising edge of its first tone where the samples up to the position are already played.
+    explicit ToneSchedule(std::int64_t run_lead_samples = 0)
+        : m_run_lead_samples(run_lead_samples)
+    {
+    }
+
     // Places an interval of `units` (> 0) right after the last one, or, when the last one has
-    // ended by `position_sample` (or there is none), as the start of a new run there.
+    // ended by `position_sample` (or there is none), as the start of a new run there (plus the
+    // lead).
     const ScheduledInterval& append(std::int16_t frequency_hz, int units, std::int64_t position_sample);
 
     // The sample from which the queue takes a further interval when the listener is at
@@ -59,6 +67,7 @@ public:
     std::optional<std::int64_t> end_sample() const;
 
 private:
+    std::int64_t m_run_lead_samples;
     std::deque<ScheduledInterval> m_intervals;
     std::int64_t m_run_start_sample = 0;
     std::int64_t m_run_periods = 0;

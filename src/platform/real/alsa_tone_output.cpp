@@ -3,6 +3,10 @@
 #include "platform/real/alsa_tone_output.h"
 
 #include <alsa/asoundlib.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,37 +17,67 @@
 
 namespace {
 
+// The device's buffer, in two periods: each period written is a wake of this thread and of
+// the sound server's client, so fewer and longer periods cost less CPU.
 constexpr unsigned int BUFFER_US = 10'000;
-// Frames rendered and written at a time.
-constexpr std::int64_t CHUNK_FRAMES = 120;
-// The queue takes the next request early when the audio thread would otherwise run out of
-// queued sound within this many frames: the sound must join without a gap even where the
-// device's delay is longer than the one player period that the queue rule leaves.
-constexpr std::int64_t REFILL_FRAMES = 3 * CHUNK_FRAMES;
+constexpr unsigned int PERIOD_US = 5'000;
 constexpr std::int64_t SECOND_NS = 1'000'000'000;
 constexpr std::int64_t STOP_WAIT_NS = 200'000'000;
 
 std::string alsa_error(const char* what, int error) { return std::string(what) + ": " + snd_strerror(error); }
 
+// ALSA would print its own complaints on standard error, over the screen; the output reports
+// its errors itself.
+void ignore_alsa_message(const char*, int, const char*, int, const char*, ...) { }
+
 }
 
 std::unique_ptr<AlsaToneOutput> AlsaToneOutput::open(Wakeup& wakeup, std::string& error, const char* device)
 {
+    snd_lib_error_set_handler(ignore_alsa_message);
     snd_pcm_t* pcm = nullptr;
     int result = snd_pcm_open(&pcm, device, SND_PCM_STREAM_PLAYBACK, 0);
     if (result < 0) {
         error = alsa_error("cannot open the audio device", result);
         return nullptr;
     }
-    result = snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1,
-        static_cast<unsigned int>(TONE_SAMPLE_RATE_HZ), 1, BUFFER_US);
+    snd_pcm_uframes_t period_frames = 0;
+    {
+        snd_pcm_hw_params_t* hw = nullptr;
+        snd_pcm_hw_params_alloca(&hw);
+        unsigned int rate = static_cast<unsigned int>(TONE_SAMPLE_RATE_HZ);
+        unsigned int buffer_us = BUFFER_US;
+        unsigned int period_us = PERIOD_US;
+        int direction = 0;
+        result = snd_pcm_hw_params_any(pcm, hw);
+        if (result >= 0)
+            result = snd_pcm_hw_params_set_rate_resample(pcm, hw, 1);
+        if (result >= 0)
+            result = snd_pcm_hw_params_set_access(pcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED);
+        if (result >= 0)
+            result = snd_pcm_hw_params_set_format(pcm, hw, SND_PCM_FORMAT_S16);
+        if (result >= 0)
+            result = snd_pcm_hw_params_set_channels(pcm, hw, 1);
+        if (result >= 0)
+            result = snd_pcm_hw_params_set_rate(pcm, hw, rate, 0);
+        if (result >= 0)
+            result = snd_pcm_hw_params_set_buffer_time_near(pcm, hw, &buffer_us, &direction);
+        if (result >= 0)
+            result = snd_pcm_hw_params_set_period_time_near(pcm, hw, &period_us, &direction);
+        if (result >= 0)
+            result = snd_pcm_hw_params(pcm, hw);
+        if (result >= 0)
+            result = snd_pcm_hw_params_get_period_size(hw, &period_frames, &direction);
+    }
     if (result >= 0) {
-        // Start as soon as the first chunk is written, not when the buffer is full.
+        // Start as soon as the first period is written, not when the buffer is full.
         snd_pcm_sw_params_t* sw = nullptr;
         snd_pcm_sw_params_alloca(&sw);
         result = snd_pcm_sw_params_current(pcm, sw);
         if (result >= 0)
-            result = snd_pcm_sw_params_set_start_threshold(pcm, sw, CHUNK_FRAMES);
+            result = snd_pcm_sw_params_set_start_threshold(pcm, sw, period_frames);
+        if (result >= 0)
+            result = snd_pcm_sw_params_set_avail_min(pcm, sw, period_frames);
         if (result >= 0)
             result = snd_pcm_sw_params(pcm, sw);
     }
@@ -52,12 +86,18 @@ std::unique_ptr<AlsaToneOutput> AlsaToneOutput::open(Wakeup& wakeup, std::string
         snd_pcm_close(pcm);
         return nullptr;
     }
-    return std::make_unique<AlsaToneOutput>(wakeup, pcm);
+    return std::make_unique<AlsaToneOutput>(wakeup, pcm, static_cast<std::int64_t>(period_frames));
 }
 
-AlsaToneOutput::AlsaToneOutput(Wakeup& wakeup, snd_pcm_t* pcm)
+AlsaToneOutput::AlsaToneOutput(Wakeup& wakeup, snd_pcm_t* pcm, std::int64_t period_frames)
     : m_wakeup(wakeup)
     , m_pcm(pcm)
+    , m_chunk_frames(std::max<std::int64_t>(period_frames, 48))
+    // The queue takes the next request early when the audio thread would otherwise run out
+    // of queued sound within two periods: the sound must join without a gap even where the
+    // device's delay is longer than the one player period that the queue rule leaves.
+    , m_refill_frames(2 * m_chunk_frames)
+    , m_schedule(TONE_HALF_EDGE_SAMPLES)
 {
     m_stamp_ns = m_clock.now_ns();
     m_thread = std::thread([this] { run_audio_thread(); });
@@ -110,7 +150,7 @@ std::optional<std::int64_t> AlsaToneOutput::wait_deadline_ns()
     std::int64_t ready = m_schedule.ready_sample(heard);
     if (ready <= heard)
         return std::nullopt;
-    if (!m_failed && m_device_running && *m_schedule.end_sample() - m_written <= REFILL_FRAMES)
+    if (!m_failed && m_device_running && *m_schedule.end_sample() - m_written <= m_refill_frames)
         return std::nullopt;
     m_flow_waiting = true;
     std::int64_t deadline_ns = sample_deadline_ns(m_stamp_ns, ready - m_heard_stamp, TONE_SAMPLE_RATE_HZ);
@@ -191,7 +231,13 @@ void AlsaToneOutput::fail(const std::string& reason)
 
 void AlsaToneOutput::run_audio_thread()
 {
-    std::vector<std::int16_t> chunk(static_cast<std::size_t>(CHUNK_FRAMES));
+    // Sound must not drop out when every core is busy: ask for real-time scheduling, or at
+    // least a better nice value. Either may be refused; the thread then runs as it is.
+    sched_param priority {};
+    priority.sched_priority = 10;
+    if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority) != 0)
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), -10);
+    std::vector<std::int16_t> chunk(static_cast<std::size_t>(m_chunk_frames));
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_audio_work.wait(lock, [&] { return m_quit || m_stop_pending || has_audio_to_write(); });
@@ -246,7 +292,7 @@ void AlsaToneOutput::run_audio_thread()
             return;
         }
         m_underruns += underrun ? 1 : 0;
-        m_written += CHUNK_FRAMES;
+        m_written += m_chunk_frames;
         m_stamp_ns = m_clock.now_ns();
         m_heard_stamp = std::max<std::int64_t>(m_written - std::max<snd_pcm_sframes_t>(delay, 0), m_heard_stamp);
         m_schedule.drop_ended(std::min(m_heard_stamp, m_written - TONE_HALF_EDGE_SAMPLES));
@@ -258,7 +304,7 @@ void AlsaToneOutput::run_audio_thread()
         }
         // The flow waits for a deadline of its own; it only needs waking when the audio thread
         // is about to run out of queued sound.
-        if (m_flow_waiting && !m_schedule.intervals().empty() && *m_schedule.end_sample() - m_written <= REFILL_FRAMES)
+        if (m_flow_waiting && !m_schedule.intervals().empty() && *m_schedule.end_sample() - m_written <= m_refill_frames)
             m_wakeup.notify();
     }
 }

@@ -38,7 +38,7 @@ public:
     // The sample now heard, counted on the output's sample clock.
     std::int64_t heard_sample() const;
 
-    AlsaToneOutput(Wakeup& wakeup, _snd_pcm* pcm);
+    AlsaToneOutput(Wakeup& wakeup, _snd_pcm* pcm, std::int64_t period_frames);
 
 private:
     void run_audio_thread();
@@ -51,6 +51,8 @@ private:
     Wakeup& m_wakeup;
     SystemClock m_clock;
     _snd_pcm* m_pcm;
+    const std::int64_t m_chunk_frames;
+    const std::int64_t m_refill_frames;
     ToneSynth m_synth;
 
     mutable std::mutex m_mutex;

@@ -1,0 +1,276 @@
+// Benchmarks of the tone output: the synthesiser's cost, the boundary error offline, and (by
+// hand: --real SECONDS [--load]) CPU use, timing and dropouts through ALSA into a private
+// PulseAudio null sink.
+#include <benchmark/benchmark.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <alsa/asoundlib.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/real/alsa_tone_output.h"
+#include "platform/sim_tone_output.h"
+#include "platform/tone_rules.h"
+#include "platform/tone_synth.h"
+
+// The benchmark builds the test helpers into itself.
+#include "support/pulse_server.cpp"
+#include "support/wave_analysis.cpp"
+
+namespace {
+
+struct Request {
+    std::int16_t frequency_hz;
+    float ticks;
+};
+
+// Random-looking Morse at 50 wpm: dots, dashes, element, character and word gaps.
+std::vector<Request> morse_stream(double seconds)
+{
+    const float dot = 0.3768f;
+    std::vector<Request> requests;
+    double total_ms = 0;
+    unsigned state = 12345;
+    while (total_ms < seconds * 1000.0) {
+        int elements = 1 + static_cast<int>((state >> 16) % 5);
+        for (int e = 0; e < elements; ++e) {
+            state = state * 1103515245u + 12345u;
+            bool dash = (state >> 20) & 1;
+            requests.push_back({ 800, dash ? 3.0f * dot : dot });
+            requests.push_back({ SILENT_FREQUENCY, dot });
+            total_ms += (dash ? 63.5 : 20.6) + 20.6;
+        }
+        requests.push_back({ SILENT_FREQUENCY, 3.0f * dot });
+        total_ms += 63.5;
+        if ((state >> 24) % 5 == 0) {
+            requests.push_back({ SILENT_FREQUENCY, 7.0f * dot });
+            total_ms += 149.3;
+        }
+    }
+    return requests;
+}
+
+double rule_ms(const Request& r)
+{
+    return static_cast<double>(interval_periods(tone_duration_units(r.frequency_hz, r.ticks))) * 2048.0 / 1193182.0 * 1000.0;
+}
+
+std::vector<double> expected_lengths_ms(const std::vector<Request>& requests)
+{
+    std::vector<double> lengths;
+    bool last_tone = false;
+    for (const auto& r : requests) {
+        bool tone = r.frequency_hz != SILENT_FREQUENCY;
+        if (lengths.empty() && !tone)
+            continue;
+        if (!lengths.empty() && tone == last_tone)
+            lengths.back() += rule_ms(r);
+        else
+            lengths.push_back(rule_ms(r));
+        last_tone = tone;
+    }
+    if (!last_tone)
+        lengths.pop_back();
+    return lengths;
+}
+
+void BM_SynthesiseOneSecond(benchmark::State& state)
+{
+    SimWorld world;
+    SimToneOutput tone(world);
+    for (const auto& r : morse_stream(2.0))
+        tone.sound(r.frequency_hz, r.ticks);
+    ToneSchedule schedule;
+    for (const auto& record : tone.requests())
+        schedule.append(record.frequency_hz, record.units, 0);
+    ToneSynth synth;
+    std::vector<std::int16_t> block(480);
+    for (auto _ : state) {
+        // One second in blocks of 10 ms, as the audio thread renders it.
+        for (std::int64_t first = 0; first < 48000; first += 480)
+            synth.render(schedule.intervals(), first, block);
+        benchmark::DoNotOptimize(block.data());
+    }
+    state.SetLabel("per second of audio");
+}
+BENCHMARK(BM_SynthesiseOneSecond)->Unit(benchmark::kMicrosecond);
+
+// Largest distance, in samples, of a rendered half-amplitude edge from the exact moment of
+// its boundary (the cumulative period count, not rounded), over a minute at 50 wpm.
+void offline_boundary_error()
+{
+    SimWorld world;
+    SimToneOutput tone(world, ToneRendering::On);
+    world.advance_to(100 * SimWorld::MS);
+    std::vector<Request> requests = morse_stream(60.0);
+    for (const auto& r : requests)
+        tone.sound(r.frequency_hz, r.ticks);
+    std::vector<std::int16_t> samples = tone.rendered_samples();
+    std::vector<WaveEdge> edges = half_amplitude_edges(sine_envelope(samples, 1193182.0 / 1491, 48000.0), TONE_PEAK_AMPLITUDE);
+    std::vector<double> exact;
+    std::int64_t periods = 0;
+    bool last_tone = false;
+    for (const auto& record : tone.requests()) {
+        bool is_tone = !record.silent();
+        if (is_tone != last_tone)
+            exact.push_back(4800.0 + static_cast<double>(periods) * 2048.0 * 48000.0 / 1193182.0);
+        periods += interval_periods(record.units);
+        last_tone = is_tone;
+    }
+    if (last_tone)
+        exact.push_back(4800.0 + static_cast<double>(periods) * 2048.0 * 48000.0 / 1193182.0);
+    double worst = 0;
+    for (std::size_t i = 0; i < std::min(edges.size(), exact.size()); ++i)
+        worst = std::max(worst, std::abs(edges[i].at_sample - exact[i]));
+    std::printf("offline: %zu edges (expected %zu) over 60 s at 50 wpm, largest boundary error %.3f samples (%.4f ms)\n",
+        edges.size(), exact.size(), worst, worst / 48.0);
+}
+
+double cpu_seconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// CPU of each thread of this process so far, from /proc.
+void print_thread_cpu()
+{
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        std::size_t close = line.rfind(')');
+        std::string name = line.substr(line.find('(') + 1, close - line.find('(') - 1);
+        std::istringstream rest(line.substr(close + 2));
+        std::string field;
+        long ticks = 0;
+        for (int i = 3; i <= 15 && rest >> field; ++i) {
+            if (i == 14 || i == 15)
+                ticks += std::stol(field);
+        }
+        std::printf("  thread %s (%s): %.3f s\n", entry.path().filename().c_str(), name.c_str(),
+            static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK)));
+    }
+}
+
+int real_path(double seconds, bool load)
+{
+    PulseServer server;
+    std::string error;
+    if (!server.start(error)) {
+        std::fprintf(stderr, "cannot start PulseAudio: %s\n", error.c_str());
+        return 1;
+    }
+    std::string path = server.folder() + "/recording.wav";
+    PulseRecorder recorder;
+    if (!recorder.start(server, path, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    server.apply_environment();
+    // The load runs in a child process of its own, so that its CPU is not counted here.
+    pid_t burner = -1;
+    if (load) {
+        std::fflush(nullptr);
+        burner = fork();
+        if (burner == 0) {
+            std::vector<std::thread> burners;
+            for (unsigned i = 0; i < std::thread::hardware_concurrency(); ++i) {
+                burners.emplace_back([] {
+                    volatile double x = 1.0;
+                    for (;;)
+                        x = x * 1.0000001 + 1e-9;
+                });
+            }
+            for (auto& t : burners)
+                t.join();
+            _exit(0);
+        }
+    }
+    std::vector<Request> requests = { { SILENT_FREQUENCY, 2.0f } };
+    for (const auto& r : morse_stream(seconds))
+        requests.push_back(r);
+    requests.push_back({ SILENT_FREQUENCY, 2.0f });
+    int underruns = 0;
+    double cpu = 0;
+    double wall = 0;
+    {
+        Wakeup wakeup;
+        auto tone = AlsaToneOutput::open(wakeup, error);
+        if (!tone) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+        double cpu_before = cpu_seconds();
+        auto wall_before = std::chrono::steady_clock::now();
+        for (const auto& r : requests)
+            tone->sound(r.frequency_hz, r.ticks);
+        for (int i = 0; i < 3; ++i)
+            tone->sound(SILENT_FREQUENCY, 1.0f);
+        cpu = cpu_seconds() - cpu_before;
+        wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_before).count();
+        underruns = tone->underruns();
+        print_thread_cpu();
+    }
+    if (burner > 0) {
+        kill(burner, SIGKILL);
+        int status = 0;
+        waitpid(burner, &status, 0);
+    }
+    if (!recorder.stop(error))
+        std::fprintf(stderr, "%s\n", error.c_str());
+    WavData wav = read_wav(path);
+    std::vector<double> envelope = sine_envelope(wav.samples, 1193182.0 / 1491, 48000.0);
+    std::vector<WaveEdge> edges = half_amplitude_edges(envelope, steady_amplitude(envelope));
+    std::vector<double> expected = expected_lengths_ms(requests);
+    double worst = 0;
+    int off = 0;
+    for (std::size_t i = 0; i + 1 < edges.size() && i < expected.size(); ++i) {
+        double error_ms = std::abs((edges[i + 1].at_sample - edges[i].at_sample) / 48.0 - expected[i]);
+        worst = std::max(worst, error_ms);
+        off += error_ms > 1.0 ? 1 : 0;
+    }
+    std::printf("real path%s: %.1f s played, process CPU %.3f s = %.2f%% of one core; underruns %d; edges %zu (expected %zu); "
+                "largest mark/space error %.3f ms; %d beyond 1 ms\n",
+        load ? " under load on every core" : "", wall, cpu, 100.0 * cpu / wall, underruns, edges.size(), expected.size() + 1,
+        worst, off);
+    return 0;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    double real_seconds = 0;
+    bool load = false;
+    std::vector<char*> rest = { argv[0] };
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--real") == 0 && i + 1 < argc)
+            real_seconds = std::atof(argv[++i]);
+        else if (std::strcmp(argv[i], "--load") == 0)
+            load = true;
+        else
+            rest.push_back(argv[i]);
+    }
+    if (real_seconds > 0)
+        return real_path(real_seconds, load);
+    int count = static_cast<int>(rest.size());
+    benchmark::Initialize(&count, rest.data());
+    benchmark::RunSpecifiedBenchmarks();
+    offline_boundary_error();
+    return 0;
+}

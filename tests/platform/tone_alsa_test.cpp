@@ -1,0 +1,151 @@
+// The real audio path end to end: the ALSA output plays into a private PulseAudio null sink,
+// and the recording of its monitor is measured.
+#include <gtest/gtest.h>
+
+#include <alsa/asoundlib.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "platform/real/alsa_tone_output.h"
+#include "platform/tone_rules.h"
+#include "support/pulse_server.h"
+#include "support/wave_analysis.h"
+
+namespace {
+
+struct Request {
+    std::int16_t frequency_hz;
+    float ticks;
+};
+
+// "PARIS" as the keyer sends it at `dot` ticks: each element followed by an element gap, each
+// character by a character gap, then a word gap.
+void add_paris(std::vector<Request>& requests, float dot)
+{
+    const char* codes[] = { ".--.", ".-", ".-.", "..", "..." };
+    for (const char* code : codes) {
+        for (const char* e = code; *e; ++e) {
+            requests.push_back({ 800, *e == '.' ? dot : 3.0f * dot });
+            requests.push_back({ SILENT_FREQUENCY, dot });
+        }
+        requests.push_back({ SILENT_FREQUENCY, 3.0f * dot });
+    }
+    requests.push_back({ SILENT_FREQUENCY, 7.0f * dot });
+}
+
+// The marks and spaces that the requests must give, in ms, silences in a row joined.
+std::vector<double> expected_lengths_ms(const std::vector<Request>& requests)
+{
+    std::vector<double> lengths;
+    bool last_tone = false;
+    for (const auto& r : requests) {
+        bool tone = r.frequency_hz != SILENT_FREQUENCY;
+        double ms = static_cast<double>(interval_periods(tone_duration_units(r.frequency_hz, r.ticks))) * 2048.0 / 1193182.0 * 1000.0;
+        if (lengths.empty() && !tone)
+            continue;
+        if (!lengths.empty() && tone == last_tone)
+            lengths.back() += ms;
+        else
+            lengths.push_back(ms);
+        last_tone = tone;
+    }
+    if (!last_tone)
+        lengths.pop_back();  // the trailing silence has no edge after it
+    return lengths;
+}
+
+// The child's part: play the requests through ALSA's default device, wait until they have
+// been heard, and report underruns in the exit status.
+int play_through_alsa(const std::vector<Request>& requests)
+{
+    Wakeup wakeup;
+    std::string error;
+    auto tone = AlsaToneOutput::open(wakeup, error);
+    if (!tone) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    for (const auto& r : requests)
+        tone->sound(r.frequency_hz, r.ticks);
+    // These return once the last requested silence sounds: all before it has been heard.
+    tone->sound(SILENT_FREQUENCY, 1.0f);
+    tone->sound(SILENT_FREQUENCY, 1.0f);
+    tone->sound(SILENT_FREQUENCY, 1.0f);
+    int underruns = tone->underruns();
+    std::string notice = tone->notice();
+    tone.reset();
+    snd_config_update_free_global();
+    if (!notice.empty()) {
+        std::fprintf(stderr, "%s\n", notice.c_str());
+        return 4;
+    }
+    if (underruns > 0) {
+        std::fprintf(stderr, "%d underruns\n", underruns);
+        return 3;
+    }
+    return 0;
+}
+
+}
+
+TEST(AlsaToneOutputThroughPulse, RecordingHasEveryMarkAndSpaceOnTime)
+{
+    PulseServer server;
+    std::string error;
+    ASSERT_TRUE(server.start(error)) << "The real audio path needs a PulseAudio server (packages pulseaudio, "
+                                        "pulseaudio-utils, libasound2-plugins), and it did not start: "
+                                     << error;
+    std::string path = server.folder() + "/recording.wav";
+    PulseRecorder recorder;
+    ASSERT_TRUE(recorder.start(server, path, error)) << error;
+
+    std::vector<Request> requests = { { SILENT_FREQUENCY, 2.0f } };
+    add_paris(requests, 0.942f);   // 20 wpm
+    add_paris(requests, 0.3768f);  // 50 wpm
+    requests.push_back({ 800, 1.0f });
+    requests.push_back({ SILENT_FREQUENCY, 2.0f });
+
+    std::fflush(nullptr);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        server.apply_environment();
+        _exit(play_through_alsa(requests));
+    }
+    int status = 0;
+    bool ended = wait_for_child(child, 20000, status);
+    if (!ended) {
+        kill(child, SIGKILL);
+        wait_for_child(child, 5000, status);
+    }
+    ASSERT_TRUE(recorder.stop(error)) << error;
+    ASSERT_TRUE(ended) << "the playing child did not finish within 20 s";
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the playing child failed (2: no device, 3: underruns, 4: device failed), status " << status << "\nserver log:\n" << server.log();
+
+    WavData wav = read_wav(path);
+    ASSERT_EQ(wav.rate_hz, 48000);
+    const double pitch_hz = 1193182.0 / 1491;
+    std::vector<double> envelope = sine_envelope(wav.samples, pitch_hz, 48000.0);
+    double amplitude = steady_amplitude(envelope);
+    EXPECT_NEAR(20.0 * std::log10(amplitude / 32767.0), -12.0, 1.0) << "level";
+    std::vector<WaveEdge> edges = half_amplitude_edges(envelope, amplitude);
+    std::vector<double> expected = expected_lengths_ms(requests);
+    ASSERT_EQ(edges.size(), expected.size() + 1) << "a dropout or a click adds edges";
+    double worst_ms = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE((i % 2 ? "space " : "mark ") + std::to_string(i));
+        double measured = (edges[i + 1].at_sample - edges[i].at_sample) / 48.0;
+        EXPECT_NEAR(measured, expected[i], 1.0);
+        worst_ms = std::max(worst_ms, std::abs(measured - expected[i]));
+    }
+    RecordProperty("worst_length_error_ms", std::to_string(worst_ms));
+    // The pitch, from the middle of the first dash.
+    std::size_t from = static_cast<std::size_t>(edges[2].at_sample) + 480;
+    std::size_t to = static_cast<std::size_t>(edges[3].at_sample) - 480;
+    EXPECT_NEAR(measure_pitch_hz(std::span<const std::int16_t>(wav.samples).subspan(from, to - from), 48000.0), pitch_hz, 0.1);
+}
