@@ -26,8 +26,8 @@
 #include "platform/tone_synth.h"
 
 // The benchmark builds the test helpers into itself.
-#include "support/pulse_server.cpp"
-#include "support/wave_analysis.cpp"
+#include "support/pulse_server.h"
+#include "support/wave_analysis.h"
 
 namespace {
 

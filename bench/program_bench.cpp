@@ -1,0 +1,281 @@
+// The whole program as it runs for a user: the real binary on a pseudo-terminal, measured
+// from outside. Prints the CPU the process uses while sending, pausing, asking and waiting
+// at the menu, the bytes it writes per sent character, how soon a trapped key shows on the
+// screen, a flood of arrow keys, and the peak memory while sending from a 1 GiB file.
+//
+//     program_bench [sending|pause|stop|menu|latency|flood|bigfile|all] [seconds]
+//
+// With a private sound server (as the audio tests use) the sending runs through the real
+// audio path; without one the program runs silently with the same timing.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <filesystem>
+#include <fstream>
+#include <numeric>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/pty_harness.h"
+#include "support/pulse_server.h"
+#include "support/sim_program.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+using SteadyClock = std::chrono::steady_clock;
+
+int g_seconds = 30;
+PulseServer g_pulse;
+bool g_pulse_running = false;
+
+// CPU time of every thread of the process so far, in nanoseconds.
+long long cpu_ns(pid_t pid)
+{
+    long long total = 0;
+    std::string folder = "/proc/" + std::to_string(pid) + "/task";
+    DIR* tasks = opendir(folder.c_str());
+    if (!tasks)
+        return 0;
+    while (dirent* entry = readdir(tasks)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        std::ifstream stat(folder + "/" + entry->d_name + "/schedstat");
+        long long on_cpu = 0;
+        if (stat >> on_cpu)
+            total += on_cpu;
+    }
+    closedir(tasks);
+    return total;
+}
+
+long kib_of(pid_t pid, const char* field)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field, 0) == 0)
+            return std::atol(line.c_str() + std::string(field).size() + 1);
+    }
+    return -1;
+}
+
+void pump_for(PtyProgram& program, milliseconds duration)
+{
+    program.wait_until([] { return false; }, duration);
+}
+
+PtyOptions options_in(const TempDir& dir)
+{
+    PtyOptions options;
+    options.working_directory = dir.path().string();
+    if (g_pulse_running)
+        options.environment = g_pulse.environment();
+    return options;
+}
+
+bool start_sending(PtyProgram& program, const char* choice, const std::string& typed, const char* speed)
+{
+    if (!program.wait_for_text(14, 12, "0   <- Retour naar DOS."))
+        return false;
+    program.type(choice);
+    if (!typed.empty()) {
+        if (!program.wait_for_text(17, 12, "Geef volledige file naam"))
+            return false;
+        program.type(typed + "\r");
+    }
+    if (!program.wait_for_text(19, 12, "Met welke snelheid seinen"))
+        return false;
+    program.type(speed);
+    return program.wait_for_text(22, 62, "Aant.tekens:");
+}
+
+int counter_value(const PtyProgram& program)
+{
+    return std::atoi(program.text(22, 75, 6).c_str());
+}
+
+double percent_of_core(long long ns, SteadyClock::duration wall)
+{
+    return 100.0 * static_cast<double>(ns) / static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(wall).count());
+}
+
+// CPU over a stretch of the given length, measured from now.
+double measure_cpu(PtyProgram& program, milliseconds duration)
+{
+    long long before = cpu_ns(program.pid());
+    auto start = SteadyClock::now();
+    pump_for(program, duration);
+    return percent_of_core(cpu_ns(program.pid()) - before, SteadyClock::now() - start);
+}
+
+void bench_sending()
+{
+    TempDir dir;
+    PtyProgram program(options_in(dir));
+    if (!start_sending(program, "2", "", "50\r")) {
+        std::printf("sending: the program did not start sending\n%s", program.screen_text().c_str());
+        return;
+    }
+    pump_for(program, milliseconds(500));
+    int count_before = counter_value(program);
+    std::size_t bytes_before = program.bytes_received();
+    double cpu = measure_cpu(program, milliseconds(g_seconds * 1000));
+    int sent = counter_value(program) - count_before;
+    std::size_t bytes = program.bytes_received() - bytes_before;
+    std::printf("sending random groups at 50 wpm for %d s (%s): %.3f %% of one core, %d characters, %.1f bytes to the terminal per character\n",
+        g_seconds, g_pulse_running ? "real audio path" : "silent", cpu, sent, sent > 0 ? static_cast<double>(bytes) / sent : 0.0);
+}
+
+void bench_waiting(const char* name)
+{
+    TempDir dir;
+    PtyProgram program(options_in(dir));
+    std::string what = name;
+    if (what == "menu") {
+        program.wait_for_text(14, 12, "0   <- Retour naar DOS.");
+    } else {
+        start_sending(program, "2", "", "50\r");
+        pump_for(program, milliseconds(500));
+        program.type(what == "pause" ? "\x1b[20~" : "\x1b[21~");
+        program.wait_until([&] { return program.screen_text().find(what == "pause" ? "Press any key" : "Wilt U stoppen") != std::string::npos; });
+    }
+    pump_for(program, milliseconds(500));  // the queued sound plays out
+    double cpu = measure_cpu(program, milliseconds(g_seconds * 1000));
+    std::printf("waiting %-6s for %d s: %.4f %% of one core\n", name, g_seconds, cpu);
+}
+
+void bench_latency()
+{
+    TempDir dir;
+    PtyProgram program(options_in(dir));
+    start_sending(program, "2", "", "50\r");
+    // In a waiting loop: the pause, where the tone keys redraw the status line at once.
+    program.type("\x1b[20~");
+    program.wait_until([&] { return program.row_text(23).find("Press any key") != std::string::npos; });
+    std::vector<double> waiting_ms;
+    int tone = 800;
+    for (int i = 0; i < 40; ++i) {
+        bool up = i % 2 == 0;
+        tone += up ? 25 : -25;
+        std::string expected = "TOON = " + std::to_string(tone) + " Hz.";
+        auto start = SteadyClock::now();
+        program.type(up ? "\x1b[A" : "\x1b[B");
+        program.wait_until([&] { return program.row_text(23).find(expected) != std::string::npos; });
+        waiting_ms.push_back(std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count());
+    }
+    program.type("x");
+    // While sending: the key acts when the tone request under way has queued its interval.
+    std::vector<double> sending_ms;
+    for (int i = 0; i < 40; ++i) {
+        bool up = i % 2 == 0;
+        tone += up ? 25 : -25;
+        std::string expected = "TOON = " + std::to_string(tone) + " Hz.";
+        pump_for(program, milliseconds(37 * (i % 5) + 11));
+        auto start = SteadyClock::now();
+        program.type(up ? "\x1b[A" : "\x1b[B");
+        program.wait_until([&] { return program.row_text(23).find(expected) != std::string::npos; });
+        sending_ms.push_back(std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count());
+    }
+    auto report = [](const char* what, std::vector<double> ms) {
+        std::sort(ms.begin(), ms.end());
+        double mean = std::accumulate(ms.begin(), ms.end(), 0.0) / static_cast<double>(ms.size());
+        std::printf("key to screen %-28s mean %.2f ms, median %.2f ms, max %.2f ms\n", what, mean, ms[ms.size() / 2], ms.back());
+    };
+    report("in the pause:", waiting_ms);
+    report("while sending at 50 wpm:", sending_ms);
+    std::printf("  (while sending a key waits for the tone request under way: at most one interval, 20.6..149 ms at 50 wpm)\n");
+}
+
+void bench_flood()
+{
+    TempDir dir;
+    PtyProgram program(options_in(dir));
+    start_sending(program, "2", "", "50\r");
+    pump_for(program, milliseconds(500));
+    long rss_before = kib_of(program.pid(), "VmRSS:");
+    auto start = SteadyClock::now();
+    int presses = 0;
+    for (int ms = 0; ms < 10'000; ++ms) {
+        program.type(ms % 2 == 0 ? "\x1b[A" : "\x1b[B");
+        ++presses;
+        auto next = start + milliseconds(ms + 1);
+        program.wait_until([&] { return SteadyClock::now() >= next; }, std::chrono::duration_cast<milliseconds>(next - SteadyClock::now()) + milliseconds(1));
+    }
+    pump_for(program, milliseconds(1000));
+    long rss_after = kib_of(program.pid(), "VmRSS:");
+    std::string status = program.row_text(23);
+    auto at = status.find("TOON = ");
+    int shown = at == std::string::npos ? -1 : std::atoi(status.c_str() + at + 7);
+    program.type("\x1b[A");
+    std::string expected = "TOON = " + std::to_string(shown + 25) + " Hz.";
+    bool live = program.wait_until([&] { return program.row_text(23).find(expected) != std::string::npos; }, milliseconds(2000));
+    std::printf("flood of %d arrow presses in 10 s: status line shows %d Hz, one more Up shows %s; RSS %ld KiB before, %ld KiB after\n",
+        presses, shown, live ? "+25 Hz as it should" : "NO CHANGE", rss_before, rss_after);
+}
+
+void bench_file(const char* label, const std::filesystem::path& file)
+{
+    TempDir dir;
+    PtyProgram program(options_in(dir));
+    if (!start_sending(program, "1", file.string(), "50\r")) {
+        std::printf("%s: the program did not start sending\n", label);
+        return;
+    }
+    long peak = 0;
+    auto end = SteadyClock::now() + std::chrono::seconds(g_seconds * 2);
+    while (SteadyClock::now() < end) {
+        pump_for(program, milliseconds(1000));
+        peak = std::max(peak, kib_of(program.pid(), "VmHWM:"));
+    }
+    std::printf("sending from a %s file for %d s: peak memory (VmHWM) %ld KiB, %d characters sent\n", label, g_seconds * 2, peak,
+        counter_value(program));
+}
+
+void bench_big_file()
+{
+    TempDir dir;
+    std::string line = "CQ CQ DE PA0XYZ PA0XYZ PSE K 599 73\r\n";
+    std::string block;
+    while (block.size() < (1 << 20))
+        block += line;
+    std::filesystem::path big = dir.path() / "big.txt";
+    {
+        std::ofstream out(big, std::ios::binary);
+        for (int i = 0; i < 1024; ++i)
+            out << block;
+    }
+    std::filesystem::path small = dir.write("small.txt", block.substr(0, 1024));
+    std::printf("1 GiB file: %.0f MiB\n", static_cast<double>(std::filesystem::file_size(big)) / (1 << 20));
+    bench_file("1 KiB", small);
+    bench_file("1 GiB", big);
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    std::string which = argc > 1 ? argv[1] : "all";
+    if (argc > 2)
+        g_seconds = std::max(1, std::atoi(argv[2]));
+    std::string error;
+    g_pulse_running = g_pulse.start(error);
+    if (!g_pulse_running)
+        std::printf("no private sound server (%s): the program runs silently\n", error.c_str());
+    auto run = [&](const char* name, auto bench) {
+        if (which == "all" || which == name)
+            bench();
+    };
+    run("sending", bench_sending);
+    run("pause", [] { bench_waiting("pause"); });
+    run("stop", [] { bench_waiting("stop"); });
+    run("menu", [] { bench_waiting("menu"); });
+    run("latency", bench_latency);
+    run("flood", bench_flood);
+    run("bigfile", bench_big_file);
+    return 0;
+}
