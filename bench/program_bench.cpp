@@ -5,6 +5,7 @@
 //
 //     program_bench [sending|pause|stop|menu|latency|flood|bigfile|all] [seconds]
 //
+// QUENTARO_BENCH_SILENT=1 runs it without the sound server.
 // With a private sound server (as the audio tests use) the sending runs through the real
 // audio path; without one the program runs silently with the same timing.
 #include <algorithm>
@@ -263,9 +264,10 @@ int main(int argc, char** argv)
     if (argc > 2)
         g_seconds = std::max(1, std::atoi(argv[2]));
     std::string error;
-    g_pulse_running = g_pulse.start(error);
+    bool silent = std::getenv("QUENTARO_BENCH_SILENT") != nullptr;
+    g_pulse_running = !silent && g_pulse.start(error);
     if (!g_pulse_running)
-        std::printf("no private sound server (%s): the program runs silently\n", error.c_str());
+        std::printf("no private sound server (%s): the program runs silently\n", silent ? "not asked for" : error.c_str());
     auto run = [&](const char* name, auto bench) {
         if (which == "all" || which == name)
             bench();

@@ -90,13 +90,40 @@ void run_exercise(Session& session)
     sending_loop(session);
 }
 
+namespace {
+
+// Wires the key controls into the services for one run and takes them out again on every
+// way out, also one that the caller handles.
+class ControlsWiring {
+public:
+    ControlsWiring(Session& session, KeyControls& controls)
+        : m_session(session)
+    {
+        session.controls = &controls;
+        session.checks = &controls;
+        session.console.set_step_check(&controls);
+        session.tone.set_wait_poll(&controls);
+    }
+    ~ControlsWiring()
+    {
+        m_session.console.set_step_check(nullptr);
+        m_session.tone.set_wait_poll(nullptr);
+        m_session.checks = nullptr;
+        m_session.controls = nullptr;
+    }
+    ControlsWiring(const ControlsWiring&) = delete;
+    ControlsWiring& operator=(const ControlsWiring&) = delete;
+
+private:
+    Session& m_session;
+};
+
+}
+
 int run_program(Session& session)
 {
     KeyControls controls(session.keyboard);
-    session.controls = &controls;
-    session.checks = &controls;
-    session.console.set_step_check(&controls);
-    session.tone.set_wait_poll(&controls);
+    ControlsWiring wiring(session, controls);
 
     int exit_status = 0;
     try {
@@ -114,11 +141,7 @@ int run_program(Session& session)
     } catch (const ServiceError& error) {
         exit_status = fatal_error_report(session, error.what());
     }
-    session.console.set_step_check(nullptr);
-    session.tone.set_wait_poll(nullptr);
     session.tone.stop_now();
     session.files.close_all();
-    session.checks = nullptr;
-    session.controls = nullptr;
     return exit_status;
 }

@@ -154,16 +154,26 @@ TEST(StopQuestion, F10DuringThePauseAsksOnRow25InThePauseColours)
 
 TEST(StopQuestion, F10PressedDuringItsOwnQuestionAsksAgainBeforeTheTitle)
 {
-    SimProgram program;
-    program.press_trap(0, KeyEvent::Stop);
-    program.press_trap(MS, KeyEvent::Stop);
-    program.press_trap(2 * MS, KeyEvent::Stop);
-    program.type("N", 3 * MS);
-    EXPECT_EQ(program.run(), std::nullopt);
-    // Asked once more right away, below the first question, with no title drawn between.
-    EXPECT_EQ(count_rows(program, QUESTION), 2);
-    program.type("N", program.world.now_ns() + MS);
-    EXPECT_EQ(program.run(), std::nullopt);
+    struct Case {
+        const char* answers;
+        int questions;
+        Position position;
+    };
+    const Case cases[] = {
+        { "N", 2, { 21, 1 } },  // asked once more right away, below the first, no title between
+        { "NN", 0, { 15, 12 } },  // the second "N": the title and the menu
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answers);
+        SimProgram program;
+        program.press_trap(0, KeyEvent::Stop);
+        program.press_trap(MS, KeyEvent::Stop);
+        program.press_trap(2 * MS, KeyEvent::Stop);
+        program.type(c.answers, 3 * MS);
+        EXPECT_EQ(program.run(), std::nullopt);
+        EXPECT_EQ(count_rows(program, QUESTION), c.questions);
+        EXPECT_EQ(program.console.position(), c.position);
+    }
 }
 
 TEST(StopQuestion, SpeedKeysActDuringThePromptsFromTheSecondExercise)
