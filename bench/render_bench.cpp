@@ -15,6 +15,7 @@
 #include "platform/blocking_keyboard.h"
 #include "platform/console.h"
 #include "platform/real/terminal.h"
+#include "support/pty_pair.h"
 
 namespace {
 
@@ -25,71 +26,7 @@ double us_since(Clock::time_point start, int count)
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / count;
 }
 
-// Counts what arrives on the pseudo-terminal's master side.
-class ByteCounter {
-public:
-    explicit ByteCounter(int master)
-        : m_master(master)
-        , m_thread([this] { run(); })
-    {
-    }
-    ~ByteCounter()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
-    // Waits until nothing has come for 100 ms, then returns the count and starts anew.
-    long take()
-    {
-        long seen = -1;
-        while (seen != m_bytes.load()) {
-            seen = m_bytes.load();
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return m_bytes.exchange(0);
-    }
-
-private:
-    void run()
-    {
-        char buffer[65536];
-        while (!m_stop) {
-            pollfd fd { m_master, POLLIN, 0 };
-            if (::poll(&fd, 1, 20) > 0) {
-                ssize_t count = ::read(m_master, buffer, sizeof buffer);
-                if (count > 0)
-                    m_bytes += count;
-            }
-        }
-    }
-
-    int m_master;
-    std::atomic<long> m_bytes { 0 };
-    std::atomic<bool> m_stop { false };
-    std::thread m_thread;
-};
-
-struct Pty {
-    int master = -1;
-    int slave = -1;
-    Pty()
-    {
-        winsize size {};
-        size.ws_row = 25;
-        size.ws_col = 80;
-        if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
-            std::perror("openpty");
-            std::exit(1);
-        }
-    }
-    ~Pty()
-    {
-        ::close(slave);
-        ::close(master);
-    }
-};
-
-std::unique_ptr<Terminal> open_terminal(Console& console, Keyboard& keyboard, const Pty& pty, Rendering rendering)
+std::unique_ptr<Terminal> open_terminal(Console& console, Keyboard& keyboard, const PtyPair& pty, Rendering rendering)
 {
     std::string error;
     auto terminal = Terminal::open(console, keyboard, error, { pty.slave, pty.slave, rendering });
@@ -110,8 +47,8 @@ void prepare_window(Console& console)
 // Every character lands on a cell that shows something else, one render each.
 void one_cell_per_character()
 {
-    Pty pty;
-    ByteCounter counter(pty.master);
+    PtyPair pty;
+    PtyByteCounter counter(pty.master);
     Wakeup wakeup;
     BlockingKeyboard keyboard(wakeup);
     Console console;
@@ -169,8 +106,8 @@ void one_cell_per_character()
 // scrolls at its bottom row.
 void scrolling_text_window()
 {
-    Pty pty;
-    ByteCounter counter(pty.master);
+    PtyPair pty;
+    PtyByteCounter counter(pty.master);
     Wakeup wakeup;
     BlockingKeyboard keyboard(wakeup);
     Console console;
@@ -196,7 +133,7 @@ void scrolling_text_window()
 // character reaches the terminal.
 void render_thread_latency()
 {
-    Pty pty;
+    PtyPair pty;
     Wakeup wakeup;
     BlockingKeyboard keyboard(wakeup);
     Console console;

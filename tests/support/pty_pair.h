@@ -1,0 +1,77 @@
+// A pseudo-terminal pair for benchmarks that run the real terminal in this process, and a
+// counter of the bytes that arrive on its master side.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <poll.h>
+#include <pty.h>
+#include <thread>
+#include <unistd.h>
+
+// Counts what arrives on the pseudo-terminal's master side.
+class PtyByteCounter {
+public:
+    explicit PtyByteCounter(int master)
+        : m_master(master)
+        , m_thread([this] { run(); })
+    {
+    }
+    ~PtyByteCounter()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    // Waits until nothing has come for 100 ms, then returns the count and starts anew.
+    long take()
+    {
+        long seen = -1;
+        while (seen != m_bytes.load()) {
+            seen = m_bytes.load();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return m_bytes.exchange(0);
+    }
+
+private:
+    void run()
+    {
+        char buffer[65536];
+        while (!m_stop) {
+            pollfd fd { m_master, POLLIN, 0 };
+            if (::poll(&fd, 1, 20) > 0) {
+                ssize_t count = ::read(m_master, buffer, sizeof buffer);
+                if (count > 0)
+                    m_bytes += count;
+            }
+        }
+    }
+
+    int m_master;
+    std::atomic<long> m_bytes { 0 };
+    std::atomic<bool> m_stop { false };
+    std::thread m_thread;
+};
+
+struct PtyPair {
+    int master = -1;
+    int slave = -1;
+    PtyPair()
+    {
+        winsize size {};
+        size.ws_row = 25;
+        size.ws_col = 80;
+        if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
+            std::perror("openpty");
+            std::exit(1);
+        }
+    }
+    ~PtyPair()
+    {
+        ::close(slave);
+        ::close(master);
+    }
+};
+
