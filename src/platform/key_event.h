@@ -33,3 +33,10 @@ inline constexpr std::uint8_t PAGE_DOWN = 0x51;
 inline constexpr std::uint8_t INSERT = 0x52;
 inline constexpr std::uint8_t DELETE = 0x53;
 }
+
+// The scan code of each trap key.
+inline constexpr std::uint8_t trap_scan_code(KeyEvent event)
+{
+    constexpr std::uint8_t CODES[KEY_EVENT_COUNT] = { scan::F9, scan::F10, scan::UP, scan::LEFT, scan::RIGHT, scan::DOWN };
+    return CODES[key_index(event)];
+}

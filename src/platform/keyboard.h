@@ -24,6 +24,8 @@ struct KeyPress {
     {
         return { std::string { '\0', static_cast<char>(code) }, trap, false };
     }
+    // A press of a trap key, as the terminal decodes it with any Shift, Ctrl or Alt state.
+    static KeyPress trapped(KeyEvent event) { return scan_code(trap_scan_code(event), event); }
     static KeyPress ctrl_break() { return { std::string(1, '\x03'), std::nullopt, true }; }
     bool operator==(const KeyPress&) const = default;
 };

@@ -9,12 +9,6 @@
 
 namespace {
 
-KeyPress trap_key(KeyEvent event)
-{
-    static constexpr std::uint8_t CODES[] = { scan::F9, scan::F10, scan::UP, scan::LEFT, scan::RIGHT, scan::DOWN };
-    return KeyPress::scan_code(CODES[key_index(event)], event);
-}
-
 struct Fixture {
     SimWorld world;
     KeyControls controls { world.keyboard() };
@@ -28,7 +22,7 @@ struct Fixture {
                 extra();
         });
     }
-    void press(KeyEvent event) { world.keyboard().deliver(trap_key(event)); }
+    void press(KeyEvent event) { world.keyboard().deliver(KeyPress::trapped(event)); }
 };
 
 }

@@ -3,18 +3,9 @@
 
 #include "platform/console.h"
 #include "platform/service_error.h"
+#include "support/console_text.h"
 
 namespace {
-
-std::string row_text(const Console& console, int row)
-{
-    std::string text;
-    for (int column = 1; column <= Console::COLUMNS; ++column)
-        text += static_cast<char>(console.cell(row, column).glyph);
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    return text;
-}
 
 Console window_console()
 {

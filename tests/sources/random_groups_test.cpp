@@ -11,20 +11,7 @@
 #include "platform/sim_world.h"
 #include "sources/random_groups.h"
 #include "support/recording_tone.h"
-
-namespace {
-
-std::string row_text(const Console& console, int row)
-{
-    std::string text;
-    for (int column = 1; column <= Console::COLUMNS; ++column)
-        text += static_cast<char>(console.cell(row, column).glyph);
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    return text;
-}
-
-}
+#include "support/console_text.h"
 
 TEST(RandomGroups, SeedTakesTheRoundedSecondsIntoBits8To23AndKeepsBits0To7)
 {

@@ -12,6 +12,7 @@
 #include "platform/posix_file_service.h"
 #include "platform/sim_tone_output.h"
 #include "platform/sim_world.h"
+#include "support/console_text.h"
 #include "support/recording_tone.h"
 
 // Recording: tone requests return at once and time moves only while keys are awaited.
@@ -57,22 +58,10 @@ public:
         world.script_key(at_ns, KeyPress::scan_code(scan_code, trap));
     }
 
-    std::string text(int row, int column, int length) const
-    {
-        std::string out;
-        for (int c = column; c < column + length; ++c)
-            out += static_cast<char>(console.cell(row, c).glyph);
-        return out;
-    }
+    std::string text(int row, int column, int length) const { return console_text(console, row, column, length); }
     std::string row(int r) const { return text(r, 1, Console::COLUMNS); }
     // The row without its trailing blanks.
-    std::string trimmed(int r) const
-    {
-        std::string out = row(r);
-        while (!out.empty() && out.back() == ' ')
-            out.pop_back();
-        return out;
-    }
+    std::string trimmed(int r) const { return row_text(console, r); }
     // The first row that begins with `text`, or 0.
     int find_row(std::string_view text) const
     {
@@ -85,11 +74,7 @@ public:
     Colour colour(int r, int c) const { return { console.cell(r, c).foreground, console.cell(r, c).background }; }
 
     // A trap key as the terminal delivers it.
-    void press_trap(std::int64_t at_ns, KeyEvent event)
-    {
-        static constexpr std::uint8_t CODES[] = { scan::F9, scan::F10, scan::UP, scan::LEFT, scan::RIGHT, scan::DOWN };
-        world.script_key(at_ns, KeyPress::scan_code(CODES[key_index(event)], event));
-    }
+    void press_trap(std::int64_t at_ns, KeyEvent event) { world.script_key(at_ns, KeyPress::trapped(event)); }
     // The virtual moment at which request `index` of the timed tone starts to sound.
     std::int64_t sound_start_ns(std::size_t index) const
     {
