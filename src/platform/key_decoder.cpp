@@ -42,6 +42,19 @@ std::optional<std::uint8_t> arrow(std::uint8_t final_byte)
     }
 }
 
+// The final bytes that CSI and SS3 sequences share: the arrows, Home, End and F1..F4.
+std::optional<KeyPress> cursor_or_function_key(std::uint8_t final_byte)
+{
+    if (auto scan_code = arrow(final_byte))
+        return key_without_character(*scan_code);
+    switch (final_byte) {
+    case 'H': return key_without_character(scan::HOME);
+    case 'F': return key_without_character(scan::END);
+    case 'P': case 'Q': case 'R': case 'S': return function_key(final_byte - 'P' + 1);
+    default: return std::nullopt;
+    }
+}
+
 // The keys of "CSI number ~", the vt220 form used by tmux, screen, rxvt and the Linux
 // console. rxvt and the Linux console send Shift+F1..F10 as F11..F20 (23..34); 23 and 24
 // stay F11 and F12, 25..34 are taken as the shifted F3..F10.
@@ -217,14 +230,11 @@ void KeyDecoder::finish_control_sequence(std::uint8_t final_byte, std::vector<Ke
     m_state = State::Ground;
     if (m_unusable)
         return;
-    if (auto scan_code = arrow(final_byte)) {
-        presses.push_back(key_without_character(*scan_code));
+    if (auto key = cursor_or_function_key(final_byte)) {
+        presses.push_back(*key);
         return;
     }
     switch (final_byte) {
-    case 'H': presses.push_back(key_without_character(scan::HOME)); return;
-    case 'F': presses.push_back(key_without_character(scan::END)); return;
-    case 'P': case 'Q': case 'R': case 'S': presses.push_back(function_key(final_byte - 'P' + 1)); return;
     case 'Z': presses.push_back(key_without_character(0x0F)); return;  // Shift+Tab
     case '~': case '^': case '$': case '@':
         if (auto key = numbered_key(first_parameter(m_parameters)))
@@ -240,14 +250,11 @@ void KeyDecoder::finish_single_shift(std::uint8_t final_byte, std::vector<KeyPre
     m_state = State::Ground;
     if (m_unusable)
         return;
-    if (auto scan_code = arrow(final_byte)) {
-        presses.push_back(key_without_character(*scan_code));
+    if (auto key = cursor_or_function_key(final_byte)) {
+        presses.push_back(*key);
         return;
     }
     switch (final_byte) {
-    case 'H': presses.push_back(key_without_character(scan::HOME)); return;
-    case 'F': presses.push_back(key_without_character(scan::END)); return;
-    case 'P': case 'Q': case 'R': case 'S': presses.push_back(function_key(final_byte - 'P' + 1)); return;
     case 'M': presses.push_back(KeyPress::character('\r')); return;  // keypad Enter
     case 'X': presses.push_back(KeyPress::character('=')); return;
     default:
