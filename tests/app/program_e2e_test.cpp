@@ -33,7 +33,7 @@ struct UserSession {
     static PtyOptions options(const TempDir& dir)
     {
         std::filesystem::copy_file(std::filesystem::path(QUENTARO_SOURCE_DIR) / "VORLIK", dir.path() / "VORLIK");
-        dir.write("short.txt", "CQ\r\n");
+        dir.write("kort-\xC3\xA9.txt", "CQ\r\n");  // a UTF-8 name
         PtyOptions options;
         options.working_directory = dir.path().string();
         return options;
@@ -139,7 +139,7 @@ TEST(ProgramEndToEnd, AWholeSessionFromTheTitleToTheFarewell)
     program.type("1");
     ASSERT_TRUE(program.wait_for_text(17, 12, "Geef volledige file naam (en path) ?")) << program.screen_text();
     EXPECT_TRUE(program.cursor().visible);
-    program.type("short.txt\r");
+    program.type("kort-\xC3\xA9.txt\r");
     ASSERT_TRUE(program.wait_for_text(19, 12, "Met welke snelheid seinen ? < 6-50 >")) << program.screen_text();
     program.type("50\r");
     // The text to its end, then the question by itself.
