@@ -41,6 +41,7 @@ public:
     AlsaToneOutput(Wakeup& wakeup, _snd_pcm* pcm, std::int64_t period_frames);
 
 private:
+    static std::unique_ptr<AlsaToneOutput> open_device(Wakeup& wakeup, std::string& error, const char* device);
     void run_audio_thread();
     bool has_audio_to_write() const;
     std::int64_t heard_at(std::int64_t now_ns) const;
