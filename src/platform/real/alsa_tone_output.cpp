@@ -148,7 +148,8 @@ std::int64_t AlsaToneOutput::heard_at(std::int64_t now_ns) const
 
 std::int64_t AlsaToneOutput::write_position(std::int64_t now_ns) const
 {
-    return m_failed ? heard_at(now_ns) : m_written;
+    // Past what the audio thread has rendered, whether or not it has reached the device yet.
+    return m_failed ? heard_at(now_ns) : m_rendered;
 }
 
 std::int64_t AlsaToneOutput::heard_sample() const
@@ -281,6 +282,7 @@ void AlsaToneOutput::run_audio_thread()
             m_heard_stamp = m_written;
         }
         m_synth.render(m_schedule.intervals(), m_written, chunk);
+        m_rendered = m_written + m_chunk_frames;
         lock.unlock();
 
         std::string failure;
