@@ -99,23 +99,39 @@ TEST(AlsaToneOutputThroughPulse, RecordingHasEveryMarkAndSpaceOnTime)
     ASSERT_TRUE(server.start(error)) << "The real audio path needs a PulseAudio server (packages pulseaudio, "
                                         "pulseaudio-utils, libasound2-plugins), and it did not start: "
                                      << error;
-    std::string path = server.folder() + "/recording.wav";
-    PulseRecorder recorder;
-    ASSERT_TRUE(recorder.start(server, path, error)) << error;
-
     std::vector<Request> requests = { { SILENT_FREQUENCY, 2.0f } };
     add_paris(requests, 0.942f);   // 20 wpm
     add_paris(requests, 0.3768f);  // 50 wpm
     requests.push_back({ 800, 1.0f });
     requests.push_back({ SILENT_FREQUENCY, 2.0f });
 
+    // The child is forked while this process has one thread, and plays once the recorder runs.
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
     std::fflush(nullptr);
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        close(go[1]);
+        char byte = 0;
+        if (read(go[0], &byte, 1) != 1)
+            _exit(5);
         server.apply_environment();
         _exit(play_through_alsa(requests));
     }
+    close(go[0]);
+    std::string path = server.folder() + "/recording.wav";
+    PulseRecorder recorder;
+    bool recording = recorder.start(server, path, error);
+    if (recording && write(go[1], "x", 1) != 1)
+        recording = false;
+    close(go[1]);
+    if (!recording) {
+        kill(child, SIGKILL);
+        int ignored = 0;
+        wait_for_child(child, 5000, ignored);
+    }
+    ASSERT_TRUE(recording) << error;
     int status = 0;
     bool ended = wait_for_child(child, 20000, status);
     if (!ended) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <alsa/asoundlib.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -113,7 +114,8 @@ TEST(ToneFactory, DeviceFailingMidRunGoesOnSilentlyInStep)
     }
     close(ready[1]);
     char byte = 0;
-    bool started = read(ready[0], &byte, 1) == 1;
+    pollfd entry { ready[0], POLLIN, 0 };
+    bool started = poll(&entry, 1, 10000) == 1 && read(ready[0], &byte, 1) == 1;
     close(ready[0]);
     server.stop();
     int status = 0;

@@ -209,7 +209,8 @@ bool PulseServer::start(std::string& error)
         m_server.stop(SIGKILL, 2000);
         return false;
     }
-    m_server.keep_draining();
+    // No draining thread here: the server says little from now on, and the tests fork their
+    // ALSA children after this, which is only safe while this process has a single thread.
     return true;
 }
 

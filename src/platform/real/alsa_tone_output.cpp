@@ -30,9 +30,32 @@ std::string alsa_error(const char* what, int error) { return std::string(what) +
 // its errors itself.
 void ignore_alsa_message(const char*, int, const char*, int, const char*, ...) { }
 
+// Sound must not drop out when every core is busy: ask for real-time scheduling, or at least
+// a better nice value, for the calling thread. Either may be refused; it then runs as it is.
+void raise_thread_priority()
+{
+    sched_param priority {};
+    priority.sched_priority = 10;
+    if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority) != 0)
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), -10);
+}
+
 }
 
 std::unique_ptr<AlsaToneOutput> AlsaToneOutput::open(Wakeup& wakeup, std::string& error, const char* device)
+{
+    // The device is opened from a thread of raised priority: the threads that the sound
+    // server's client library starts inside the open inherit it.
+    std::unique_ptr<AlsaToneOutput> output;
+    std::thread opener([&] {
+        raise_thread_priority();
+        output = open_device(wakeup, error, device);
+    });
+    opener.join();
+    return output;
+}
+
+std::unique_ptr<AlsaToneOutput> AlsaToneOutput::open_device(Wakeup& wakeup, std::string& error, const char* device)
 {
     snd_lib_error_set_handler(ignore_alsa_message);
     snd_pcm_t* pcm = nullptr;
@@ -125,7 +148,8 @@ std::int64_t AlsaToneOutput::heard_at(std::int64_t now_ns) const
 
 std::int64_t AlsaToneOutput::write_position(std::int64_t now_ns) const
 {
-    return m_failed ? heard_at(now_ns) : m_written;
+    // Past what the audio thread has rendered, whether or not it has reached the device yet.
+    return m_failed ? heard_at(now_ns) : m_rendered;
 }
 
 std::int64_t AlsaToneOutput::heard_sample() const
@@ -231,12 +255,7 @@ void AlsaToneOutput::fail(const std::string& reason)
 
 void AlsaToneOutput::run_audio_thread()
 {
-    // Sound must not drop out when every core is busy: ask for real-time scheduling, or at
-    // least a better nice value. Either may be refused; the thread then runs as it is.
-    sched_param priority {};
-    priority.sched_priority = 10;
-    if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority) != 0)
-        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), -10);
+    raise_thread_priority();
     std::vector<std::int16_t> chunk(static_cast<std::size_t>(m_chunk_frames));
     std::unique_lock lock(m_mutex);
     for (;;) {
@@ -263,6 +282,7 @@ void AlsaToneOutput::run_audio_thread()
             m_heard_stamp = m_written;
         }
         m_synth.render(m_schedule.intervals(), m_written, chunk);
+        m_rendered = m_written + m_chunk_frames;
         lock.unlock();
 
         std::string failure;

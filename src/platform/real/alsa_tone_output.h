@@ -41,6 +41,7 @@ public:
     AlsaToneOutput(Wakeup& wakeup, _snd_pcm* pcm, std::int64_t period_frames);
 
 private:
+    static std::unique_ptr<AlsaToneOutput> open_device(Wakeup& wakeup, std::string& error, const char* device);
     void run_audio_thread();
     bool has_audio_to_write() const;
     std::int64_t heard_at(std::int64_t now_ns) const;
@@ -60,6 +61,7 @@ private:
     std::condition_variable m_audio_done;   // stop_now() waits on it
     ToneSchedule m_schedule;
     std::int64_t m_written = 0;       // frames handed to the device
+    std::int64_t m_rendered = 0;      // frames rendered, m_written or one period more
     std::int64_t m_heard_stamp = 0;   // frames heard at m_stamp_ns
     std::int64_t m_stamp_ns = 0;
     std::int64_t m_audio_end = 0;     // frame after the last one that may be non-zero
