@@ -35,10 +35,10 @@ int fatal_error_report(Session& session, const std::string& message)
         keyboard.wait_for_activity(deadline_ns);
     }
     keyboard.clear_buffer();
-    while (!keyboard.input_closed() && keyboard.read_key().empty()) {
-        keyboard.traps().take_activity();
+    keyboard.traps().take_activity();
+    // Any key ends the wait: the trapped ones and Ctrl+C too, which never reach the buffer.
+    while (!keyboard.input_closed() && keyboard.read_key().empty() && !keyboard.traps().take_activity())
         keyboard.wait_for_activity(std::nullopt);
-    }
     console.line_break();
     return FATAL_EXIT_STATUS;
 }

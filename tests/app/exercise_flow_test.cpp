@@ -144,6 +144,19 @@ TEST(RandomGroups, TwelveGroupsToALineAndThe61stCharacterAtColumn5)
     EXPECT_EQ(program.text(22, 62, 16), "Aant.tekens:  61");  // drawn before the 62nd
 }
 
+TEST(FatalErrorReport, TrappedKeysAndCtrlCEndTheWaitToo)
+{
+    for (KeyPress key : { KeyPress::trapped(KeyEvent::Stop), KeyPress::ctrl_break(), KeyPress::character('q') }) {
+        SCOPED_TRACE(key.code);
+        SimProgram program;
+        std::int64_t t = program.type("1" "no-such-file\r");
+        program.world.script_key(t + 100 * SimWorld::MS, KeyPress::character('x'));  // dropped in the delay
+        program.world.script_key(t + 5 * SimWorld::SECOND, key);
+        EXPECT_EQ(program.run(), 1);
+        EXPECT_EQ(program.world.now_ns(), t + 5 * SimWorld::SECOND);
+    }
+}
+
 TEST(FatalErrorReport, MessageKeyWaitAndExitStatus)
 {
     SimProgram program;
