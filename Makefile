@@ -15,7 +15,8 @@ build: deps
 run: build
 	@./build/quentaro
 
-test: deps
+test:
+	@scripts/install-deps.sh test
 	cmake --preset default
 	cmake --build --preset default -j $(JOBS)
 	ctest --preset default -j $(JOBS)

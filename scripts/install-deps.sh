@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need, when any is missing.
+# Installs the Debian packages that building and running need, when any is missing; with
+# "test", also those of the audio test (a private PulseAudio server with a null sink).
 set -euo pipefail
 
 packages=(
   g++ cmake ninja-build make pkg-config
   libncurses-dev libasound2-dev
   libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
-  pulseaudio pulseaudio-utils libasound2-plugins
 )
+if [ "${1:-}" = "test" ]; then
+  packages+=(pulseaudio pulseaudio-utils libasound2-plugins)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
