@@ -1,6 +1,5 @@
 // Plays the tone schedule through ALSA from an audio thread and answers the queue's waits
-// with the position that is heard: frames written minus the device's delay. Each interval is
-// written as soon as it is queued, so the thread wakes about once per request.
+// with the position that is heard: frames written minus the device's delay.
 #include "platform/real/alsa_tone_output.h"
 
 #include <alsa/asoundlib.h>
@@ -18,17 +17,10 @@
 
 namespace {
 
-// The sound server takes the stream's data in blocks of one period, so the period is how far
-// ahead of the heard position the device needs data; each period also wakes the sound server's
-// client thread. The buffer is deep enough to take every interval that the queue holds at
-// once, so that the audio thread writes once per request rather than once per period.
-constexpr unsigned int PERIOD_US = 10'000;
-constexpr unsigned int BUFFER_US = 200'000;
-// Data is added once the device holds no more than one period and this much beyond.
-constexpr std::int64_t REFILL_MARGIN_FRAMES = TONE_SAMPLE_RATE_HZ * 5 / 1000;
-// The queue takes the next request this much before the audio thread would have to end the
-// run for want of it, so that a flow that wakes a little late still joins the sound.
-constexpr std::int64_t FLOW_MARGIN_FRAMES = TONE_SAMPLE_RATE_HZ * 6 / 1000;
+// The device's buffer, in two periods: each period written is a wake of this thread and of
+// the sound server's client, so fewer and longer periods cost less CPU.
+constexpr unsigned int BUFFER_US = 10'000;
+constexpr unsigned int PERIOD_US = 5'000;
 constexpr std::int64_t SECOND_NS = 1'000'000'000;
 constexpr std::int64_t STOP_WAIT_NS = 200'000'000;
 
@@ -73,7 +65,6 @@ std::unique_ptr<AlsaToneOutput> AlsaToneOutput::open_device(Wakeup& wakeup, std:
         return nullptr;
     }
     snd_pcm_uframes_t period_frames = 0;
-    snd_pcm_uframes_t buffer_frames = 0;
     {
         snd_pcm_hw_params_t* hw = nullptr;
         snd_pcm_hw_params_alloca(&hw);
@@ -100,16 +91,14 @@ std::unique_ptr<AlsaToneOutput> AlsaToneOutput::open_device(Wakeup& wakeup, std:
             result = snd_pcm_hw_params(pcm, hw);
         if (result >= 0)
             result = snd_pcm_hw_params_get_period_size(hw, &period_frames, &direction);
-        if (result >= 0)
-            result = snd_pcm_hw_params_get_buffer_size(hw, &buffer_frames);
     }
     if (result >= 0) {
-        // Start with the first frame written, not when the buffer is full.
+        // Start as soon as the first period is written, not when the buffer is full.
         snd_pcm_sw_params_t* sw = nullptr;
         snd_pcm_sw_params_alloca(&sw);
         result = snd_pcm_sw_params_current(pcm, sw);
         if (result >= 0)
-            result = snd_pcm_sw_params_set_start_threshold(pcm, sw, 1);
+            result = snd_pcm_sw_params_set_start_threshold(pcm, sw, period_frames);
         if (result >= 0)
             result = snd_pcm_sw_params_set_avail_min(pcm, sw, period_frames);
         if (result >= 0)
@@ -120,15 +109,17 @@ std::unique_ptr<AlsaToneOutput> AlsaToneOutput::open_device(Wakeup& wakeup, std:
         snd_pcm_close(pcm);
         return nullptr;
     }
-    return std::make_unique<AlsaToneOutput>(wakeup, pcm, static_cast<std::int64_t>(period_frames), static_cast<std::int64_t>(buffer_frames));
+    return std::make_unique<AlsaToneOutput>(wakeup, pcm, static_cast<std::int64_t>(period_frames));
 }
 
-AlsaToneOutput::AlsaToneOutput(Wakeup& wakeup, snd_pcm_t* pcm, std::int64_t period_frames, std::int64_t buffer_frames)
+AlsaToneOutput::AlsaToneOutput(Wakeup& wakeup, snd_pcm_t* pcm, std::int64_t period_frames)
     : m_wakeup(wakeup)
     , m_pcm(pcm)
-    , m_period_frames(period_frames)
-    , m_buffer_frames(std::max(buffer_frames, 2 * period_frames))
-    , m_refill_frames(period_frames + REFILL_MARGIN_FRAMES)
+    , m_chunk_frames(std::max<std::int64_t>(period_frames, 48))
+    // The queue takes the next request early when the audio thread would otherwise run out
+    // of queued sound within two periods: the sound must join without a gap even where the
+    // device's delay is longer than the one player period that the queue rule leaves.
+    , m_refill_frames(2 * m_chunk_frames)
     , m_schedule(TONE_HALF_EDGE_SAMPLES)
 {
     m_stamp_ns = m_clock.now_ns();
@@ -167,38 +158,10 @@ std::int64_t AlsaToneOutput::heard_sample() const
     return heard_at(m_clock.now_ns());
 }
 
-std::optional<std::int64_t> AlsaToneOutput::open_end() const
+bool AlsaToneOutput::has_audio_to_write() const
 {
-    // The samples from a half edge before the last interval's end on take the rising edge of
-    // a tone that may still follow it.
-    if (m_schedule.intervals().empty())
-        return std::nullopt;
-    std::int64_t end = m_schedule.intervals().back().end_sample - TONE_HALF_EDGE_SAMPLES;
-    if (end < m_rendered)
-        return std::nullopt;
-    return end;
-}
-
-std::int64_t AlsaToneOutput::write_target(std::int64_t heard) const
-{
-    std::optional<std::int64_t> end = open_end();
-    if (end && *end > m_rendered)
-        return std::clamp(heard + m_buffer_frames - m_period_frames, m_rendered, *end);
-    if (m_device_running && m_rendered - heard <= m_refill_frames && heard < m_audio_end) {
-        // No further request has come in time: the run ends with the release edge of its
-        // last tone, and silence follows until that has been heard.
-        return std::max(m_audio_end, m_rendered + m_period_frames);
-    }
-    return m_rendered;
-}
-
-std::int64_t AlsaToneOutput::wake_sample(std::int64_t heard) const
-{
-    std::optional<std::int64_t> end = open_end();
-    if (end && *end > m_rendered)
-        return m_rendered - m_buffer_frames / 2;   // room for half the buffer
-    std::int64_t wake = m_rendered - m_refill_frames;
-    return heard < m_audio_end ? std::min(wake, m_audio_end) : wake;
+    // Zeros follow the last sound until the device has played it out.
+    return m_written < m_audio_end || (m_device_running && m_heard_stamp < m_audio_end);
 }
 
 std::optional<std::int64_t> AlsaToneOutput::wait_deadline_ns()
@@ -211,14 +174,8 @@ std::optional<std::int64_t> AlsaToneOutput::wait_deadline_ns()
     std::int64_t ready = m_schedule.ready_sample(heard);
     if (ready <= heard)
         return std::nullopt;
-    if (std::optional<std::int64_t> end = open_end(); end && !m_failed) {
-        // The audio thread ends the run once the device holds less than m_refill_frames of
-        // the queued sound; the request is taken in time for the sound to join.
-        std::int64_t latest = *end - m_refill_frames - FLOW_MARGIN_FRAMES;
-        if (latest <= heard)
-            return std::nullopt;
-        ready = std::min(ready, latest);
-    }
+    if (!m_failed && m_device_running && *m_schedule.end_sample() - m_written <= m_refill_frames)
+        return std::nullopt;
     m_flow_waiting = true;
     std::int64_t deadline_ns = sample_deadline_ns(m_stamp_ns, ready - m_heard_stamp, TONE_SAMPLE_RATE_HZ);
     // When the device lags behind its own stamp, look again a little later rather than at once.
@@ -296,22 +253,17 @@ void AlsaToneOutput::fail(const std::string& reason)
     m_audio_done.notify_all();
 }
 
-void AlsaToneOutput::rest_device()
-{
-    snd_pcm_drop(m_pcm);
-    m_device_running = false;
-    m_heard_stamp = m_written;
-}
-
 void AlsaToneOutput::run_audio_thread()
 {
     raise_thread_priority();
-    std::vector<std::int16_t> samples;
+    std::vector<std::int16_t> chunk(static_cast<std::size_t>(m_chunk_frames));
     std::unique_lock lock(m_mutex);
     for (;;) {
+        m_audio_work.wait(lock, [&] { return m_quit || m_stop_pending || has_audio_to_write(); });
         if (m_stop_pending) {
             if (m_device_running)
-                rest_device();
+                snd_pcm_drop(m_pcm);
+            m_device_running = false;
             m_heard_stamp = m_written;
             m_stop_pending = false;
             m_audio_done.notify_all();
@@ -319,43 +271,25 @@ void AlsaToneOutput::run_audio_thread()
         }
         if (m_quit)
             return;
-        std::int64_t now_ns = m_clock.now_ns();
-        std::int64_t heard = heard_at(now_ns);
-        std::int64_t target = write_target(heard);
-        if (target == m_rendered) {
-            if (!m_device_running) {
-                m_audio_work.wait(lock);
-            } else if (heard >= m_audio_end) {
-                // All sound has been played out: rest the device until the next interval.
-                rest_device();
-            } else {
-                std::int64_t deadline_ns = sample_deadline_ns(m_stamp_ns, wake_sample(heard) - m_heard_stamp, TONE_SAMPLE_RATE_HZ);
-                m_audio_work.wait_until(lock, std::chrono::steady_clock::time_point(std::chrono::nanoseconds(deadline_ns)));
-            }
-            continue;
-        }
-        bool starting = !m_device_running;
-        if (starting) {
+        if (!m_device_running) {
             int result = snd_pcm_prepare(m_pcm);
             if (result < 0) {
                 fail(alsa_error("prepare", result));
-                m_wakeup.notify();
                 return;
             }
             m_device_running = true;
-            m_stamp_ns = now_ns;
+            m_stamp_ns = m_clock.now_ns();
             m_heard_stamp = m_written;
         }
-        samples.resize(static_cast<std::size_t>(target - m_rendered));
-        m_synth.render(m_schedule.intervals(), m_rendered, samples);
-        m_rendered = target;
+        m_synth.render(m_schedule.intervals(), m_written, chunk);
+        m_rendered = m_written + m_chunk_frames;
         lock.unlock();
 
         std::string failure;
         bool underrun = false;
         std::size_t done = 0;
-        while (done < samples.size()) {
-            snd_pcm_sframes_t result = snd_pcm_writei(m_pcm, samples.data() + done, samples.size() - done);
+        while (done < chunk.size()) {
+            snd_pcm_sframes_t result = snd_pcm_writei(m_pcm, chunk.data() + done, chunk.size() - done);
             if (result >= 0) {
                 done += static_cast<std::size_t>(result);
                 continue;
@@ -378,12 +312,19 @@ void AlsaToneOutput::run_audio_thread()
             return;
         }
         m_underruns += underrun ? 1 : 0;
-        m_written = m_rendered;
+        m_written += m_chunk_frames;
         m_stamp_ns = m_clock.now_ns();
         m_heard_stamp = std::max<std::int64_t>(m_written - std::max<snd_pcm_sframes_t>(delay, 0), m_heard_stamp);
         m_schedule.drop_ended(std::min(m_heard_stamp, m_written - TONE_HALF_EDGE_SAMPLES));
-        // A flow that waits for a new run counted from a stale stamp: tell it the clock runs.
-        if (starting && m_flow_waiting)
+        if (!has_audio_to_write() && m_device_running) {
+            // All sound has been played out: rest the device until the next interval.
+            snd_pcm_drop(m_pcm);
+            m_device_running = false;
+            m_heard_stamp = m_written;
+        }
+        // The flow waits for a deadline of its own; it only needs waking when the audio thread
+        // is about to run out of queued sound.
+        if (m_flow_waiting && !m_schedule.intervals().empty() && *m_schedule.end_sample() - m_written <= m_refill_frames)
             m_wakeup.notify();
     }
 }

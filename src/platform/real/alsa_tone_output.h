@@ -1,6 +1,5 @@
 // The tone output through ALSA's "default" device: 48 kHz mono S16, played from its own
-// thread. The queue's waits run on the position that is heard, so the program keeps in step
-// with the sound however far ahead of it the device holds data.
+// thread with about 10 ms of buffering, so that the program keeps in step with what is heard.
 #pragma once
 
 #include <condition_variable>
@@ -39,30 +38,21 @@ public:
     // The sample now heard, counted on the output's sample clock.
     std::int64_t heard_sample() const;
 
-    AlsaToneOutput(Wakeup& wakeup, _snd_pcm* pcm, std::int64_t period_frames, std::int64_t buffer_frames);
+    AlsaToneOutput(Wakeup& wakeup, _snd_pcm* pcm, std::int64_t period_frames);
 
 private:
     static std::unique_ptr<AlsaToneOutput> open_device(Wakeup& wakeup, std::string& error, const char* device);
     void run_audio_thread();
+    bool has_audio_to_write() const;
     std::int64_t heard_at(std::int64_t now_ns) const;
     std::int64_t write_position(std::int64_t now_ns) const;
-    // The end of the queued sound that no further request can change, while one may still
-    // follow the last interval.
-    std::optional<std::int64_t> open_end() const;
-    // How far the audio thread renders now, m_rendered when it has nothing to add.
-    std::int64_t write_target(std::int64_t heard) const;
-    // The heard sample at which the audio thread looks again when it has nothing to add.
-    std::int64_t wake_sample(std::int64_t heard) const;
     std::optional<std::int64_t> wait_deadline_ns();
-    void rest_device();
     void fail(const std::string& reason);
 
     Wakeup& m_wakeup;
     SystemClock m_clock;
     _snd_pcm* m_pcm;
-    const std::int64_t m_period_frames;
-    const std::int64_t m_buffer_frames;
-    // The least that the device should hold beyond the heard position.
+    const std::int64_t m_chunk_frames;
     const std::int64_t m_refill_frames;
     ToneSynth m_synth;
 
@@ -71,7 +61,7 @@ private:
     std::condition_variable m_audio_done;   // stop_now() waits on it
     ToneSchedule m_schedule;
     std::int64_t m_written = 0;       // frames handed to the device
-    std::int64_t m_rendered = 0;      // frames rendered: m_written, or more while they are written
+    std::int64_t m_rendered = 0;      // frames rendered, m_written or one period more
     std::int64_t m_heard_stamp = 0;   // frames heard at m_stamp_ns
     std::int64_t m_stamp_ns = 0;
     std::int64_t m_audio_end = 0;     // frame after the last one that may be non-zero
