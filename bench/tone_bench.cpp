@@ -10,12 +10,13 @@
 
 #include <alsa/asoundlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -146,24 +147,43 @@ double cpu_seconds()
         + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// CPU of each thread of this process so far, from /proc.
-void print_thread_cpu()
+// CPU time and context switches of each thread of this process so far, from /proc.
+struct ThreadCounts {
+    std::string name;
+    long long cpu_ns = 0;
+    long voluntary = 0;
+    long involuntary = 0;
+};
+
+std::map<std::string, ThreadCounts> thread_counts()
 {
+    std::map<std::string, ThreadCounts> threads;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::ifstream stat(entry.path() / "stat");
+        ThreadCounts& counts = threads[entry.path().filename().string()];
+        std::getline(std::ifstream(entry.path() / "comm"), counts.name);
+        std::ifstream(entry.path() / "schedstat") >> counts.cpu_ns;
+        std::ifstream status(entry.path() / "status");
         std::string line;
-        std::getline(stat, line);
-        std::size_t close = line.rfind(')');
-        std::string name = line.substr(line.find('(') + 1, close - line.find('(') - 1);
-        std::istringstream rest(line.substr(close + 2));
-        std::string field;
-        long ticks = 0;
-        for (int i = 3; i <= 15 && rest >> field; ++i) {
-            if (i == 14 || i == 15)
-                ticks += std::stol(field);
+        while (std::getline(status, line)) {
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                counts.voluntary = std::atol(line.c_str() + 24);
+            else if (line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+                counts.involuntary = std::atol(line.c_str() + 27);
         }
-        std::printf("  thread %s (%s): %.3f s\n", entry.path().filename().c_str(), name.c_str(),
-            static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK)));
+    }
+    return threads;
+}
+
+// What each thread used between the two readings, per second of `wall`; threads born in
+// between count from zero.
+void print_thread_counts(const std::map<std::string, ThreadCounts>& before, const std::map<std::string, ThreadCounts>& after, double wall)
+{
+    for (const auto& [tid, now] : after) {
+        auto was = before.find(tid);
+        ThreadCounts then = was == before.end() ? ThreadCounts {} : was->second;
+        std::printf("  thread %s (%s): CPU %.3f s = %.2f%%, context switches %.1f/s voluntary, %.1f/s involuntary\n", tid.c_str(),
+            now.name.c_str(), static_cast<double>(now.cpu_ns - then.cpu_ns) / 1e9, static_cast<double>(now.cpu_ns - then.cpu_ns) / 1e7 / wall,
+            static_cast<double>(now.voluntary - then.voluntary) / wall, static_cast<double>(now.involuntary - then.involuntary) / wall);
     }
 }
 
@@ -206,6 +226,7 @@ int real_path(double seconds, bool load)
         requests.push_back(r);
     requests.push_back({ SILENT_FREQUENCY, 2.0f });
     int underruns = 0;
+    std::vector<double> return_ms;
     double cpu = 0;
     double wall = 0;
     {
@@ -215,16 +236,26 @@ int real_path(double seconds, bool load)
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
         }
+        auto threads_before = thread_counts();
         double cpu_before = cpu_seconds();
         auto wall_before = std::chrono::steady_clock::now();
-        for (const auto& r : requests)
-            tone->sound(r.frequency_hz, r.ticks);
         for (int i = 0; i < 3; ++i)
-            tone->sound(SILENT_FREQUENCY, 1.0f);
+            requests.push_back({ SILENT_FREQUENCY, 1.0f });
+        // The same requests placed as one run from the output's first sample: where each
+        // request may return by the queue rule, the interval two before it in its last period.
+        ToneSchedule rule(TONE_HALF_EDGE_SAMPLES);
+        for (const auto& r : requests) {
+            tone->sound(r.frequency_hz, r.ticks);
+            std::int64_t heard = tone->heard_sample();
+            rule.append(r.frequency_hz, tone_duration_units(r.frequency_hz, r.ticks), 0);
+            std::size_t count = rule.intervals().size();
+            if (count >= 3)
+                return_ms.push_back(static_cast<double>(heard - rule.intervals()[count - 3].last_period_sample) / 48.0);
+        }
         cpu = cpu_seconds() - cpu_before;
         wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_before).count();
         underruns = tone->underruns();
-        print_thread_cpu();
+        print_thread_counts(threads_before, thread_counts(), wall);
     }
     if (burner > 0) {
         kill(burner, SIGKILL);
@@ -244,6 +275,11 @@ int real_path(double seconds, bool load)
         worst = std::max(worst, error_ms);
         off += error_ms > 1.0 ? 1 : 0;
     }
+    std::sort(return_ms.begin(), return_ms.end());
+    long early = std::count_if(return_ms.begin(), return_ms.end(), [](double ms) { return ms < -0.1; });
+    std::printf("request returns, heard position against the queue rule: %zu requests, %ld early, earliest %+.2f ms, "
+                "median %+.2f ms, 99%% %+.2f ms, latest %+.2f ms\n",
+        return_ms.size(), early, return_ms.front(), return_ms[return_ms.size() / 2], return_ms[return_ms.size() * 99 / 100], return_ms.back());
     std::printf("real path%s: %.1f s played, process CPU %.3f s = %.2f%% of one core; underruns %d; edges %zu (expected %zu); "
                 "largest mark/space error %.3f ms; %d beyond 1 ms\n",
         load ? " under load on every core" : "", wall, cpu, 100.0 * cpu / wall, underruns, edges.size(), expected.size() + 1,

@@ -17,8 +17,9 @@
 
 namespace {
 
-// The device's buffer, in two periods: each period written is a wake of this thread and of
-// the sound server's client, so fewer and longer periods cost less CPU.
+// The device's buffer and period: each period written is a wake of this thread and of the
+// sound server's client, so fewer and longer periods cost less CPU. The PulseAudio plugin
+// wants at least three periods, so these give 480 frames in three periods of 160.
 constexpr unsigned int BUFFER_US = 10'000;
 constexpr unsigned int PERIOD_US = 5'000;
 constexpr std::int64_t SECOND_NS = 1'000'000'000;
