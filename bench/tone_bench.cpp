@@ -26,7 +26,7 @@
 #include "platform/tone_rules.h"
 #include "platform/tone_synth.h"
 
-// The benchmark builds the test helpers into itself.
+// The test helpers come from the shared test support library.
 #include "support/pulse_server.h"
 #include "support/wave_analysis.h"
 
