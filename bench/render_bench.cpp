@@ -26,17 +26,6 @@ double us_since(Clock::time_point start, int count)
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / count;
 }
 
-std::unique_ptr<Terminal> open_terminal(Console& console, Keyboard& keyboard, const PtyPair& pty, Rendering rendering)
-{
-    std::string error;
-    auto terminal = Terminal::open(console, keyboard, error, { pty.slave, pty.slave, rendering });
-    if (!terminal) {
-        std::fprintf(stderr, "render_bench: %s\n", error.c_str());
-        std::exit(1);
-    }
-    return terminal;
-}
-
 void prepare_window(Console& console)
 {
     console.set_print_limits(Console::TEXT_WINDOW_TOP, Console::TEXT_WINDOW_BOTTOM);
@@ -47,12 +36,10 @@ void prepare_window(Console& console)
 // Every character lands on a cell that shows something else, one render each.
 void one_cell_per_character()
 {
-    PtyPair pty;
-    PtyByteCounter counter(pty.master);
-    Wakeup wakeup;
-    BlockingKeyboard keyboard(wakeup);
-    Console console;
-    auto terminal = open_terminal(console, keyboard, pty, Rendering::OnDemand);
+    InProcessTerminal in_process(Rendering::OnDemand);
+    PtyByteCounter counter(in_process.pty.master);
+    Console& console = in_process.console;
+    Terminal* terminal = in_process.terminal.get();
     prepare_window(console);
     terminal->render_now();
     counter.take();
@@ -106,12 +93,10 @@ void one_cell_per_character()
 // scrolls at its bottom row.
 void scrolling_text_window()
 {
-    PtyPair pty;
-    PtyByteCounter counter(pty.master);
-    Wakeup wakeup;
-    BlockingKeyboard keyboard(wakeup);
-    Console console;
-    auto terminal = open_terminal(console, keyboard, pty, Rendering::OnDemand);
+    InProcessTerminal in_process(Rendering::OnDemand);
+    PtyByteCounter counter(in_process.pty.master);
+    Console& console = in_process.console;
+    Terminal* terminal = in_process.terminal.get();
     prepare_window(console);
     terminal->render_now();
     counter.take();
@@ -133,11 +118,10 @@ void scrolling_text_window()
 // character reaches the terminal.
 void render_thread_latency()
 {
-    PtyPair pty;
-    Wakeup wakeup;
-    BlockingKeyboard keyboard(wakeup);
-    Console console;
-    auto terminal = open_terminal(console, keyboard, pty, Rendering::Background);
+    InProcessTerminal in_process(Rendering::Background);
+    const PtyPair& pty = in_process.pty;
+    Console& console = in_process.console;
+    Terminal* terminal = in_process.terminal.get();
     prepare_window(console);
     char buffer[65536];
     auto drain = [&](int timeout_ms) {

@@ -7,10 +7,8 @@
 
 #include "app/session.h"
 #include "keying/timing.h"
-#include "platform/blocking_keyboard.h"
 #include "platform/console.h"
 #include "platform/posix_file_service.h"
-#include "platform/real/terminal.h"
 #include "platform/system_clock.h"
 #include "screen/counter.h"
 #include "sources/random_groups.h"
@@ -30,21 +28,14 @@ public:
 int main()
 {
     ::setenv("TERM", "xterm-256color", 1);
-    PtyPair pty;
-    PtyByteCounter bytes(pty.master);
-    Wakeup wakeup;
-    BlockingKeyboard keyboard(wakeup);
-    Console console;
+    InProcessTerminal in_process(Rendering::OnDemand);
+    PtyByteCounter bytes(in_process.pty.master);
+    Console& console = in_process.console;
+    Terminal* terminal = in_process.terminal.get();
     SystemClock clock;
     PosixFileService files;
     NoWaitTone tone;
-    std::string error;
-    auto terminal = Terminal::open(console, keyboard, error, { pty.slave, pty.slave, Rendering::OnDemand });
-    if (!terminal) {
-        std::fprintf(stderr, "sending_pass_bench: %s\n", error.c_str());
-        return 1;
-    }
-    Session session { console, keyboard, tone, clock, files };
+    Session session { console, in_process.keyboard, tone, clock, files };
     build_morse_table(session.table);
     session.state.speed_wpm = 50;
     session.state.tone_hz = 800;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/keyboard.h"
+#include "platform/system_clock.h"
 #include "platform/wakeup.h"
 
 class BlockingKeyboard final : public Keyboard {
@@ -18,7 +19,7 @@ public:
             std::uint64_t seen = m_wakeup.generation();
             if (has_buffered_key() || traps().activity() || input_closed())
                 return;
-            if (deadline_ns && steady_now_ns() >= *deadline_ns)
+            if (deadline_ns && m_clock.now_ns() >= *deadline_ns)
                 return;
             m_wakeup.wait(seen, deadline_ns);
         }
@@ -26,10 +27,7 @@ public:
 
 private:
     void on_input() override { m_wakeup.notify(); }
-    static std::int64_t steady_now_ns()
-    {
-        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    }
 
     Wakeup& m_wakeup;
+    SystemClock m_clock;  // the deadlines are on its time
 };

@@ -7,8 +7,8 @@
 
 std::string number_text(std::int16_t value)
 {
-    std::string text = value < 0 ? "-" : " ";
-    text += std::to_string(value < 0 ? -static_cast<int>(value) : static_cast<int>(value));
+    std::string text = number_item(value);
+    text.pop_back();  // the number item's trailing blank
     return text;
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
+#include <string>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +12,10 @@
 #include <pty.h>
 #include <thread>
 #include <unistd.h>
+
+#include "platform/blocking_keyboard.h"
+#include "platform/console.h"
+#include "platform/real/terminal.h"
 
 // Counts what arrives on the pseudo-terminal's master side.
 class PtyByteCounter {
@@ -75,3 +81,21 @@ struct PtyPair {
     }
 };
 
+// The real terminal opened in this process on a pseudo-terminal pair, showing `console`.
+struct InProcessTerminal {
+    PtyPair pty;
+    Wakeup wakeup;
+    BlockingKeyboard keyboard { wakeup };
+    Console console;
+    std::unique_ptr<Terminal> terminal;
+
+    explicit InProcessTerminal(Rendering rendering)
+    {
+        std::string error;
+        terminal = Terminal::open(console, keyboard, error, { pty.slave, pty.slave, rendering });
+        if (!terminal) {
+            std::fprintf(stderr, "cannot open the terminal: %s\n", error.c_str());
+            std::exit(1);
+        }
+    }
+};
