@@ -266,6 +266,12 @@ int main(int argc, char** argv)
     std::string error;
     bool silent = std::getenv("QUENTARO_BENCH_SILENT") != nullptr;
     g_pulse_running = !silent && g_pulse.start(error);
+    // Something listens to the sink, as to a sound card: the recording itself is not used.
+    PulseRecorder listener;
+    if (g_pulse_running && !listener.start(g_pulse, g_pulse.folder() + "/listened.wav", error)) {
+        std::printf("%s\n", error.c_str());
+        return 1;
+    }
     if (!g_pulse_running)
         std::printf("no private sound server (%s): the program runs silently\n", silent ? "not asked for" : error.c_str());
     auto run = [&](const char* name, auto bench) {

@@ -159,6 +159,21 @@ bool ChildProcess::wait_for_output(const std::string& text, int timeout_ms)
     return true;
 }
 
+bool ChildProcess::wait_for_end(int timeout_ms, int* status)
+{
+    if (m_pid <= 0)
+        return true;
+    int child_status = 0;
+    if (!wait_for_child(m_pid, timeout_ms, child_status))
+        return false;
+    m_pid = -1;
+    while (m_stderr_fd >= 0)
+        read_available(100);
+    if (status)
+        *status = child_status;
+    return true;
+}
+
 bool ChildProcess::stop(int signal_number, int timeout_ms, int* status)
 {
     if (m_pid <= 0)
@@ -230,6 +245,19 @@ void PulseServer::apply_environment() const
         setenv(name.c_str(), value.c_str(), 1);
 }
 
+bool run_child_to_end(const std::vector<std::string>& argv, const Environment& environment, int timeout_ms, std::string& error)
+{
+    ChildProcess child;
+    if (!child.start(argv, environment, error))
+        return false;
+    int status = 0;
+    if (!child.wait_for_end(timeout_ms, &status) || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        error = argv[0] + " failed; it said:\n" + child.output();
+        return false;
+    }
+    return true;
+}
+
 bool PulseRecorder::start(const PulseServer& server, const std::string& path, std::string& error)
 {
     std::vector<std::string> argv = { "parecord", "-v", "--device=null.monitor", "--rate=48000", "--channels=1",
@@ -242,6 +270,14 @@ bool PulseRecorder::start(const PulseServer& server, const std::string& path, st
         return false;
     }
     m_recorder.keep_draining();
+    // A null sink that nobody listens to renders two seconds ahead, and stays that far ahead
+    // for two seconds after a client asks for less: a fresh stream would wait that long for its
+    // first request. Suspending and resuming it starts it again from now, at the recorder's
+    // latency, which it keeps while the recorder runs, as a sound card would.
+    for (const char* suspend : { "1", "0" }) {
+        if (!run_child_to_end({ "pactl", "suspend-sink", "null", suspend }, server.environment(), 10000, error))
+            return false;
+    }
     return true;
 }
 

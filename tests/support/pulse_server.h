@@ -27,6 +27,8 @@ public:
     // Sends a signal and waits for the end; false when it did not end in time (it is then
     // killed).
     bool stop(int signal_number, int timeout_ms, int* status = nullptr);
+    // Waits for the end without a signal; false when it did not end in time.
+    bool wait_for_end(int timeout_ms, int* status = nullptr);
     // From now on a thread of its own reads the standard error, so that a chatty child never
     // blocks on a full pipe.
     void keep_draining();
@@ -46,6 +48,9 @@ private:
     int m_stop_drain_fd = -1;
     int m_drain_wake_fd = -1;
 };
+
+// Runs a command and waits for its end; false, with what it said, unless it exits with 0.
+bool run_child_to_end(const std::vector<std::string>& argv, const Environment& environment, int timeout_ms, std::string& error);
 
 // Waits for a child (by pid) to end, blocking on its pidfd with a deadline. False on timeout.
 bool wait_for_child(pid_t pid, int timeout_ms, int& status);
@@ -75,7 +80,8 @@ private:
     ChildProcess m_server;
 };
 
-// Records the null sink's monitor into a WAV file, 48 kHz mono S16.
+// Records the null sink's monitor into a WAV file, 48 kHz mono S16. While it records, the
+// sink runs at the recorder's low latency.
 class PulseRecorder {
 public:
     bool start(const PulseServer& server, const std::string& path, std::string& error);

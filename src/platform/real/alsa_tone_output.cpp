@@ -17,13 +17,24 @@
 
 namespace {
 
-// The device's buffer and period: each period written is a wake of this thread and of the
-// sound server's client, so fewer and longer periods cost less CPU. The PulseAudio plugin
-// wants at least three periods, so these give 480 frames in three periods of 160.
-constexpr unsigned int BUFFER_US = 10'000;
-constexpr unsigned int PERIOD_US = 5'000;
+// The device's ring holds 200 ms: room for a whole long interval at slow speeds. Its period is
+// what the PulseAudio plugin asks of the sound server as latency and request size: the server
+// renders one period ahead of the listener and asks for more every period played.
+constexpr unsigned int BUFFER_US = 200'000;
+constexpr unsigned int PERIOD_US = 10'000;
 constexpr std::int64_t SECOND_NS = 1'000'000'000;
+constexpr std::int64_t MS_FRAMES = TONE_SAMPLE_RATE_HZ / 1000;
 constexpr std::int64_t STOP_WAIT_NS = 200'000'000;
+constexpr std::int64_t DELAY_READ_NS = 100'000'000;
+// While sound is left to be heard, the device holds at least one period and this much more
+// ahead of the listener; when the queue runs short of that, zeros are added in steps.
+constexpr std::int64_t KEEP_MARGIN_FRAMES = 4 * MS_FRAMES;
+constexpr std::int64_t PAD_FRAMES = 5 * MS_FRAMES;
+// A request returns early once the queued sound ahead of the listener is this much more than
+// the least the device holds: time for the flow to queue the next interval before zeros go in.
+constexpr std::int64_t REFILL_MARGIN_FRAMES = 6 * MS_FRAMES;
+// The device rests once the last sound has been heard by this much.
+constexpr std::int64_t PLAYED_OUT_FRAMES = MS_FRAMES;
 
 std::string alsa_error(const char* what, int error) { return std::string(what) + ": " + snd_strerror(error); }
 
@@ -60,12 +71,14 @@ std::unique_ptr<AlsaToneOutput> AlsaToneOutput::open_device(Wakeup& wakeup, std:
 {
     snd_lib_error_set_handler(ignore_alsa_message);
     snd_pcm_t* pcm = nullptr;
-    int result = snd_pcm_open(&pcm, device, SND_PCM_STREAM_PLAYBACK, 0);
+    // Non-blocking: the audio thread writes only what fits and sleeps on its own deadlines.
+    int result = snd_pcm_open(&pcm, device, SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
     if (result < 0) {
         error = alsa_error("cannot open the audio device", result);
         return nullptr;
     }
     snd_pcm_uframes_t period_frames = 0;
+    snd_pcm_uframes_t buffer_frames = 0;
     {
         snd_pcm_hw_params_t* hw = nullptr;
         snd_pcm_hw_params_alloca(&hw);
@@ -92,14 +105,20 @@ std::unique_ptr<AlsaToneOutput> AlsaToneOutput::open_device(Wakeup& wakeup, std:
             result = snd_pcm_hw_params(pcm, hw);
         if (result >= 0)
             result = snd_pcm_hw_params_get_period_size(hw, &period_frames, &direction);
+        if (result >= 0)
+            result = snd_pcm_hw_params_get_buffer_size(hw, &buffer_frames);
     }
     if (result >= 0) {
-        // Start as soon as the first period is written, not when the buffer is full.
+        // The audio thread starts the device itself, right after the first write of a run:
+        // never later, whatever the size of that write.
         snd_pcm_sw_params_t* sw = nullptr;
         snd_pcm_sw_params_alloca(&sw);
+        snd_pcm_uframes_t boundary = 0;
         result = snd_pcm_sw_params_current(pcm, sw);
         if (result >= 0)
-            result = snd_pcm_sw_params_set_start_threshold(pcm, sw, period_frames);
+            result = snd_pcm_sw_params_get_boundary(sw, &boundary);
+        if (result >= 0)
+            result = snd_pcm_sw_params_set_start_threshold(pcm, sw, boundary);
         if (result >= 0)
             result = snd_pcm_sw_params_set_avail_min(pcm, sw, period_frames);
         if (result >= 0)
@@ -110,17 +129,16 @@ std::unique_ptr<AlsaToneOutput> AlsaToneOutput::open_device(Wakeup& wakeup, std:
         snd_pcm_close(pcm);
         return nullptr;
     }
-    return std::make_unique<AlsaToneOutput>(wakeup, pcm, static_cast<std::int64_t>(period_frames));
+    return std::make_unique<AlsaToneOutput>(wakeup, pcm, static_cast<std::int64_t>(period_frames), static_cast<std::int64_t>(buffer_frames));
 }
 
-AlsaToneOutput::AlsaToneOutput(Wakeup& wakeup, snd_pcm_t* pcm, std::int64_t period_frames)
+AlsaToneOutput::AlsaToneOutput(Wakeup& wakeup, snd_pcm_t* pcm, std::int64_t period_frames, std::int64_t buffer_frames)
     : m_wakeup(wakeup)
     , m_pcm(pcm)
-    , m_chunk_frames(std::max<std::int64_t>(period_frames, 48))
-    // The queue takes the next request early when the audio thread would otherwise run out
-    // of queued sound within two periods: the sound must join without a gap even where the
-    // device's delay is longer than the one player period that the queue rule leaves.
-    , m_refill_frames(2 * m_chunk_frames)
+    , m_buffer_frames(std::max<std::int64_t>(buffer_frames, 4 * period_frames))
+    , m_period_ns(period_frames * SECOND_NS / TONE_SAMPLE_RATE_HZ)
+    , m_keep_frames(period_frames + KEEP_MARGIN_FRAMES)
+    , m_refill_frames(m_keep_frames + REFILL_MARGIN_FRAMES)
     , m_schedule(TONE_HALF_EDGE_SAMPLES)
 {
     m_stamp_ns = m_clock.now_ns();
@@ -159,12 +177,6 @@ std::int64_t AlsaToneOutput::heard_sample() const
     return heard_at(m_clock.now_ns());
 }
 
-bool AlsaToneOutput::has_audio_to_write() const
-{
-    // Zeros follow the last sound until the device has played it out.
-    return m_written < m_audio_end || (m_device_running && m_heard_stamp < m_audio_end);
-}
-
 std::optional<std::int64_t> AlsaToneOutput::wait_deadline_ns()
 {
     std::lock_guard lock(m_mutex);
@@ -175,9 +187,19 @@ std::optional<std::int64_t> AlsaToneOutput::wait_deadline_ns()
     std::int64_t ready = m_schedule.ready_sample(heard);
     if (ready <= heard)
         return std::nullopt;
-    if (!m_failed && m_device_running && *m_schedule.end_sample() - m_written <= m_refill_frames)
-        return std::nullopt;
+    if (!m_failed) {
+        // The device must never run out of queued sound within a run: when little is left
+        // ahead of the listener, the queue takes the next request before the rule would.
+        std::int64_t refill = safe_end() - m_refill_frames;
+        if (refill <= heard)
+            return std::nullopt;
+        ready = std::min(ready, refill);
+    }
     m_flow_waiting = true;
+    if (!m_failed && !m_device_running) {
+        // The run is about to start: the audio thread gives a wake once it plays.
+        return now_ns + SECOND_NS / 50;
+    }
     std::int64_t deadline_ns = sample_deadline_ns(m_stamp_ns, ready - m_heard_stamp, TONE_SAMPLE_RATE_HZ);
     // When the device lags behind its own stamp, look again a little later rather than at once.
     return std::max(deadline_ns, now_ns + SECOND_NS / 1000);
@@ -254,78 +276,151 @@ void AlsaToneOutput::fail(const std::string& reason)
     m_audio_done.notify_all();
 }
 
+void AlsaToneOutput::rest_device()
+{
+    snd_pcm_drop(m_pcm);
+    m_device_running = false;
+    m_heard_stamp = m_written;
+    m_rendered = m_written;
+}
+
+std::int64_t AlsaToneOutput::safe_end() const
+{
+    // The samples from here on depend on what follows the last queued interval: its release
+    // edge, or the rising edge of the next one.
+    return m_audio_end - 2 * TONE_HALF_EDGE_SAMPLES;
+}
+
+std::int64_t AlsaToneOutput::write_target(std::int64_t heard) const
+{
+    std::int64_t target = safe_end();
+    if (!m_device_running)
+        return std::min(target > m_written ? target : m_audio_end, m_written + m_buffer_frames);
+    // Sound is left to be heard but the queue holds too little: the run ends here. Its last
+    // edge and zeros keep the device going until the last sound has been heard, or until the
+    // flow queues a new run.
+    if (target < heard + m_keep_frames && m_written < heard + m_keep_frames)
+        target = std::max(m_audio_end, heard + m_keep_frames + PAD_FRAMES);
+    return std::min(target, heard + m_buffer_frames);
+}
+
+std::optional<std::int64_t> AlsaToneOutput::next_write_ns(std::int64_t heard) const
+{
+    if (!m_device_running)
+        return std::nullopt;
+    std::int64_t next = m_written < safe_end()
+        // The ring is full: write again once half of it has been heard.
+        ? m_written - m_buffer_frames / 2
+        // All that is known is written: write again when the device runs short.
+        : m_written - m_keep_frames;
+    // And rest the device once the last sound has been heard.
+    if (m_written >= m_audio_end && m_audio_end + PLAYED_OUT_FRAMES > heard)
+        next = std::min(next, m_audio_end + PLAYED_OUT_FRAMES);
+    return sample_deadline_ns(m_stamp_ns, std::max<std::int64_t>(next - m_heard_stamp, 0), TONE_SAMPLE_RATE_HZ);
+}
+
 void AlsaToneOutput::run_audio_thread()
 {
     raise_thread_priority();
-    std::vector<std::int16_t> chunk(static_cast<std::size_t>(m_chunk_frames));
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(m_buffer_frames));
     std::unique_lock lock(m_mutex);
-    for (;;) {
-        m_audio_work.wait(lock, [&] { return m_quit || m_stop_pending || has_audio_to_write(); });
+    while (!m_quit) {
         if (m_stop_pending) {
             if (m_device_running)
-                snd_pcm_drop(m_pcm);
-            m_device_running = false;
-            m_heard_stamp = m_written;
+                rest_device();
             m_stop_pending = false;
             m_audio_done.notify_all();
             continue;
         }
-        if (m_quit)
-            return;
-        if (!m_device_running) {
-            int result = snd_pcm_prepare(m_pcm);
-            if (result < 0) {
-                fail(alsa_error("prepare", result));
-                return;
-            }
-            m_device_running = true;
-            m_stamp_ns = m_clock.now_ns();
-            m_heard_stamp = m_written;
+        std::int64_t now_ns = m_clock.now_ns();
+        std::int64_t heard = heard_at(now_ns);
+        m_schedule.drop_ended(std::min(heard, m_written - TONE_HALF_EDGE_SAMPLES));
+        if (m_device_running && m_written >= m_audio_end && heard >= m_audio_end + PLAYED_OUT_FRAMES) {
+            // All sound has been heard: rest the device until the next run.
+            rest_device();
+            continue;
         }
-        m_synth.render(m_schedule.intervals(), m_written, chunk);
-        m_rendered = m_written + m_chunk_frames;
+        std::int64_t target = write_target(heard);
+        if (target <= m_written) {
+            std::optional<std::int64_t> deadline_ns = next_write_ns(heard);
+            if (deadline_ns)
+                m_audio_work.wait_until(lock, std::chrono::steady_clock::time_point(std::chrono::nanoseconds(*deadline_ns)));
+            else
+                m_audio_work.wait(lock);
+            continue;
+        }
+
+        bool starting = !m_device_running;
+        std::int64_t first = m_written;
+        std::span<std::int16_t> block(samples.data(), static_cast<std::size_t>(target - first));
+        m_synth.render(m_schedule.intervals(), first, block);
+        m_rendered = target;
         lock.unlock();
 
-        std::string failure;
-        bool underrun = false;
-        std::size_t done = 0;
-        while (done < chunk.size()) {
-            snd_pcm_sframes_t result = snd_pcm_writei(m_pcm, chunk.data() + done, chunk.size() - done);
-            if (result >= 0) {
-                done += static_cast<std::size_t>(result);
-                continue;
-            }
-            underrun = underrun || result == -EPIPE;
-            int recovered = snd_pcm_recover(m_pcm, static_cast<int>(result), 1);
-            if (recovered < 0) {
-                failure = alsa_error("write", static_cast<int>(result));
+        // The device's calls, without the lock: the flow and the stop keep going meanwhile.
+        // A write takes what fits; the rest waits for the next pass.
+        int error = 0;
+        std::int64_t done = 0;
+        if (starting && snd_pcm_state(m_pcm) != SND_PCM_STATE_PREPARED)
+            error = snd_pcm_prepare(m_pcm);
+        while (error >= 0 && done < static_cast<std::int64_t>(block.size())) {
+            snd_pcm_sframes_t written = snd_pcm_writei(m_pcm, block.data() + done, block.size() - static_cast<std::size_t>(done));
+            if (written == -EAGAIN)
                 break;
-            }
+            if (written < 0)
+                error = static_cast<int>(written);
+            else
+                done += written;
         }
+        if (error >= 0 && starting && done > 0)
+            error = snd_pcm_start(m_pcm);
+        // The position heard: read from the device at the start of a run and now and then,
+        // and in between counted on from the clock.
         snd_pcm_sframes_t delay = 0;
-        if (failure.empty() && snd_pcm_delay(m_pcm, &delay) < 0)
-            delay = 0;
+        std::int64_t written_ns = m_clock.now_ns();
+        bool restamp = error >= 0 && done > 0 && (starting || written_ns - m_delay_read_ns >= DELAY_READ_NS)
+            && snd_pcm_delay(m_pcm, &delay) >= 0;
+        if (restamp)
+            m_delay_read_ns = written_ns;
 
         lock.lock();
-        if (!failure.empty()) {
-            fail(failure);
+        m_rendered = std::max(m_rendered, m_written);
+        if (error == -EPIPE || error == -ESTRPIPE) {
+            // The device ran dry: whatever it still held is gone. Start again from here.
+            ++m_underruns;
+            int recovered = snd_pcm_recover(m_pcm, error, 1);
+            if (recovered < 0) {
+                fail(alsa_error("recover", error));
+                m_wakeup.notify();
+                return;
+            }
+            m_device_running = false;
+            m_heard_stamp = m_written;
+            m_rendered = m_written;
+            continue;
+        }
+        if (error < 0) {
+            fail(alsa_error(starting ? "start" : "write", error));
             m_wakeup.notify();
             return;
         }
-        m_underruns += underrun ? 1 : 0;
-        m_written += m_chunk_frames;
-        m_stamp_ns = m_clock.now_ns();
-        m_heard_stamp = std::max<std::int64_t>(m_written - std::max<snd_pcm_sframes_t>(delay, 0), m_heard_stamp);
-        m_schedule.drop_ended(std::min(m_heard_stamp, m_written - TONE_HALF_EDGE_SAMPLES));
-        if (!has_audio_to_write() && m_device_running) {
-            // All sound has been played out: rest the device until the next interval.
-            snd_pcm_drop(m_pcm);
-            m_device_running = false;
-            m_heard_stamp = m_written;
+        if (done == 0) {
+            // No room yet: look again once a period has been played.
+            m_audio_work.wait_for(lock, std::chrono::nanoseconds(m_period_ns));
+            continue;
         }
-        // The flow waits for a deadline of its own; it only needs waking when the audio thread
-        // is about to run out of queued sound.
-        if (m_flow_waiting && !m_schedule.intervals().empty() && *m_schedule.end_sample() - m_written <= m_refill_frames)
+        if (starting) {
+            m_device_running = true;
+            m_heard_stamp = first;
+            m_stamp_ns = written_ns;
+        }
+        m_written += done;
+        m_rendered = m_written;
+        if (restamp) {
+            m_heard_stamp = std::max<std::int64_t>(m_written - std::max<snd_pcm_sframes_t>(delay, 0), m_heard_stamp);
+            m_stamp_ns = written_ns;
+        }
+        if (starting && m_flow_waiting)
             m_wakeup.notify();
     }
 }

@@ -1,5 +1,7 @@
 // The tone output through ALSA's "default" device: 48 kHz mono S16, played from its own
-// thread with about 10 ms of buffering, so that the program keeps in step with what is heard.
+// thread. The queue's waits follow the position that is heard, so the program keeps in step
+// with the listener however much sound the device holds; the audio thread writes each interval
+// once it is queued, in one go, so that it wakes about once per interval.
 #pragma once
 
 #include <condition_variable>
@@ -38,12 +40,15 @@ public:
     // The sample now heard, counted on the output's sample clock.
     std::int64_t heard_sample() const;
 
-    AlsaToneOutput(Wakeup& wakeup, _snd_pcm* pcm, std::int64_t period_frames);
+    AlsaToneOutput(Wakeup& wakeup, _snd_pcm* pcm, std::int64_t period_frames, std::int64_t buffer_frames);
 
 private:
     static std::unique_ptr<AlsaToneOutput> open_device(Wakeup& wakeup, std::string& error, const char* device);
     void run_audio_thread();
-    bool has_audio_to_write() const;
+    std::int64_t safe_end() const;
+    std::int64_t write_target(std::int64_t heard) const;
+    std::optional<std::int64_t> next_write_ns(std::int64_t heard) const;
+    void rest_device();
     std::int64_t heard_at(std::int64_t now_ns) const;
     std::int64_t write_position(std::int64_t now_ns) const;
     std::optional<std::int64_t> wait_deadline_ns();
@@ -52,7 +57,11 @@ private:
     Wakeup& m_wakeup;
     SystemClock m_clock;
     _snd_pcm* m_pcm;
-    const std::int64_t m_chunk_frames;
+    const std::int64_t m_buffer_frames;
+    const std::int64_t m_period_ns;
+    // The least the device holds ahead of the listener while sound is left to be heard.
+    const std::int64_t m_keep_frames;
+    // A request returns early once no more than this is queued ahead of the listener.
     const std::int64_t m_refill_frames;
     ToneSynth m_synth;
 
@@ -61,10 +70,11 @@ private:
     std::condition_variable m_audio_done;   // stop_now() waits on it
     ToneSchedule m_schedule;
     std::int64_t m_written = 0;       // frames handed to the device
-    std::int64_t m_rendered = 0;      // frames rendered, m_written or one period more
+    std::int64_t m_rendered = 0;      // frames rendered: m_written, or more while they are written
     std::int64_t m_heard_stamp = 0;   // frames heard at m_stamp_ns
     std::int64_t m_stamp_ns = 0;
     std::int64_t m_audio_end = 0;     // frame after the last one that may be non-zero
+    std::int64_t m_delay_read_ns = 0; // the audio thread's own: when it last read the delay
     bool m_device_running = false;
     bool m_flow_waiting = false;
     bool m_stopped = false;
