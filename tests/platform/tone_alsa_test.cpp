@@ -6,8 +6,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 #include "platform/real/alsa_tone_output.h"
@@ -37,6 +39,11 @@ void add_paris(std::vector<Request>& requests, float dot)
     requests.push_back({ SILENT_FREQUENCY, 7.0f * dot });
 }
 
+double interval_ms(const Request& r)
+{
+    return static_cast<double>(interval_periods(tone_duration_units(r.frequency_hz, r.ticks))) * 2048.0 / 1193182.0 * 1000.0;
+}
+
 // The marks and spaces that the requests must give, in ms, silences in a row joined.
 std::vector<double> expected_lengths_ms(const std::vector<Request>& requests)
 {
@@ -44,7 +51,7 @@ std::vector<double> expected_lengths_ms(const std::vector<Request>& requests)
     bool last_tone = false;
     for (const auto& r : requests) {
         bool tone = r.frequency_hz != SILENT_FREQUENCY;
-        double ms = static_cast<double>(interval_periods(tone_duration_units(r.frequency_hz, r.ticks))) * 2048.0 / 1193182.0 * 1000.0;
+        double ms = interval_ms(r);
         if (lengths.empty() && !tone)
             continue;
         if (!lengths.empty() && tone == last_tone)
@@ -58,9 +65,18 @@ std::vector<double> expected_lengths_ms(const std::vector<Request>& requests)
     return lengths;
 }
 
-// The child's part: play the requests through ALSA's default device, wait until they have
-// been heard, and report underruns in the exit status.
-int play_through_alsa(const std::vector<Request>& requests)
+double rule_ms(const std::vector<Request>& requests)
+{
+    double total = 0;
+    for (const auto& r : requests)
+        total += interval_ms(r);
+    return total;
+}
+
+// The child's part: play the first run, pause as a user does, so that the device rests, and
+// play the second; wait until all has been heard, and report underruns, a failed device or a
+// second run that took longer than it lasts in the exit status.
+int play_through_alsa(const std::vector<Request>& first, const std::vector<Request>& second)
 {
     Wakeup wakeup;
     std::string error;
@@ -69,12 +85,19 @@ int play_through_alsa(const std::vector<Request>& requests)
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
-    for (const auto& r : requests)
-        tone->sound(r.frequency_hz, r.ticks);
     // These return once the last requested silence sounds: all before it has been heard.
-    tone->sound(SILENT_FREQUENCY, 1.0f);
-    tone->sound(SILENT_FREQUENCY, 1.0f);
-    tone->sound(SILENT_FREQUENCY, 1.0f);
+    const std::vector<Request> play_out = { { SILENT_FREQUENCY, 1.0f }, { SILENT_FREQUENCY, 1.0f }, { SILENT_FREQUENCY, 1.0f } };
+    for (const auto& r : first)
+        tone->sound(r.frequency_hz, r.ticks);
+    for (const auto& r : play_out)
+        tone->sound(r.frequency_hz, r.ticks);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    auto started = std::chrono::steady_clock::now();
+    for (const auto& r : second)
+        tone->sound(r.frequency_hz, r.ticks);
+    for (const auto& r : play_out)
+        tone->sound(r.frequency_hz, r.ticks);
+    double took_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     int underruns = tone->underruns();
     std::string notice = tone->notice();
     tone.reset();
@@ -86,6 +109,11 @@ int play_through_alsa(const std::vector<Request>& requests)
     if (underruns > 0) {
         std::fprintf(stderr, "%d underruns\n", underruns);
         return 3;
+    }
+    double lasts_ms = rule_ms(second) + rule_ms(play_out);
+    if (took_ms > lasts_ms + 100.0) {
+        std::fprintf(stderr, "the run after the rest took %.0f ms and lasts %.0f ms\n", took_ms, lasts_ms);
+        return 6;
     }
     return 0;
 }
@@ -99,11 +127,13 @@ TEST(AlsaToneOutputThroughPulse, RecordingHasEveryMarkAndSpaceOnTime)
     ASSERT_TRUE(server.start(error)) << "The real audio path needs a PulseAudio server (packages pulseaudio, "
                                         "pulseaudio-utils, libasound2-plugins), and it did not start: "
                                      << error;
-    std::vector<Request> requests = { { SILENT_FREQUENCY, 2.0f } };
-    add_paris(requests, 0.942f);   // 20 wpm
-    add_paris(requests, 0.3768f);  // 50 wpm
-    requests.push_back({ 800, 1.0f });
-    requests.push_back({ SILENT_FREQUENCY, 2.0f });
+    std::vector<Request> first = { { SILENT_FREQUENCY, 2.0f } };
+    add_paris(first, 0.942f);   // 20 wpm
+    add_paris(first, 0.3768f);  // 50 wpm
+    std::vector<Request> second;
+    add_paris(second, 0.3768f);
+    second.push_back({ 800, 1.0f });
+    second.push_back({ SILENT_FREQUENCY, 2.0f });
 
     // The child is forked while this process has one thread, and plays once the recorder runs.
     int go[2];
@@ -117,7 +147,7 @@ TEST(AlsaToneOutputThroughPulse, RecordingHasEveryMarkAndSpaceOnTime)
         if (read(go[0], &byte, 1) != 1)
             _exit(5);
         server.apply_environment();
-        _exit(play_through_alsa(requests));
+        _exit(play_through_alsa(first, second));
     }
     close(go[0]);
     std::string path = server.folder() + "/recording.wav";
@@ -141,7 +171,8 @@ TEST(AlsaToneOutputThroughPulse, RecordingHasEveryMarkAndSpaceOnTime)
     ASSERT_TRUE(recorder.stop(error)) << error;
     ASSERT_TRUE(ended) << "the playing child did not finish within 20 s";
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "the playing child failed (2: no device, 3: underruns, 4: device failed), status " << status << "\nserver log:\n" << server.log();
+        << "the playing child failed (2: no device, 3: underruns, 4: device failed, 6: late after a rest), status " << status
+        << "\nserver log:\n" << server.log();
 
     WavData wav = read_wav(path);
     ASSERT_EQ(wav.rate_hz, 48000);
@@ -150,15 +181,21 @@ TEST(AlsaToneOutputThroughPulse, RecordingHasEveryMarkAndSpaceOnTime)
     double amplitude = steady_amplitude(envelope);
     EXPECT_NEAR(20.0 * std::log10(amplitude / 32767.0), -12.0, 1.0) << "level";
     std::vector<WaveEdge> edges = half_amplitude_edges(envelope, amplitude);
-    std::vector<double> expected = expected_lengths_ms(requests);
-    ASSERT_EQ(edges.size(), expected.size() + 1) << "a dropout or a click adds edges";
+    // Each run on its own: the silence between them is the pause, whatever its length.
+    std::vector<double> expected_first = expected_lengths_ms(first);
+    std::vector<double> expected_second = expected_lengths_ms(second);
+    ASSERT_EQ(edges.size(), expected_first.size() + 1 + expected_second.size() + 1) << "a dropout or a click adds edges";
     double worst_ms = 0;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        SCOPED_TRACE((i % 2 ? "space " : "mark ") + std::to_string(i));
-        double measured = (edges[i + 1].at_sample - edges[i].at_sample) / 48.0;
-        EXPECT_NEAR(measured, expected[i], 1.0);
-        worst_ms = std::max(worst_ms, std::abs(measured - expected[i]));
-    }
+    auto check_run = [&](const char* run, const std::vector<double>& expected, std::size_t first_edge) {
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            SCOPED_TRACE(run + std::string(i % 2 ? " space " : " mark ") + std::to_string(i));
+            double measured = (edges[first_edge + i + 1].at_sample - edges[first_edge + i].at_sample) / 48.0;
+            EXPECT_NEAR(measured, expected[i], 1.0);
+            worst_ms = std::max(worst_ms, std::abs(measured - expected[i]));
+        }
+    };
+    check_run("first run", expected_first, 0);
+    check_run("second run", expected_second, expected_first.size() + 1);
     RecordProperty("worst_length_error_ms", std::to_string(worst_ms));
     // The pitch, from the middle of the first dash.
     std::size_t from = static_cast<std::size_t>(edges[2].at_sample) + 480;

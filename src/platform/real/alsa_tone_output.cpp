@@ -17,22 +17,24 @@
 
 namespace {
 
-// The device's ring holds 200 ms: room for a whole long interval at slow speeds. Its period is
-// what the PulseAudio plugin asks of the sound server as latency and request size: the server
-// renders one period ahead of the listener and asks for more every period played.
+// The device's ring holds 200 ms: room for a long interval at slow speeds in one write. Its
+// period is what the PulseAudio plugin asks of the sound server as latency and request size:
+// the server renders one period ahead of the listener, and every period played wakes the
+// client library's thread here. 20 ms halves those wakes against 10 ms; the price is that
+// at high speeds a request returns up to 10 ms before the queue rule would let it.
 constexpr unsigned int BUFFER_US = 200'000;
-constexpr unsigned int PERIOD_US = 10'000;
+constexpr unsigned int PERIOD_US = 20'000;
 constexpr std::int64_t SECOND_NS = 1'000'000'000;
 constexpr std::int64_t MS_FRAMES = TONE_SAMPLE_RATE_HZ / 1000;
 constexpr std::int64_t STOP_WAIT_NS = 200'000'000;
 constexpr std::int64_t DELAY_READ_NS = 100'000'000;
 // While sound is left to be heard, the device holds at least one period and this much more
 // ahead of the listener; when the queue runs short of that, zeros are added in steps.
-constexpr std::int64_t KEEP_MARGIN_FRAMES = 4 * MS_FRAMES;
+constexpr std::int64_t KEEP_MARGIN_FRAMES = 6 * MS_FRAMES;
 constexpr std::int64_t PAD_FRAMES = 5 * MS_FRAMES;
 // A request returns early once the queued sound ahead of the listener is this much more than
 // the least the device holds: time for the flow to queue the next interval before zeros go in.
-constexpr std::int64_t REFILL_MARGIN_FRAMES = 6 * MS_FRAMES;
+constexpr std::int64_t REFILL_MARGIN_FRAMES = 8 * MS_FRAMES;
 // The device rests once the last sound has been heard by this much.
 constexpr std::int64_t PLAYED_OUT_FRAMES = MS_FRAMES;
 
@@ -224,6 +226,10 @@ void AlsaToneOutput::sound(std::int16_t frequency_hz, float duration_ticks)
         if (m_stopped)
             return;
         std::int64_t position = write_position(m_clock.now_ns());
+        // A stream that starts afresh loses the first of what it is given, as much as the
+        // server renders ahead: a new run on a resting device starts after that many zeros.
+        if (!m_failed && !m_device_running)
+            position += m_keep_frames;
         const ScheduledInterval& interval = m_schedule.append(frequency_hz, units, position);
         // Silences are written too: the device's clock is the clock of the schedule.
         m_audio_end = std::max(m_audio_end, interval.end_sample + TONE_HALF_EDGE_SAMPLES);
