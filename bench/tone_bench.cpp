@@ -99,7 +99,8 @@ void BM_SynthesiseOneSecond(benchmark::State& state)
     ToneSynth synth;
     std::vector<std::int16_t> block(480);
     for (auto _ : state) {
-        // One second in blocks of 10 ms, as the audio thread renders it.
+        // One second in blocks of 10 ms: the audio thread renders a whole interval at a time,
+        // 20 ms or more at 50 wpm, so this errs on the costly side.
         for (std::int64_t first = 0; first < 48000; first += 480)
             synth.render(schedule.intervals(), first, block);
         benchmark::DoNotOptimize(block.data());
@@ -247,7 +248,7 @@ int real_path(double seconds, bool load)
         for (const auto& r : requests) {
             tone->sound(r.frequency_hz, r.ticks);
             std::int64_t heard = tone->heard_sample();
-            rule.append(r.frequency_hz, tone_duration_units(r.frequency_hz, r.ticks), 0);
+            rule.append(r.frequency_hz, tone_duration_units(r.frequency_hz, r.ticks), tone->start_lead_frames());
             std::size_t count = rule.intervals().size();
             if (count >= 3)
                 return_ms.push_back(static_cast<double>(heard - rule.intervals()[count - 3].last_period_sample) / 48.0);

@@ -21,7 +21,8 @@ namespace {
 // period is what the PulseAudio plugin asks of the sound server as latency and request size:
 // the server renders one period ahead of the listener, and every period played wakes the
 // client library's thread here. 20 ms halves those wakes against 10 ms; the price is that
-// at high speeds a request returns up to 10 ms before the queue rule would let it.
+// at high speeds a request returns up to 14 ms before the queue rule would let it (see the
+// refill margin below).
 constexpr unsigned int BUFFER_US = 200'000;
 constexpr unsigned int PERIOD_US = 20'000;
 constexpr std::int64_t SECOND_NS = 1'000'000'000;
@@ -229,7 +230,7 @@ void AlsaToneOutput::sound(std::int16_t frequency_hz, float duration_ticks)
         // A stream that starts afresh loses the first of what it is given, as much as the
         // server renders ahead: a new run on a resting device starts after that many zeros.
         if (!m_failed && !m_device_running)
-            position += m_keep_frames;
+            position += start_lead_frames();
         const ScheduledInterval& interval = m_schedule.append(frequency_hz, units, position);
         // Silences are written too: the device's clock is the clock of the schedule.
         m_audio_end = std::max(m_audio_end, interval.end_sample + TONE_HALF_EDGE_SAMPLES);

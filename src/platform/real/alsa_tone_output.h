@@ -39,6 +39,9 @@ public:
     int underruns() const;
     // The sample now heard, counted on the output's sample clock.
     std::int64_t heard_sample() const;
+    // How far after the position of its request a run on a resting device begins: the zeros
+    // that a fresh stream may lose.
+    std::int64_t start_lead_frames() const { return m_keep_frames; }
 
     AlsaToneOutput(Wakeup& wakeup, _snd_pcm* pcm, std::int64_t period_frames, std::int64_t buffer_frames);
 
