@@ -28,20 +28,16 @@
 
 // The test helpers come from the shared test support library.
 #include "support/pulse_server.h"
+#include "support/tone_requests.h"
 #include "support/wave_analysis.h"
 
 namespace {
 
-struct Request {
-    std::int16_t frequency_hz;
-    float ticks;
-};
-
 // Random-looking Morse at 50 wpm: dots, dashes, element, character and word gaps.
-std::vector<Request> morse_stream(double seconds)
+std::vector<ToneRequest> morse_stream(double seconds)
 {
     const float dot = 0.3768f;
-    std::vector<Request> requests;
+    std::vector<ToneRequest> requests;
     double total_ms = 0;
     unsigned state = 12345;
     while (total_ms < seconds * 1000.0) {
@@ -61,30 +57,6 @@ std::vector<Request> morse_stream(double seconds)
         }
     }
     return requests;
-}
-
-double rule_ms(const Request& r)
-{
-    return static_cast<double>(interval_periods(tone_duration_units(r.frequency_hz, r.ticks))) * 2048.0 / 1193182.0 * 1000.0;
-}
-
-std::vector<double> expected_lengths_ms(const std::vector<Request>& requests)
-{
-    std::vector<double> lengths;
-    bool last_tone = false;
-    for (const auto& r : requests) {
-        bool tone = r.frequency_hz != SILENT_FREQUENCY;
-        if (lengths.empty() && !tone)
-            continue;
-        if (!lengths.empty() && tone == last_tone)
-            lengths.back() += rule_ms(r);
-        else
-            lengths.push_back(rule_ms(r));
-        last_tone = tone;
-    }
-    if (!last_tone)
-        lengths.pop_back();
-    return lengths;
 }
 
 void BM_SynthesiseOneSecond(benchmark::State& state)
@@ -116,23 +88,23 @@ void offline_boundary_error()
     SimWorld world;
     SimToneOutput tone(world, ToneRendering::On);
     world.advance_to(100 * SimWorld::MS);
-    std::vector<Request> requests = morse_stream(60.0);
+    std::vector<ToneRequest> requests = morse_stream(60.0);
     for (const auto& r : requests)
         tone.sound(r.frequency_hz, r.ticks);
     std::vector<std::int16_t> samples = tone.rendered_samples();
-    std::vector<WaveEdge> edges = half_amplitude_edges(sine_envelope(samples, 1193182.0 / 1491, 48000.0), TONE_PEAK_AMPLITUDE);
+    std::vector<WaveEdge> edges = half_amplitude_edges(sine_envelope(samples, divisor_pitch_hz(1491), 48000.0), TONE_PEAK_AMPLITUDE);
     std::vector<double> exact;
     std::int64_t periods = 0;
     bool last_tone = false;
     for (const auto& record : tone.requests()) {
         bool is_tone = !record.silent();
         if (is_tone != last_tone)
-            exact.push_back(4800.0 + static_cast<double>(periods) * 2048.0 * 48000.0 / 1193182.0);
+            exact.push_back(4800.0 + periods_exact_samples(periods, 48000.0));
         periods += interval_periods(record.units);
         last_tone = is_tone;
     }
     if (last_tone)
-        exact.push_back(4800.0 + static_cast<double>(periods) * 2048.0 * 48000.0 / 1193182.0);
+        exact.push_back(4800.0 + periods_exact_samples(periods, 48000.0));
     double worst = 0;
     for (std::size_t i = 0; i < std::min(edges.size(), exact.size()); ++i)
         worst = std::max(worst, std::abs(edges[i].at_sample - exact[i]));
@@ -222,7 +194,7 @@ int real_path(double seconds, bool load)
             _exit(0);
         }
     }
-    std::vector<Request> requests = { { SILENT_FREQUENCY, 2.0f } };
+    std::vector<ToneRequest> requests = { { SILENT_FREQUENCY, 2.0f } };
     for (const auto& r : morse_stream(seconds))
         requests.push_back(r);
     requests.push_back({ SILENT_FREQUENCY, 2.0f });
@@ -266,9 +238,9 @@ int real_path(double seconds, bool load)
     if (!recorder.stop(error))
         std::fprintf(stderr, "%s\n", error.c_str());
     WavData wav = read_wav(path);
-    std::vector<double> envelope = sine_envelope(wav.samples, 1193182.0 / 1491, 48000.0);
+    std::vector<double> envelope = sine_envelope(wav.samples, divisor_pitch_hz(1491), 48000.0);
     std::vector<WaveEdge> edges = half_amplitude_edges(envelope, steady_amplitude(envelope));
-    std::vector<double> expected = expected_lengths_ms(requests);
+    std::vector<double> expected = mark_space_lengths_ms(requests);
     double worst = 0;
     int off = 0;
     for (std::size_t i = 0; i + 1 < edges.size() && i < expected.size(); ++i) {

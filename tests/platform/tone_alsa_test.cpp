@@ -15,18 +15,14 @@
 #include "platform/real/alsa_tone_output.h"
 #include "platform/tone_rules.h"
 #include "support/pulse_server.h"
+#include "support/tone_requests.h"
 #include "support/wave_analysis.h"
 
 namespace {
 
-struct Request {
-    std::int16_t frequency_hz;
-    float ticks;
-};
-
 // "PARIS" as the keyer sends it at `dot` ticks: each element followed by an element gap, each
 // character by a character gap, then a word gap.
-void add_paris(std::vector<Request>& requests, float dot)
+void add_paris(std::vector<ToneRequest>& requests, float dot)
 {
     const char* codes[] = { ".--.", ".-", ".-.", "..", "..." };
     for (const char* code : codes) {
@@ -39,44 +35,10 @@ void add_paris(std::vector<Request>& requests, float dot)
     requests.push_back({ SILENT_FREQUENCY, 7.0f * dot });
 }
 
-double interval_ms(const Request& r)
-{
-    return static_cast<double>(interval_periods(tone_duration_units(r.frequency_hz, r.ticks))) * 2048.0 / 1193182.0 * 1000.0;
-}
-
-// The marks and spaces that the requests must give, in ms, silences in a row joined.
-std::vector<double> expected_lengths_ms(const std::vector<Request>& requests)
-{
-    std::vector<double> lengths;
-    bool last_tone = false;
-    for (const auto& r : requests) {
-        bool tone = r.frequency_hz != SILENT_FREQUENCY;
-        double ms = interval_ms(r);
-        if (lengths.empty() && !tone)
-            continue;
-        if (!lengths.empty() && tone == last_tone)
-            lengths.back() += ms;
-        else
-            lengths.push_back(ms);
-        last_tone = tone;
-    }
-    if (!last_tone)
-        lengths.pop_back();  // the trailing silence has no edge after it
-    return lengths;
-}
-
-double rule_ms(const std::vector<Request>& requests)
-{
-    double total = 0;
-    for (const auto& r : requests)
-        total += interval_ms(r);
-    return total;
-}
-
 // The child's part: play the first run, pause as a user does, so that the device rests, and
 // play the second; wait until all has been heard, and report underruns, a failed device or a
 // second run that took longer than it lasts in the exit status.
-int play_through_alsa(const std::vector<Request>& first, const std::vector<Request>& second)
+int play_through_alsa(const std::vector<ToneRequest>& first, const std::vector<ToneRequest>& second)
 {
     Wakeup wakeup;
     std::string error;
@@ -86,7 +48,7 @@ int play_through_alsa(const std::vector<Request>& first, const std::vector<Reque
         return 2;
     }
     // These return once the last requested silence sounds: all before it has been heard.
-    const std::vector<Request> play_out = { { SILENT_FREQUENCY, 1.0f }, { SILENT_FREQUENCY, 1.0f }, { SILENT_FREQUENCY, 1.0f } };
+    const std::vector<ToneRequest> play_out = { { SILENT_FREQUENCY, 1.0f }, { SILENT_FREQUENCY, 1.0f }, { SILENT_FREQUENCY, 1.0f } };
     for (const auto& r : first)
         tone->sound(r.frequency_hz, r.ticks);
     for (const auto& r : play_out)
@@ -110,7 +72,7 @@ int play_through_alsa(const std::vector<Request>& first, const std::vector<Reque
         std::fprintf(stderr, "%d underruns\n", underruns);
         return 3;
     }
-    double lasts_ms = rule_ms(second) + rule_ms(play_out);
+    double lasts_ms = requests_ms(second) + requests_ms(play_out);
     if (took_ms > lasts_ms + 100.0) {
         std::fprintf(stderr, "the run after the rest took %.0f ms and lasts %.0f ms\n", took_ms, lasts_ms);
         return 6;
@@ -127,10 +89,10 @@ TEST(AlsaToneOutputThroughPulse, RecordingHasEveryMarkAndSpaceOnTime)
     ASSERT_TRUE(server.start(error)) << "The real audio path needs a PulseAudio server (packages pulseaudio, "
                                         "pulseaudio-utils, libasound2-plugins), and it did not start: "
                                      << error;
-    std::vector<Request> first = { { SILENT_FREQUENCY, 2.0f } };
+    std::vector<ToneRequest> first = { { SILENT_FREQUENCY, 2.0f } };
     add_paris(first, 0.942f);   // 20 wpm
     add_paris(first, 0.3768f);  // 50 wpm
-    std::vector<Request> second;
+    std::vector<ToneRequest> second;
     add_paris(second, 0.3768f);
     second.push_back({ 800, 1.0f });
     second.push_back({ SILENT_FREQUENCY, 2.0f });
@@ -176,14 +138,14 @@ TEST(AlsaToneOutputThroughPulse, RecordingHasEveryMarkAndSpaceOnTime)
 
     WavData wav = read_wav(path);
     ASSERT_EQ(wav.rate_hz, 48000);
-    const double pitch_hz = 1193182.0 / 1491;
+    const double pitch_hz = divisor_pitch_hz(1491);
     std::vector<double> envelope = sine_envelope(wav.samples, pitch_hz, 48000.0);
     double amplitude = steady_amplitude(envelope);
     EXPECT_NEAR(20.0 * std::log10(amplitude / 32767.0), -12.0, 1.0) << "level";
     std::vector<WaveEdge> edges = half_amplitude_edges(envelope, amplitude);
     // Each run on its own: the silence between them is the pause, whatever its length.
-    std::vector<double> expected_first = expected_lengths_ms(first);
-    std::vector<double> expected_second = expected_lengths_ms(second);
+    std::vector<double> expected_first = mark_space_lengths_ms(first);
+    std::vector<double> expected_second = mark_space_lengths_ms(second);
     ASSERT_EQ(edges.size(), expected_first.size() + 1 + expected_second.size() + 1) << "a dropout or a click adds edges";
     double worst_ms = 0;
     auto check_run = [&](const char* run, const std::vector<double>& expected, std::size_t first_edge) {

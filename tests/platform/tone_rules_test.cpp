@@ -8,6 +8,7 @@
 #include "platform/tone_output.h"
 #include "platform/tone_rules.h"
 #include "platform/tone_schedule.h"
+#include "support/tone_requests.h"
 
 TEST(ToneDurationRule, TicksBecomeWholeUnitsAndPeriods)
 {
@@ -28,7 +29,7 @@ TEST(ToneDurationRule, TicksBecomeWholeUnitsAndPeriods)
         int units = tone_duration_units(800, c.ticks);
         EXPECT_EQ(units, c.units);
         EXPECT_EQ(interval_periods(units), c.periods);
-        EXPECT_NEAR(static_cast<double>(interval_periods(units)) * 2048.0 / 1193182.0 * 1000.0, c.ms, 0.5);
+        EXPECT_NEAR(periods_ms(interval_periods(units)), c.ms, 0.5);
     }
 }
 
@@ -97,9 +98,9 @@ TEST(ToneSchedule, BoundariesStayOnTheExactPeriodCountForAnHour)
     for (int i = 0; static_cast<double>(periods) * 2048.0 / 1193182.0 < 3600.0; ++i) {
         int units = pattern[i % 7];
         const ScheduledInterval& interval = schedule.append(i % 2 ? SILENT_FREQUENCY : 800, units, origin);
-        double exact_start = static_cast<double>(origin) + static_cast<double>(periods) * 2048.0 * 48000.0 / 1193182.0;
+        double exact_start = static_cast<double>(origin) + periods_exact_samples(periods, 48000.0);
         periods += interval_periods(units);
-        double exact_end = static_cast<double>(origin) + static_cast<double>(periods) * 2048.0 * 48000.0 / 1193182.0;
+        double exact_end = static_cast<double>(origin) + periods_exact_samples(periods, 48000.0);
         worst = std::max({ worst, std::abs(static_cast<double>(interval.start_sample) - exact_start), std::abs(static_cast<double>(interval.end_sample) - exact_end) });
         schedule.drop_ended(interval.start_sample);
     }

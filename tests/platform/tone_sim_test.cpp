@@ -9,21 +9,16 @@
 
 #include "platform/sim_tone_output.h"
 #include "platform/tone_rules.h"
+#include "support/tone_requests.h"
 #include "support/wave_analysis.h"
 
 namespace {
 
 constexpr double RATE_HZ = 48000.0;
-constexpr double PITCH_800_HZ = 1193182.0 / 1491;
+constexpr double PITCH_800_HZ = divisor_pitch_hz(1491);
 constexpr double SAMPLE_MS = 1000.0 / RATE_HZ;
 constexpr std::int64_t PLAY_START_SAMPLE = 4800;
 
-struct Request {
-    std::int16_t frequency_hz;
-    float ticks;
-};
-
-double periods_ms(std::int64_t periods) { return static_cast<double>(periods) * 2048.0 / 1193182.0 * 1000.0; }
 double rule_ms(float ticks) { return periods_ms(interval_periods(tone_duration_units(800, ticks))); }
 
 struct Played {
@@ -32,7 +27,7 @@ struct Played {
     std::vector<ToneRequestRecord> requests;
 };
 
-Played play(const std::vector<Request>& requests, double pitch_hz = PITCH_800_HZ)
+Played play(const std::vector<ToneRequest>& requests, double pitch_hz = PITCH_800_HZ)
 {
     SimWorld world;
     SimToneOutput tone(world, ToneRendering::On);
@@ -231,7 +226,7 @@ TEST(TonePlayedDurations, EdgesFallOnTheBoundariesToTheSample)
     ASSERT_EQ(played.edges.size(), 6u);
     for (std::size_t i = 0; i < 6; ++i) {
         SCOPED_TRACE("edge " + std::to_string(i));
-        double exact = PLAY_START_SAMPLE + static_cast<double>(boundaries_periods[i]) * 2048.0 * RATE_HZ / 1193182.0;
+        double exact = PLAY_START_SAMPLE + periods_exact_samples(boundaries_periods[i], RATE_HZ);
         EXPECT_EQ(played.edges[i].rising, i % 2 == 0);
         EXPECT_NEAR(played.edges[i].at_sample, exact, 0.5 + 0.1);
         EXPECT_NEAR(played.edges[i].at_sample, static_cast<double>(PLAY_START_SAMPLE + periods_to_samples(boundaries_periods[i])), 0.1);
@@ -304,7 +299,7 @@ TEST(TonePlayedSound, JoinsOfTonesAreSeamless)
 TEST(TonePlayedSound, NoEnergyAwayFromTheTone)
 {
     // Dots at 20 wpm for two seconds: harmonics and key clicks stay far below the tone.
-    std::vector<Request> requests;
+    std::vector<ToneRequest> requests;
     for (int i = 0; i < 20; ++i) {
         requests.push_back({ 800, 0.942f });
         requests.push_back({ SILENT_FREQUENCY, 0.942f });

@@ -1,0 +1,60 @@
+// Tone requests as the tests and benchmarks play them, and the lengths that the duration rule
+// gives them.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/tone_rules.h"
+#include "platform/tone_output.h"
+
+struct ToneRequest {
+    std::int16_t frequency_hz;
+    float ticks;
+};
+
+inline double periods_ms(std::int64_t periods)
+{
+    return static_cast<double>(periods) * PLAYER_PERIOD_CYCLES / PLAYER_CLOCK_HZ * 1000.0;
+}
+
+// The exact moment, in samples at `rate_hz` and not rounded, at which `periods` player periods
+// have passed.
+inline double periods_exact_samples(std::int64_t periods, double rate_hz)
+{
+    return static_cast<double>(periods) * PLAYER_PERIOD_CYCLES * rate_hz / PLAYER_CLOCK_HZ;
+}
+
+inline double request_ms(const ToneRequest& r)
+{
+    return periods_ms(interval_periods(tone_duration_units(r.frequency_hz, r.ticks)));
+}
+
+inline double requests_ms(const std::vector<ToneRequest>& requests)
+{
+    double total = 0;
+    for (const auto& r : requests)
+        total += request_ms(r);
+    return total;
+}
+
+// The marks and spaces that the requests must give, in ms, silences in a row joined: from the
+// first mark to the end of the last, as the edges of a recording bound them.
+inline std::vector<double> mark_space_lengths_ms(const std::vector<ToneRequest>& requests)
+{
+    std::vector<double> lengths;
+    bool last_tone = false;
+    for (const auto& r : requests) {
+        bool tone = r.frequency_hz != SILENT_FREQUENCY;
+        if (lengths.empty() && !tone)
+            continue;
+        if (!lengths.empty() && tone == last_tone)
+            lengths.back() += request_ms(r);
+        else
+            lengths.push_back(request_ms(r));
+        last_tone = tone;
+    }
+    if (!last_tone && !lengths.empty())
+        lengths.pop_back();  // the trailing silence has no edge after it
+    return lengths;
+}
