@@ -159,6 +159,17 @@ bool ChildProcess::wait_for_output(const std::string& text, int timeout_ms)
     return true;
 }
 
+void ChildProcess::reaped(int child_status, int* status)
+{
+    m_pid = -1;
+    // Whatever it wrote last.
+    end_draining();
+    while (m_stderr_fd >= 0)
+        read_available(100);
+    if (status)
+        *status = child_status;
+}
+
 bool ChildProcess::wait_for_end(int timeout_ms, int* status)
 {
     if (m_pid <= 0)
@@ -166,11 +177,7 @@ bool ChildProcess::wait_for_end(int timeout_ms, int* status)
     int child_status = 0;
     if (!wait_for_child(m_pid, timeout_ms, child_status))
         return false;
-    m_pid = -1;
-    while (m_stderr_fd >= 0)
-        read_available(100);
-    if (status)
-        *status = child_status;
+    reaped(child_status, status);
     return true;
 }
 
@@ -185,13 +192,7 @@ bool ChildProcess::stop(int signal_number, int timeout_ms, int* status)
         kill(m_pid, SIGKILL);
         waitpid(m_pid, &child_status, 0);
     }
-    m_pid = -1;
-    // Whatever it wrote last.
-    end_draining();
-    while (m_stderr_fd >= 0)
-        read_available(100);
-    if (status)
-        *status = child_status;
+    reaped(child_status, status);
     return ended;
 }
 

@@ -38,6 +38,8 @@ public:
 private:
     void read_available(int timeout_ms);
     void end_draining();
+    // After the child has ended: its last output, and its status into `status` if asked.
+    void reaped(int child_status, int* status);
 
     pid_t m_pid = -1;
     int m_pidfd = -1;
