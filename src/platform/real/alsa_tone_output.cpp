@@ -281,6 +281,8 @@ void AlsaToneOutput::fail(const std::string& reason)
     m_device_running = false;
     m_stop_pending = false;
     m_audio_done.notify_all();
+    // The flow may wait for a position that the device will no longer give.
+    m_wakeup.notify();
 }
 
 void AlsaToneOutput::rest_device()
@@ -391,14 +393,12 @@ void AlsaToneOutput::run_audio_thread()
             m_delay_read_ns = written_ns;
 
         lock.lock();
-        m_rendered = std::max(m_rendered, m_written);
         if (error == -EPIPE || error == -ESTRPIPE) {
             // The device ran dry: whatever it still held is gone. Start again from here.
             ++m_underruns;
             int recovered = snd_pcm_recover(m_pcm, error, 1);
             if (recovered < 0) {
                 fail(alsa_error("recover", error));
-                m_wakeup.notify();
                 return;
             }
             m_device_running = false;
@@ -408,11 +408,11 @@ void AlsaToneOutput::run_audio_thread()
         }
         if (error < 0) {
             fail(alsa_error(starting ? "start" : "write", error));
-            m_wakeup.notify();
             return;
         }
         if (done == 0) {
             // No room yet: look again once a period has been played.
+            m_rendered = m_written;
             m_audio_work.wait_for(lock, std::chrono::nanoseconds(m_period_ns));
             continue;
         }
