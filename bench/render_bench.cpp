@@ -12,9 +12,9 @@
 #include <thread>
 #include <unistd.h>
 
-#include "platform/blocking_keyboard.h"
+#include "platform/terminal/blocking_keyboard.h"
 #include "platform/console.h"
-#include "platform/real/terminal.h"
+#include "platform/terminal/terminal.h"
 #include "support/pty_pair.h"
 
 namespace {

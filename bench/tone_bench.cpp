@@ -21,10 +21,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/real/alsa_tone_output.h"
-#include "platform/sim_tone_output.h"
-#include "platform/tone_rules.h"
-#include "platform/tone_synth.h"
+#include "platform/alsa/alsa_tone_output.h"
+#include "platform/sim/sim_tone_output.h"
+#include "platform/tone/tone_rules.h"
+#include "platform/tone/tone_synth.h"
 
 // The test helpers come from the shared test support library.
 #include "support/pulse_server.h"

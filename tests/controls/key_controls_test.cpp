@@ -5,7 +5,7 @@
 
 #include "controls/key_controls.h"
 #include "platform/service_error.h"
-#include "platform/sim_world.h"
+#include "platform/sim/sim_world.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/blocking_keyboard.h"
+#include "platform/terminal/blocking_keyboard.h"
 #include "platform/console.h"
-#include "platform/real/terminal.h"
+#include "platform/terminal/terminal.h"
 
 namespace {
 

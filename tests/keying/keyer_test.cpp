@@ -7,9 +7,9 @@
 
 #include "app/session.h"
 #include "keying/keyer.h"
-#include "platform/posix_file_service.h"
+#include "platform/posix/posix_file_service.h"
 #include "platform/service_error.h"
-#include "platform/sim_world.h"
+#include "platform/sim/sim_world.h"
 #include "support/recording_tone.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "app/session.h"
 #include "keying/keyer.h"
-#include "platform/posix_file_service.h"
-#include "platform/sim_world.h"
+#include "platform/posix/posix_file_service.h"
+#include "platform/sim/sim_world.h"
 #include "sources/random_groups.h"
 #include "support/recording_tone.h"
 #include "support/console_text.h"

@@ -13,9 +13,9 @@
 #include <thread>
 #include <unistd.h>
 
-#include "platform/blocking_keyboard.h"
+#include "platform/terminal/blocking_keyboard.h"
 #include "platform/console.h"
-#include "platform/real/terminal.h"
+#include "platform/terminal/terminal.h"
 
 // Counts what arrives on the pseudo-terminal's master side.
 class PtyByteCounter {

@@ -9,9 +9,9 @@
 #include "app/exercise.h"
 #include "app/session.h"
 #include "platform/console.h"
-#include "platform/posix_file_service.h"
-#include "platform/sim_tone_output.h"
-#include "platform/sim_world.h"
+#include "platform/posix/posix_file_service.h"
+#include "platform/sim/sim_tone_output.h"
+#include "platform/sim/sim_world.h"
 #include "support/console_text.h"
 #include "support/recording_tone.h"
 

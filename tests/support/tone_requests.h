@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/tone_rules.h"
+#include "platform/tone/tone_rules.h"
 #include "platform/tone_output.h"
 
 struct ToneRequest {

@@ -1,0 +1,33 @@
+// The keyboard of the real platform: an input thread delivers decoded presses, and the
+// program's flow blocks on a wakeup until one arrives.
+#pragma once
+
+#include "platform/keyboard.h"
+#include "platform/posix/system_clock.h"
+#include "platform/wakeup.h"
+
+class BlockingKeyboard final : public Keyboard {
+public:
+    explicit BlockingKeyboard(Wakeup& wakeup)
+        : m_wakeup(wakeup)
+    {
+    }
+
+    void wait_for_activity(std::optional<std::int64_t> deadline_ns) override
+    {
+        for (;;) {
+            std::uint64_t seen = m_wakeup.generation();
+            if (has_buffered_key() || traps().activity() || input_closed())
+                return;
+            if (deadline_ns && m_clock.now_ns() >= *deadline_ns)
+                return;
+            m_wakeup.wait(seen, deadline_ns);
+        }
+    }
+
+private:
+    void on_input() override { m_wakeup.notify(); }
+
+    Wakeup& m_wakeup;
+    SystemClock m_clock;  // the deadlines are on its time
+};

@@ -1,0 +1,166 @@
+// The real audio path end to end: the ALSA output plays into a private PulseAudio null sink,
+// and the recording of its monitor is measured.
+#include <gtest/gtest.h>
+
+#include <alsa/asoundlib.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include "platform/alsa/alsa_tone_output.h"
+#include "platform/tone/tone_rules.h"
+#include "support/pulse_server.h"
+#include "support/tone_requests.h"
+#include "support/wave_analysis.h"
+
+namespace {
+
+// "PARIS" as the keyer sends it at `dot` ticks: each element followed by an element gap, each
+// character by a character gap, then a word gap.
+void add_paris(std::vector<ToneRequest>& requests, float dot)
+{
+    const char* codes[] = { ".--.", ".-", ".-.", "..", "..." };
+    for (const char* code : codes) {
+        for (const char* e = code; *e; ++e) {
+            requests.push_back({ 800, *e == '.' ? dot : 3.0f * dot });
+            requests.push_back({ SILENT_FREQUENCY, dot });
+        }
+        requests.push_back({ SILENT_FREQUENCY, 3.0f * dot });
+    }
+    requests.push_back({ SILENT_FREQUENCY, 7.0f * dot });
+}
+
+// The child's part: play the first run, pause as a user does, so that the device rests, and
+// play the second; wait until all has been heard, and report underruns, a failed device or a
+// second run that took longer than it lasts in the exit status.
+int play_through_alsa(const std::vector<ToneRequest>& first, const std::vector<ToneRequest>& second)
+{
+    Wakeup wakeup;
+    std::string error;
+    auto tone = AlsaToneOutput::open(wakeup, error);
+    if (!tone) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    // These return once the last requested silence sounds: all before it has been heard.
+    const std::vector<ToneRequest> play_out = { { SILENT_FREQUENCY, 1.0f }, { SILENT_FREQUENCY, 1.0f }, { SILENT_FREQUENCY, 1.0f } };
+    for (const auto& r : first)
+        tone->sound(r.frequency_hz, r.ticks);
+    for (const auto& r : play_out)
+        tone->sound(r.frequency_hz, r.ticks);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    auto started = std::chrono::steady_clock::now();
+    for (const auto& r : second)
+        tone->sound(r.frequency_hz, r.ticks);
+    for (const auto& r : play_out)
+        tone->sound(r.frequency_hz, r.ticks);
+    double took_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    int underruns = tone->underruns();
+    std::string notice = tone->notice();
+    tone.reset();
+    snd_config_update_free_global();
+    if (!notice.empty()) {
+        std::fprintf(stderr, "%s\n", notice.c_str());
+        return 4;
+    }
+    if (underruns > 0) {
+        std::fprintf(stderr, "%d underruns\n", underruns);
+        return 3;
+    }
+    double lasts_ms = requests_ms(second) + requests_ms(play_out);
+    if (took_ms > lasts_ms + 100.0) {
+        std::fprintf(stderr, "the run after the rest took %.0f ms and lasts %.0f ms\n", took_ms, lasts_ms);
+        return 6;
+    }
+    return 0;
+}
+
+}
+
+TEST(AlsaToneOutputThroughPulse, RecordingHasEveryMarkAndSpaceOnTime)
+{
+    PulseServer server;
+    std::string error;
+    ASSERT_TRUE(server.start(error)) << "The real audio path needs a PulseAudio server (packages pulseaudio, "
+                                        "pulseaudio-utils, libasound2-plugins), and it did not start: "
+                                     << error;
+    std::vector<ToneRequest> first = { { SILENT_FREQUENCY, 2.0f } };
+    add_paris(first, 0.942f);   // 20 wpm
+    add_paris(first, 0.3768f);  // 50 wpm
+    std::vector<ToneRequest> second;
+    add_paris(second, 0.3768f);
+    second.push_back({ 800, 1.0f });
+    second.push_back({ SILENT_FREQUENCY, 2.0f });
+
+    // The child is forked while this process has one thread, and plays once the recorder runs.
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::fflush(nullptr);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(go[1]);
+        char byte = 0;
+        if (read(go[0], &byte, 1) != 1)
+            _exit(5);
+        server.apply_environment();
+        _exit(play_through_alsa(first, second));
+    }
+    close(go[0]);
+    std::string path = server.folder() + "/recording.wav";
+    PulseRecorder recorder;
+    bool recording = recorder.start(server, path, error);
+    if (recording && write(go[1], "x", 1) != 1)
+        recording = false;
+    close(go[1]);
+    if (!recording) {
+        kill(child, SIGKILL);
+        int ignored = 0;
+        wait_for_child(child, 5000, ignored);
+    }
+    ASSERT_TRUE(recording) << error;
+    int status = 0;
+    bool ended = wait_for_child(child, 20000, status);
+    if (!ended) {
+        kill(child, SIGKILL);
+        wait_for_child(child, 5000, status);
+    }
+    ASSERT_TRUE(recorder.stop(error)) << error;
+    ASSERT_TRUE(ended) << "the playing child did not finish within 20 s";
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the playing child failed (2: no device, 3: underruns, 4: device failed, 6: late after a rest), status " << status
+        << "\nserver log:\n" << server.log();
+
+    WavData wav = read_wav(path);
+    ASSERT_EQ(wav.rate_hz, 48000);
+    const double pitch_hz = divisor_pitch_hz(1491);
+    std::vector<double> envelope = sine_envelope(wav.samples, pitch_hz, 48000.0);
+    double amplitude = steady_amplitude(envelope);
+    EXPECT_NEAR(20.0 * std::log10(amplitude / 32767.0), -12.0, 1.0) << "level";
+    std::vector<WaveEdge> edges = half_amplitude_edges(envelope, amplitude);
+    // Each run on its own: the silence between them is the pause, whatever its length.
+    std::vector<double> expected_first = mark_space_lengths_ms(first);
+    std::vector<double> expected_second = mark_space_lengths_ms(second);
+    ASSERT_EQ(edges.size(), expected_first.size() + 1 + expected_second.size() + 1) << "a dropout or a click adds edges";
+    double worst_ms = 0;
+    auto check_run = [&](const char* run, const std::vector<double>& expected, std::size_t first_edge) {
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            SCOPED_TRACE(run + std::string(i % 2 ? " space " : " mark ") + std::to_string(i));
+            double measured = (edges[first_edge + i + 1].at_sample - edges[first_edge + i].at_sample) / 48.0;
+            EXPECT_NEAR(measured, expected[i], 1.0);
+            worst_ms = std::max(worst_ms, std::abs(measured - expected[i]));
+        }
+    };
+    check_run("first run", expected_first, 0);
+    check_run("second run", expected_second, expected_first.size() + 1);
+    RecordProperty("worst_length_error_ms", std::to_string(worst_ms));
+    // The pitch, from the middle of the first dash.
+    std::size_t from = static_cast<std::size_t>(edges[2].at_sample) + 480;
+    std::size_t to = static_cast<std::size_t>(edges[3].at_sample) - 480;
+    EXPECT_NEAR(measure_pitch_hz(std::span<const std::int16_t>(wav.samples).subspan(from, to - from), 48000.0), pitch_hz, 0.1);
+}

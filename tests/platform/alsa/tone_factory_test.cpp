@@ -1,0 +1,129 @@
+// The choice of the tone output at start-up and the fall back to silence when the device
+// fails during the run; the ALSA side runs in child processes with their own environment.
+#include <gtest/gtest.h>
+
+#include <alsa/asoundlib.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/alsa/alsa_tone_output.h"
+#include "platform/alsa/tone_factory.h"
+#include "platform/tone/silent_tone_output.h"
+#include "support/pulse_server.h"
+
+namespace {
+
+double seconds_since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Runs `body` in a child process and gives its exit status (-1 when it did not end in time).
+template <class Body>
+int in_child(Body body, int timeout_ms)
+{
+    std::fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0)
+        _exit(body());
+    int status = 0;
+    if (!wait_for_child(child, timeout_ms, status)) {
+        kill(child, SIGKILL);
+        wait_for_child(child, 5000, status);
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}
+
+TEST(ToneFactory, WithoutADeviceTheRunIsSilentWithTheSameTiming)
+{
+    char folder[] = "/tmp/quentaro-nodevice-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::ofstream(std::string(folder) + "/.asoundrc") << "pcm.!default { type pulse }\nctl.!default { type pulse }\n";
+    int status = in_child(
+        [&] {
+            setenv("HOME", folder, 1);
+            setenv("PULSE_SERVER", (std::string("unix:") + folder + "/none").c_str(), 1);
+            setenv("PULSE_RUNTIME_PATH", folder, 1);
+            Wakeup wakeup;
+            std::string notice;
+            auto tone = open_tone_output(wakeup, notice);
+            if (notice.empty() || dynamic_cast<SilentToneOutput*>(tone.get()) == nullptr)
+                return 1;
+            // 1 tick, then a request that waits for its last period: about 55 ms.
+            auto start = std::chrono::steady_clock::now();
+            tone->sound(800, 1.0f);
+            tone->sound(800, 1.0f);
+            double waited = seconds_since(start);
+            if (waited < 0.050 || waited > 0.5)
+                return 2;
+            if (tone_output_notice(*tone) != notice)
+                return 3;
+            std::fprintf(stderr, "notice: %s\n", notice.c_str());
+            return 0;
+        },
+        10000);
+    EXPECT_EQ(status, 0) << "1: no silent output or no notice, 2: wrong timing, 3: no notice at the end";
+    std::filesystem::remove_all(folder);
+}
+
+TEST(ToneFactory, DeviceFailingMidRunGoesOnSilentlyInStep)
+{
+    PulseServer server;
+    std::string error;
+    ASSERT_TRUE(server.start(error)) << "The real audio path needs a PulseAudio server, and it did not start: " << error;
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    std::fflush(nullptr);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ready[0]);
+        server.apply_environment();
+        Wakeup wakeup;
+        std::string notice;
+        auto tone = open_tone_output(wakeup, notice);
+        if (!notice.empty())
+            _exit(1);
+        tone->sound(800, 1.0f);
+        tone->sound(SILENT_FREQUENCY, 1.0f);  // the device plays
+        if (write(ready[1], "x", 1) != 1)
+            _exit(5);
+        close(ready[1]);
+        // 40 intervals of 56.64 ms: the server is gone during them.
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 40; ++i)
+            tone->sound(i % 2 ? SILENT_FREQUENCY : 800, 1.0f);
+        double waited = seconds_since(start);
+        std::string after = tone_output_notice(*tone);
+        std::fprintf(stderr, "waited %.3f s; notice: %s\n", waited, after.c_str());
+        if (after.empty())
+            _exit(2);
+        if (waited < 39 * 0.05664 - 0.2 || waited > 40 * 0.05664 + 0.5)
+            _exit(3);
+        tone.reset();
+        _exit(0);
+    }
+    close(ready[1]);
+    char byte = 0;
+    pollfd entry { ready[0], POLLIN, 0 };
+    bool started = poll(&entry, 1, 10000) == 1 && read(ready[0], &byte, 1) == 1;
+    close(ready[0]);
+    server.stop();
+    int status = 0;
+    bool ended = wait_for_child(child, 15000, status);
+    if (!ended)
+        kill(child, SIGKILL);
+    ASSERT_TRUE(started) << "the child could not play";
+    ASSERT_TRUE(ended) << "the output hung when its device went away";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "status " << status << " (1: no device, 2: no notice, 3: timing lost)";
+}
