@@ -11,6 +11,7 @@
 #include <functional>
 #include <mutex>
 #include <signal.h>
+#include <string>
 #include <termios.h>
 
 #include "platform/terminal/self_pipe.h"
