@@ -1,41 +1,61 @@
-// The tone output through ALSA's "default" device: 48 kHz mono S16, played from its own
-// thread. The queue's waits follow the position that is heard, so the program keeps in step
-// with the listener however much sound the device holds; the audio thread writes each interval
-// once it is queued, in one go, so that it wakes about once per interval.
+// The tone output through ALSA's "default" device, played from its own thread, which also
+// opens the device, and opens it again after it has failed. The queue's waits follow the
+// position that is heard, so the program keeps in step with the listener however much sound
+// the device holds; the audio thread writes each interval once it is queued, in one go, so
+// that it wakes about once per interval. Without a working device (not yet open, failed, or
+// stalled: nothing heard for 300 ms while sound is due) the queue goes on by the clock,
+// silently and in step, and a device that opens takes over at the next quiet moment. No call
+// of the program's flow waits on the device.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 
-#include "platform/alsa/playback_ring.h"
-#include "platform/posix/system_clock.h"
 #include "platform/tone_output.h"
-#include "platform/tone/tone_schedule.h"
-#include "platform/tone/tone_synth.h"
 #include "platform/wakeup.h"
 
-struct _snd_pcm;
+enum class SoundState { Sounding, Silent };
 
-// THREADING: the program's flow calls sound(); the audio thread renders the schedule and
-// writes the device; stop_now() may come from any thread. All three meet under m_mutex, which
-// guards the schedule and the ring's numbers; the device handle belongs to the audio thread
-// alone once it runs.
+// Told the sound state: on the audio thread or on the program's flow, one call at a time.
+using SoundListener = std::function<void(SoundState)>;
+
+// THREADING: the program's flow calls sound(); the audio thread opens, renders and writes the
+// device; stop_now() may come from any thread. They meet under the engine's mutex, which
+// guards the schedule and the ring's numbers and is never held across a device call; the
+// device handle belongs to the audio thread alone. The engine lives as long as either side
+// needs it: a thread stuck in a call to a sound server that does not answer is left behind
+// at the end, and the process ends without it.
 class AlsaToneOutput final : public ToneOutput {
 public:
-    // Opens the device; nullptr and the reason in `error` when it cannot.
-    static std::unique_ptr<AlsaToneOutput> open(Wakeup& wakeup, std::string& error, const char* device = "default");
+    // Starts the audio thread, which opens `device` at once; until it is open the output is
+    // silent, paced by the clock.
+    explicit AlsaToneOutput(Wakeup& wakeup, std::string device = "default");
+    // Starts the output and waits for its device: nullptr, with the reason in `error`, when
+    // the device could not be opened within `timeout_ms`.
+    static std::unique_ptr<AlsaToneOutput> open(Wakeup& wakeup, std::string& error, const char* device = "default",
+        int timeout_ms = 10'000);
+    // Waits at most 100 ms for the audio thread to let go of the device.
     ~AlsaToneOutput() override;
+    AlsaToneOutput(const AlsaToneOutput&) = delete;
+    AlsaToneOutput& operator=(const AlsaToneOutput&) = delete;
 
     void sound(std::int16_t frequency_hz, float duration_ticks) override;
     void stop_now() override;
 
-    // Empty while the device works; once it has failed, what to tell the user. From then on
-    // the output goes on silently, paced by the clock.
+    // Waits at most `timeout_ms` for the first opening of the device to end: Sounding once it
+    // is open, Silent when it failed (the reason in `error`), nothing while it goes on.
+    std::optional<SoundState> wait_for_first_open(int timeout_ms, std::string& error);
+    SoundState sound_state() const;
+    // Told the present state at once and every change after it. An empty listener ends the
+    // calls; a call under way has ended when this returns.
+    void set_sound_listener(SoundListener listener);
+
+    // Empty while the device has worked throughout; otherwise what to tell the user after the
+    // end about the sound of the run.
     std::string notice() const;
     // Underruns that the device reported and that were recovered from.
     int underruns() const;
@@ -43,33 +63,10 @@ public:
     std::int64_t heard_sample() const;
     // How far after the position of its request a run on a resting device begins: the zeros
     // that a fresh stream may lose.
-    std::int64_t start_lead_frames() const { return m_ring.start_lead_frames(); }
-
-    AlsaToneOutput(Wakeup& wakeup, _snd_pcm* pcm, std::int64_t period_frames, std::int64_t buffer_frames);
+    std::int64_t start_lead_frames() const;
 
 private:
-    static std::unique_ptr<AlsaToneOutput> open_device(Wakeup& wakeup, std::string& error, const char* device);
-    void run_audio_thread();
-    void rest_device();
-    std::optional<std::int64_t> wait_deadline_ns();
-    void fail(const std::string& reason);
-
-    Wakeup& m_wakeup;
-    SystemClock m_clock;
-    _snd_pcm* m_pcm;
-    ToneSynth m_synth;
-
-    mutable std::mutex m_mutex;
-    std::condition_variable m_audio_work;   // the audio thread waits on it
-    std::condition_variable m_audio_done;   // stop_now() waits on it
-    ToneSchedule m_schedule;
-    PlaybackRing m_ring;              // its constants may be read without the lock
-    std::int64_t m_delay_read_ns = 0; // the audio thread's own: when it last read the delay
-    bool m_flow_waiting = false;
-    bool m_stopped = false;
-    bool m_stop_pending = false;
-    bool m_quit = false;
-    std::string m_failure;
-
+    struct Engine;
+    std::shared_ptr<Engine> m_engine;
     std::thread m_thread;
 };

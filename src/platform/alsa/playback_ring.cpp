@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "platform/tone/tone_schedule.h"
 #include "platform/tone/tone_synth.h"
 #include "platform/tone/tone_wait.h"
 
@@ -23,34 +22,64 @@ constexpr std::int64_t PLAYED_OUT_FRAMES = MS_FRAMES;
 
 }
 
-PlaybackRing::PlaybackRing(std::int64_t period_frames, std::int64_t buffer_frames, std::int64_t now_ns)
-    : m_buffer_frames(std::max<std::int64_t>(buffer_frames, 4 * period_frames))
-    , m_period_ns(period_frames * SECOND_NS / TONE_SAMPLE_RATE_HZ)
-    , m_keep_frames(period_frames + KEEP_MARGIN_FRAMES)
-    , m_refill_frames(m_keep_frames + REFILL_MARGIN_FRAMES)
-    , m_stamp_ns(now_ns)
+std::int64_t first_quiet_sample(const std::deque<ScheduledInterval>& intervals, std::int64_t from)
 {
+    std::int64_t quiet = from;
+    for (const ScheduledInterval& interval : intervals) {
+        if (interval.silent() || interval.end_sample + TONE_HALF_EDGE_SAMPLES <= quiet)
+            continue;
+        if (interval.start_sample - TONE_HALF_EDGE_SAMPLES > quiet)
+            break;
+        // Inside the mark or one of its edges: quiet only once its release edge is over.
+        quiet = interval.end_sample + TONE_HALF_EDGE_SAMPLES;
+    }
+    return quiet;
+}
+
+PlaybackRing::PlaybackRing(std::int64_t now_ns)
+    : m_stamp_ns(now_ns)
+    , m_resting_since_ns(now_ns)
+    , m_on_clock(true)
+{
+}
+
+PlaybackRing::PlaybackRing(std::int64_t period_frames, std::int64_t buffer_frames, std::int64_t now_ns)
+    : m_stamp_ns(now_ns)
+    , m_resting_since_ns(now_ns)
+{
+    use_device(period_frames, buffer_frames);
+}
+
+void PlaybackRing::use_device(std::int64_t period_frames, std::int64_t buffer_frames)
+{
+    m_buffer_frames = std::max<std::int64_t>(buffer_frames, 4 * period_frames);
+    m_period_ns = period_frames * SECOND_NS / TONE_SAMPLE_RATE_HZ;
+    m_keep_frames = period_frames + KEEP_MARGIN_FRAMES;
+    m_refill_frames = m_keep_frames + REFILL_MARGIN_FRAMES;
 }
 
 std::int64_t PlaybackRing::heard_at(std::int64_t now_ns) const
 {
-    if (!m_running && !m_failed)
+    if (!m_running && !m_on_clock)
         return m_heard_stamp;
     std::int64_t heard = m_heard_stamp + (now_ns - m_stamp_ns) * TONE_SAMPLE_RATE_HZ / SECOND_NS;
-    return m_failed ? heard : std::min(heard, m_written);
+    return m_on_clock ? heard : std::min(heard, m_written);
 }
 
 std::int64_t PlaybackRing::next_interval_start(std::int64_t now_ns) const
 {
-    if (m_failed)
+    if (m_on_clock)
         return heard_at(now_ns);
     // A stream that starts afresh loses the first of what it is given, as much as the
     // server renders ahead: a new run on a resting device starts after that many zeros.
     return m_running ? m_rendered : m_rendered + start_lead_frames();
 }
 
-void PlaybackRing::queued_until(std::int64_t end_sample)
+void PlaybackRing::queued_until(std::int64_t end_sample, std::int64_t now_ns)
 {
+    // Sound becomes due on a resting device: from now on it holds it back.
+    if (!m_running && !m_on_clock && m_audio_end <= m_heard_stamp)
+        m_resting_since_ns = now_ns;
     // Silences are written too: the device's clock is the clock of the schedule.
     m_audio_end = std::max(m_audio_end, end_sample + TONE_HALF_EDGE_SAMPLES);
 }
@@ -71,19 +100,40 @@ std::optional<std::int64_t> PlaybackRing::wait_deadline_ns(std::int64_t ready, s
 {
     if (ready <= heard)
         return std::nullopt;
-    if (!m_failed) {
+    if (!m_on_clock) {
         std::int64_t refill = safe_end() - m_refill_frames;
         if (refill <= heard)
             return std::nullopt;
         ready = std::min(ready, refill);
     }
-    if (!m_failed && !m_running) {
+    std::int64_t deadline_ns = 0;
+    if (!m_on_clock && !m_running) {
         // The run is about to start: the audio thread gives a wake once it plays.
-        return now_ns + SECOND_NS / 50;
+        deadline_ns = now_ns + SECOND_NS / 50;
+    } else {
+        // When the device lags behind its own stamp, look again a little later rather than at once.
+        deadline_ns = std::max(sample_deadline_ns(m_stamp_ns, ready - m_heard_stamp, TONE_SAMPLE_RATE_HZ), now_ns + SECOND_NS / 1000);
     }
-    std::int64_t deadline_ns = sample_deadline_ns(m_stamp_ns, ready - m_heard_stamp, TONE_SAMPLE_RATE_HZ);
-    // When the device lags behind its own stamp, look again a little later rather than at once.
-    return std::max(deadline_ns, now_ns + SECOND_NS / 1000);
+    if (std::optional<std::int64_t> stall_ns = stall_deadline_ns(now_ns))
+        deadline_ns = std::min(deadline_ns, std::max(*stall_ns, now_ns));
+    return deadline_ns;
+}
+
+std::optional<std::int64_t> PlaybackRing::stall_deadline_ns(std::int64_t now_ns) const
+{
+    if (m_on_clock || heard_at(now_ns) >= m_audio_end)
+        return std::nullopt;
+    if (!m_running)
+        return m_resting_since_ns + STALL_NS;
+    // Counted on from the stamp, the position stands still once it reaches what was written.
+    std::int64_t still_from_ns = sample_deadline_ns(m_stamp_ns, std::max<std::int64_t>(m_written - m_heard_stamp, 0), TONE_SAMPLE_RATE_HZ);
+    return still_from_ns + STALL_NS;
+}
+
+bool PlaybackRing::stalled(std::int64_t now_ns) const
+{
+    std::optional<std::int64_t> deadline_ns = stall_deadline_ns(now_ns);
+    return deadline_ns && now_ns >= *deadline_ns;
 }
 
 bool PlaybackRing::played_out(std::int64_t heard) const
@@ -148,17 +198,34 @@ void PlaybackRing::finish_write(const RingWrite& write, std::int64_t done_frames
     }
 }
 
-void PlaybackRing::rest()
+void PlaybackRing::rest(std::int64_t now_ns)
 {
     m_running = false;
     m_heard_stamp = m_written;
     m_rendered = m_written;
+    m_resting_since_ns = now_ns;
 }
 
 void PlaybackRing::fail(std::int64_t now_ns)
 {
     m_heard_stamp = heard_at(now_ns);
     m_stamp_ns = now_ns;
-    m_failed = true;
+    m_on_clock = true;
     m_running = false;
+}
+
+void PlaybackRing::take_over(std::int64_t period_frames, std::int64_t buffer_frames, std::int64_t now_ns,
+    const std::deque<ScheduledInterval>& intervals)
+{
+    std::int64_t heard = heard_at(now_ns);
+    use_device(period_frames, buffer_frames);
+    m_on_clock = false;
+    m_running = false;
+    m_written = heard;
+    m_rendered = heard;
+    m_heard_stamp = heard;
+    m_stamp_ns = now_ns;
+    m_resting_since_ns = now_ns;
+    // What a fresh stream may lose comes first, then the first quiet frame after it.
+    m_sound_from = first_quiet_sample(intervals, heard + m_keep_frames);
 }

@@ -1,11 +1,16 @@
 // The numbers of the ALSA output's ring: what has been rendered and written, the position
-// heard (a stamp read from the device and counted on by the clock), how far the queued sound
-// reaches, and from them the write target, the next write deadline and the deadline of the
-// flow's wait. Pure: times and positions come in, nothing is read from a device or a clock.
+// heard (a stamp read from the device and counted on by the clock, or the clock alone while
+// there is no working device), how far the queued sound reaches, and from them the write
+// target, the next write deadline, the deadline of the flow's wait and the moment at which a
+// device that has stopped playing counts as stalled. Pure: times and positions come in,
+// nothing is read from a device or a clock.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
+
+#include "platform/tone/tone_schedule.h"
 
 // One write to the device: `frames` rendered from `first`, the first of a run when the
 // device was resting.
@@ -15,9 +20,20 @@ struct RingWrite {
     bool starts_run = false;
 };
 
+// A device whose heard position has stood still this long while sound is due counts as
+// stalled: the output goes on by the clock.
+inline constexpr std::int64_t STALL_NS = 300'000'000;
+
+// The first frame from `from` on at which `intervals` sound nothing: outside every mark and
+// its edges. Where a device takes over from the clock, so that it never starts inside a mark.
+std::int64_t first_quiet_sample(const std::deque<ScheduledInterval>& intervals, std::int64_t from);
+
 // Positions are frames on the output's sample clock, times steady-clock nanoseconds.
 class PlaybackRing {
 public:
+    // No device yet: the position heard is counted by the clock from frame 0 at `now_ns`.
+    explicit PlaybackRing(std::int64_t now_ns);
+    // A device of these sizes, resting at frame 0.
     PlaybackRing(std::int64_t period_frames, std::int64_t buffer_frames, std::int64_t now_ns);
 
     std::int64_t buffer_frames() const { return m_buffer_frames; }
@@ -28,18 +44,22 @@ public:
     std::int64_t start_lead_frames() const { return m_keep_frames; }
 
     bool running() const { return m_running; }
-    bool failed() const { return m_failed; }
+    // No working device: not yet open, failed or stalled. The clock paces the queue.
+    bool on_clock() const { return m_on_clock; }
     std::int64_t written() const { return m_written; }
     int underruns() const { return m_underruns; }
+    // The frames before this one are written as zeros: where a device took over from the clock.
+    std::int64_t sound_from() const { return m_sound_from; }
 
     // The frame heard at `now_ns`: still while the device rests, counted on from the stamp
-    // while it plays (never past what it was given), and by the clock alone once it failed.
+    // while it plays (never past what it was given), and by the clock alone on the clock.
     std::int64_t heard_at(std::int64_t now_ns) const;
     // Where the next interval of the queue goes: past what has been rendered, whether or not
     // it has reached the device yet; after the lead when it starts a run.
     std::int64_t next_interval_start(std::int64_t now_ns) const;
-    // The queued sound reaches to `end_sample`, the end of an interval, and its release edge.
-    void queued_until(std::int64_t end_sample);
+    // The queued sound reaches to `end_sample`, the end of an interval, and its release edge;
+    // queued at `now_ns`.
+    void queued_until(std::int64_t end_sample, std::int64_t now_ns);
     // The queue is emptied: nothing more is to be written.
     void cut_queue() { m_audio_end = m_written; }
     // The intervals that end before this frame are no longer needed.
@@ -47,8 +67,15 @@ public:
 
     // When the flow's request may be taken, the listener at `heard` and the queue ready at
     // `ready`: empty at once, else the deadline of the wait. The device must never run out
-    // of queued sound within a run, so the request is taken early when little is left ahead.
+    // of queued sound within a run, so the request is taken early when little is left ahead;
+    // and the wait ends no later than the moment at which the device counts as stalled.
     std::optional<std::int64_t> wait_deadline_ns(std::int64_t ready, std::int64_t heard, std::int64_t now_ns) const;
+
+    // While sound is due on the device (queued and not yet heard), the moment at which the
+    // device counts as stalled: STALL_NS after the heard position last moved, or after the
+    // sound became due on a resting device. Empty on the clock or when nothing is due.
+    std::optional<std::int64_t> stall_deadline_ns(std::int64_t now_ns) const;
+    bool stalled(std::int64_t now_ns) const;
 
     // Whether all sound has been heard, so that the device may rest until the next run.
     bool played_out(std::int64_t heard) const;
@@ -66,26 +93,37 @@ public:
         std::optional<std::int64_t> delay_frames);
     // The device ran dry and lost what it held.
     void count_underrun() { ++m_underruns; }
-    // The device rests (stopped, played out or recovered): what was written counts as heard.
-    void rest();
-    // The device has failed: from the position heard now the output goes on by the clock.
+    // The device rests from `now_ns` (stopped, played out or recovered): what was written
+    // counts as heard.
+    void rest(std::int64_t now_ns);
+    // The device has failed or stalled: from the position heard now the output goes on by
+    // the clock.
     void fail(std::int64_t now_ns);
+    // A device of these sizes takes over from the clock at `now_ns`: it rests at the position
+    // heard now and sounds from the first quiet frame of `intervals` at least a lead later, so
+    // that the intervals keep their places and the first mark it plays is whole.
+    void take_over(std::int64_t period_frames, std::int64_t buffer_frames, std::int64_t now_ns,
+        const std::deque<ScheduledInterval>& intervals);
 
 private:
+    void use_device(std::int64_t period_frames, std::int64_t buffer_frames);
     std::int64_t safe_end() const;
 
-    const std::int64_t m_buffer_frames;
-    const std::int64_t m_period_ns;
-    const std::int64_t m_keep_frames;
+    std::int64_t m_buffer_frames = 0;
+    std::int64_t m_period_ns = 0;
+    std::int64_t m_keep_frames = 0;
     // A request returns early once no more than this is queued ahead of the listener.
-    const std::int64_t m_refill_frames;
+    std::int64_t m_refill_frames = 0;
 
     std::int64_t m_written = 0;       // frames handed to the device
     std::int64_t m_rendered = 0;      // frames rendered: m_written, or more while they are written
     std::int64_t m_heard_stamp = 0;   // frames heard at m_stamp_ns
     std::int64_t m_stamp_ns = 0;
     std::int64_t m_audio_end = 0;     // frame after the last one that may be non-zero
+    std::int64_t m_sound_from = 0;
+    // Resting: since when the device has held back sound that is due.
+    std::int64_t m_resting_since_ns = 0;
     bool m_running = false;
-    bool m_failed = false;
+    bool m_on_clock = false;
     int m_underruns = 0;
 };

@@ -1,29 +1,32 @@
-// Chooses between the ALSA output and the silent one.
+// Starts the ALSA output and tells how its device opened.
 #include "platform/alsa/tone_factory.h"
 
-#include "platform/alsa/alsa_tone_output.h"
 #include "platform/tone/silent_tone_output.h"
-#include "platform/posix/system_clock.h"
 
 namespace {
 
-const SystemClock& steady_clock_service()
-{
-    static const SystemClock clock;
-    return clock;
-}
+// Long enough for a sound server that answers, short enough that the screen opens at once
+// when it does not.
+constexpr int FIRST_OPEN_WAIT_MS = 40;
 
 }
 
 std::unique_ptr<ToneOutput> open_tone_output(Wakeup& wakeup, std::string& notice)
 {
+    auto alsa = std::make_unique<AlsaToneOutput>(wakeup);
     std::string error;
-    if (auto alsa = AlsaToneOutput::open(wakeup, error)) {
-        notice.clear();
-        return alsa;
-    }
-    notice = "No sound: " + error + ". The exercises run silently, with the same timing.";
-    return std::make_unique<SilentToneOutput>(wakeup, steady_clock_service(), notice);
+    notice.clear();
+    if (alsa->wait_for_first_open(FIRST_OPEN_WAIT_MS, error) == SoundState::Silent)
+        notice = "No sound: " + error + ". The exercises run silently, with the same timing, until the device can be opened.";
+    return alsa;
+}
+
+void set_sound_listener(ToneOutput& tone, SoundListener listener)
+{
+    if (auto* alsa = dynamic_cast<AlsaToneOutput*>(&tone))
+        alsa->set_sound_listener(std::move(listener));
+    else if (dynamic_cast<SilentToneOutput*>(&tone) && listener)
+        listener(SoundState::Silent);
 }
 
 std::string tone_output_notice(const ToneOutput& tone)

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/alsa/playback_ring.h"
+#include "platform/tone_output.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ PlaybackRing resting()
 PlaybackRing playing(std::int64_t written, std::int64_t audio_end, std::optional<std::int64_t> delay_frames = std::nullopt)
 {
     PlaybackRing ring = resting();
-    ring.queued_until(audio_end - 96);
+    ring.queued_until(audio_end - 96, START_NS);
     ring.finish_write(ring.begin_write(written), written, START_NS, delay_frames);
     return ring;
 }
@@ -69,7 +70,7 @@ TEST(PlaybackRing, HeardPositionFollowsTheStampAndTheClock)
                 return ring;
             },
             START_NS + 60 * MS_NS, 9600, 9600 },
-        { "failed: the clock alone, past what was written",
+        { "on the clock: past what was written",
             [] {
                 PlaybackRing ring = playing(4800, 20000);
                 ring.fail(START_NS + 50 * MS_NS);
@@ -79,7 +80,7 @@ TEST(PlaybackRing, HeardPositionFollowsTheStampAndTheClock)
         { "rested: what was written counts as heard",
             [] {
                 PlaybackRing ring = playing(4800, 20000);
-                ring.rest();
+                ring.rest(START_NS + 100 * MS_NS);
                 return ring;
             },
             START_NS + 1000 * MS_NS, 4800, 4800 + LEAD_FRAMES },
@@ -103,7 +104,7 @@ TEST(PlaybackRing, WriteTargetFillsTheRingAndPadsARunThatRunsShort)
     auto resting_with = [](std::int64_t ring_frames, std::int64_t audio_end) {
         return [=] {
             PlaybackRing ring(PERIOD_FRAMES, ring_frames, 0);
-            ring.queued_until(audio_end - 96);
+            ring.queued_until(audio_end - 96, 0);
             return ring;
         };
     };
@@ -160,6 +161,11 @@ TEST(PlaybackRing, FlowWaitsForTheQueueRuleButNeverLetsTheDeviceRunDry)
         ring.fail(START_NS + 100 * MS_NS);
         return ring;
     };
+    auto run_queued_at_5_s = [] {
+        PlaybackRing ring = resting();
+        ring.queued_until(6048, 5 * START_NS);
+        return ring;
+    };
     const Case cases[] = {
         { "ready already", [] { return playing(9600, 30000); }, 3000, 3000, START_NS + 62 * MS_NS, std::nullopt },
         { "by the queue rule", [] { return playing(9600, 30000); }, 6000, 3000, START_NS + 62 * MS_NS, START_NS + 125 * MS_NS },
@@ -168,12 +174,11 @@ TEST(PlaybackRing, FlowWaitsForTheQueueRuleButNeverLetsTheDeviceRunDry)
         { "little queued ahead: at once", [] { return playing(9600, 10000); }, 9000, 8200, START_NS + 171 * MS_NS, std::nullopt },
         { "the refill point before the rule", [] { return playing(9600, 10000); }, 9500, 7000, START_NS + 146 * MS_NS,
             START_NS + 170'333'334 },
-        { "a run about to start: 20 ms", [] {
-             PlaybackRing ring = resting();
-             ring.queued_until(6048);
-             return ring;
-         },
-            1000, 0, 5 * START_NS, 5 * START_NS + 20 * MS_NS },
+        { "a run about to start: 20 ms", run_queued_at_5_s, 1000, 0, 5 * START_NS, 5 * START_NS + 20 * MS_NS },
+        { "a run that does not start: no later than its stall", run_queued_at_5_s, 1000, 0, 5 * START_NS + 290 * MS_NS,
+            5 * START_NS + 300 * MS_NS },
+        { "a device that stopped taking sound: no later than its stall", [] { return playing(9600, 30000); }, 28000, 9600,
+            START_NS + 250 * MS_NS, START_NS + 500 * MS_NS },
         { "failed: the rule alone", failed, 9500, 8200, START_NS + 100 * MS_NS, START_NS + 100 * MS_NS + 97'916'667 },
     };
     for (const auto& c : cases) {
@@ -211,7 +216,7 @@ TEST(PlaybackRing, DeviceRestsOnceTheLastSoundHasBeenHeard)
 TEST(PlaybackRing, WritesStartARunAndHandBackWhatTheDeviceRefused)
 {
     PlaybackRing ring = resting();
-    ring.queued_until(LEAD_FRAMES + 4800);
+    ring.queued_until(LEAD_FRAMES + 4800, START_NS);
     std::int64_t target = ring.write_target(0);
     ASSERT_EQ(target, LEAD_FRAMES + 4800 + 96 - 192);
 
@@ -237,10 +242,125 @@ TEST(PlaybackRing, WritesStartARunAndHandBackWhatTheDeviceRefused)
     EXPECT_FALSE(rest.starts_run);
 
     ring.count_underrun();
-    ring.rest();
+    ring.rest(START_NS + 20 * MS_NS);
     EXPECT_EQ(ring.underruns(), 1);
     EXPECT_FALSE(ring.running());
     EXPECT_EQ(ring.heard_at(START_NS + 500 * MS_NS), 3000);
     EXPECT_EQ(ring.next_interval_start(START_NS + 500 * MS_NS), 3000 + LEAD_FRAMES);
     EXPECT_EQ(ring.write_target(3000), target);
+}
+
+// A device counts as stalled once its heard position has stood still for 300 ms while sound is
+// due: counted from where the position, counted on from the stamp, reaches what was written,
+// or from the moment sound became due on a resting device.
+TEST(PlaybackRing, DeviceThatStopsPlayingWhileSoundIsDueCountsAsStalled)
+{
+    struct Case {
+        const char* name;
+        std::function<PlaybackRing()> ring;
+        std::int64_t now_ns;
+        std::optional<std::int64_t> stall_ns;
+    };
+    const Case cases[] = {
+        { "resting, nothing due", [] { return resting(); }, 5 * START_NS, std::nullopt },
+        { "resting, a run queued at 5 s and not started", [] {
+             PlaybackRing ring = resting();
+             ring.queued_until(6048, 5 * START_NS);
+             ring.queued_until(9000, 5 * START_NS + 50 * MS_NS);
+             return ring;
+         },
+            5 * START_NS + 100 * MS_NS, 5 * START_NS + 300 * MS_NS },
+        { "playing: 100 ms written, so still from 100 ms on", [] { return playing(4800, 20000); }, START_NS + 10 * MS_NS,
+            START_NS + 400 * MS_NS },
+        { "playing: a delay read moves the stamp", [] {
+             PlaybackRing ring = playing(4800, 20000);
+             ring.finish_write(ring.begin_write(9600), 4800, START_NS + 60 * MS_NS, 7000);
+             return ring;
+         },
+            START_NS + 70 * MS_NS, START_NS + 60 * MS_NS + 7000 * MS_NS / 48 + 1 + 300 * MS_NS },
+        { "playing: the sound heard, zeros left", [] { return playing(9600, 4000); }, START_NS + 90 * MS_NS, std::nullopt },
+        { "an underrun rested the device with sound due", [] {
+             PlaybackRing ring = playing(4800, 20000);
+             ring.rest(START_NS + 150 * MS_NS);
+             return ring;
+         },
+            START_NS + 200 * MS_NS, START_NS + 450 * MS_NS },
+        { "on the clock", [] {
+             PlaybackRing ring = playing(4800, 20000);
+             ring.fail(START_NS + 150 * MS_NS);
+             return ring;
+         },
+            START_NS + 200 * MS_NS, std::nullopt },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlaybackRing ring = c.ring();
+        std::optional<std::int64_t> stall_ns = ring.stall_deadline_ns(c.now_ns);
+        EXPECT_EQ(stall_ns, c.stall_ns);
+        if (stall_ns) {
+            EXPECT_FALSE(ring.stalled(*stall_ns - 1));
+            EXPECT_TRUE(ring.stalled(*stall_ns));
+        }
+    }
+}
+
+TEST(PlaybackRing, FirstQuietSampleLiesOutsideEveryMarkAndItsEdges)
+{
+    auto mark = [](std::int64_t start, std::int64_t end) { return ScheduledInterval { 800, 1, 1491, start, end, end, start }; };
+    auto space = [](std::int64_t start, std::int64_t end) { return ScheduledInterval { SILENT_FREQUENCY, 1, 0, start, end, end, start }; };
+    const std::deque<ScheduledInterval> intervals = { mark(1000, 2000), space(2000, 3000), mark(3000, 4000), mark(4000, 5000),
+        space(5000, 9000) };
+    struct Case {
+        const char* name;
+        std::int64_t from;
+        std::int64_t quiet;
+    };
+    const Case cases[] = {
+        { "before the first rising edge", 500, 500 },
+        { "in the rising edge", 950, 2096 },
+        { "in a mark", 1500, 2096 },
+        { "where the release edge ends", 2096, 2096 },
+        { "in a space, before the next edge", 2500, 2500 },
+        { "marks of a pitch change run on", 2950, 5096 },
+        { "after all", 9500, 9500 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(first_quiet_sample(intervals, c.from), c.quiet);
+    }
+    EXPECT_EQ(first_quiet_sample({}, 123), 123);
+}
+
+// Without a device the clock paces the queue from the start; a device that opens later rests
+// at the position then heard, so that the intervals keep their places, and sounds from the
+// first quiet frame a lead on; after a failure the clock goes on from where it was heard.
+TEST(PlaybackRing, ClockPacesTheQueueUntilADeviceTakesOver)
+{
+    PlaybackRing ring(START_NS);
+    EXPECT_TRUE(ring.on_clock());
+    EXPECT_EQ(ring.heard_at(START_NS + 100 * MS_NS), 4800);
+    EXPECT_EQ(ring.next_interval_start(START_NS + 100 * MS_NS), 4800);
+    EXPECT_EQ(ring.stall_deadline_ns(START_NS + 100 * MS_NS), std::nullopt);
+
+    auto mark = [](std::int64_t start, std::int64_t end) { return ScheduledInterval { 800, 1, 1491, start, end, end, start }; };
+    auto space = [](std::int64_t start, std::int64_t end) { return ScheduledInterval { SILENT_FREQUENCY, 1, 0, start, end, end, start }; };
+    ring.queued_until(10000, START_NS + 100 * MS_NS);
+    ring.take_over(PERIOD_FRAMES, RING_FRAMES, START_NS + 100 * MS_NS, { mark(5000, 6000), space(6000, 9000), mark(9000, 10000) });
+    EXPECT_FALSE(ring.on_clock());
+    EXPECT_FALSE(ring.running());
+    EXPECT_EQ(ring.start_lead_frames(), LEAD_FRAMES);
+    EXPECT_EQ(ring.heard_at(START_NS + 300 * MS_NS), 4800);
+    EXPECT_EQ(ring.written(), 4800);
+    EXPECT_EQ(ring.sound_from(), 6096) << "4800 + the lead lies in the first mark's release edge";
+    EXPECT_EQ(ring.stall_deadline_ns(START_NS + 100 * MS_NS), START_NS + 400 * MS_NS) << "the sound due is held back";
+
+    RingWrite first = ring.begin_write(ring.write_target(4800));
+    EXPECT_EQ(first.first, 4800);
+    EXPECT_TRUE(first.starts_run);
+    ring.finish_write(first, first.frames, START_NS + 110 * MS_NS, std::nullopt);
+    EXPECT_EQ(ring.heard_at(START_NS + 160 * MS_NS), 4800 + 2400);
+
+    ring.fail(START_NS + 160 * MS_NS);
+    EXPECT_TRUE(ring.on_clock());
+    EXPECT_EQ(ring.heard_at(START_NS + 210 * MS_NS), 4800 + 4800);
 }

@@ -1,0 +1,22 @@
+// Opening ALSA's playback device for the tone output: 48 kHz mono S16, non-blocking, a ring of
+// about 200 ms in periods of about 20 ms, started by its writer.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct _snd_pcm;
+
+struct AlsaDevice {
+    _snd_pcm* pcm = nullptr;
+    std::int64_t period_frames = 0;
+    std::int64_t buffer_frames = 0;
+};
+
+// The device set up for playing; nothing, with the reason in `error`, when it cannot be. May
+// block for as long as a sound server that does not answer keeps it waiting.
+std::optional<AlsaDevice> open_alsa_device(const char* name, std::string& error);
+
+// ALSA's message for an error number, after `what`.
+std::string alsa_error(const char* what, int error);
