@@ -11,6 +11,7 @@
 #include "platform/terminal/terminal_input.h"
 #include "platform/terminal/terminal_renderer.h"
 #include "platform/terminal/terminal_restore.h"
+#include "platform/terminal/terminal_title.h"
 
 struct Terminal::Impl {
     Impl(Console& console_, Keyboard& keyboard_, const TerminalDevice& device_)
@@ -60,6 +61,7 @@ bool Terminal::Impl::start(std::string& error)
     restore.install_signals();
     if (!renderer.open(term, error))
         return false;
+    renderer.title().use(current_title_strings(term));
     // The first drawing shows the whole model.
     renderer.frames().show_all(console);
     restore.arm();
@@ -126,6 +128,12 @@ void Terminal::set_emergency_stop(std::function<void()> stop)
 void Terminal::render_now()
 {
     m_impl->renderer.render_now();
+}
+
+void Terminal::set_title(std::string_view text)
+{
+    if (m_impl->renderer.title().set(text))
+        m_impl->renderer.frames().request(&Frame::title);
 }
 
 void Terminal::console_changed(const Console& console, std::uint32_t dirty_rows)

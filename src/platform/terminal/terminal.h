@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 #include "platform/console.h"
@@ -22,6 +23,11 @@ struct TerminalDevice {
 // from then on leave them to the terminal's input thread: for threads that must start before
 // Terminal::open (the audio device, whose state is told before the screen opens).
 void block_terminal_signals();
+
+// Before Terminal::open, with the signals blocked: waits `timeout_ms` for one that ends the
+// program (SIGTERM, SIGHUP, SIGINT, SIGQUIT) and gives it, or 0 when none came. A stop from
+// the keyboard stops the program meanwhile; the other handled signals are let go.
+int wait_for_ending_signal(int timeout_ms);
 
 // Owns the terminal from open() to close(): raw mode, the 80 x 25 screen at the top left (a
 // notice instead while the window is smaller), and two threads beside the program's flow:
@@ -63,6 +69,11 @@ public:
 
     // Draws the changes not yet drawn on the calling thread, before returning.
     void render_now();
+
+    // Shows `text` as the window title, where the terminal has one; the title it had comes
+    // back when the terminal is put back. Any thread: it only hands the text to the drawing,
+    // and never waits for the terminal.
+    void set_title(std::string_view text);
 
     void console_changed(const Console& console, std::uint32_t dirty_rows) override;
     void console_beep() override;

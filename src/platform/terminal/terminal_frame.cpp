@@ -75,6 +75,6 @@ Frame FrameHandover::take(ScreenCells& model)
             model[row] = m_cells[row];
     }
     m_pending.rows = 0;
-    m_pending.cursor_changed = m_pending.resize = m_pending.redraw = m_pending.beep = false;
+    m_pending.cursor_changed = m_pending.resize = m_pending.redraw = m_pending.beep = m_pending.title = false;
     return frame;
 }

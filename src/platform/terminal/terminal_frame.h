@@ -1,5 +1,6 @@
 // The handing over of the screen from the program's flow to the drawing side: the rows that
-// changed since the last drawing, the cursor, and the requests to resize, redraw and beep.
+// changed since the last drawing, the cursor, and the requests to resize, redraw, beep and
+// show a new window title.
 #pragma once
 
 #include <array>
@@ -27,8 +28,9 @@ struct Frame {
     bool resize = false;
     bool redraw = false;
     bool beep = false;
+    bool title = false;
 
-    bool any() const { return rows != 0 || cursor_changed || resize || redraw || beep; }
+    bool any() const { return rows != 0 || cursor_changed || resize || redraw || beep || title; }
 };
 
 // THREADING: the program's flow hands over the changes (console_changed), the input thread
@@ -47,7 +49,7 @@ public:
     // Copies the rows of `dirty_rows` and the cursor; wakes the render thread when there was
     // nothing to draw before.
     void console_changed(const Console& console, std::uint32_t dirty_rows);
-    // Sets one of the requests (resize, redraw, beep) and wakes the render thread.
+    // Sets one of the requests (resize, redraw, beep, title) and wakes the render thread.
     void request(bool Frame::*flag);
 
     // Blocks until there is something to draw (true) or until stop() (false).

@@ -145,6 +145,8 @@ void TerminalRenderer::render_locked()
     m_cursor_visible = frame.cursor_visible;
     if (m_ended.load() || !m_screen)
         return;
+    // Curses has written all it had at the end of the last drawing.
+    m_title.write_changes(m_device.output_fd);
     if (frame.beep)
         ::beep();
 

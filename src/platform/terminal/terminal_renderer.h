@@ -13,6 +13,7 @@
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/terminal_colours.h"
 #include "platform/terminal/terminal_frame.h"
+#include "platform/terminal/terminal_title.h"
 
 struct screen;  // ncurses' SCREEN
 
@@ -39,6 +40,8 @@ public:
     void close_screen();
 
     FrameHandover& frames() { return m_frames; }
+    // The window title, written with every drawing that finds it changed.
+    TerminalTitle& title() { return m_title; }
     std::timed_mutex& output_mutex() { return m_output_mutex; }
 
     // Draws what is pending, with the output mutex taken.
@@ -74,6 +77,7 @@ private:
 
     const TerminalDevice m_device;
     FrameHandover m_frames;
+    TerminalTitle m_title;
     std::thread m_thread;
 
     std::timed_mutex m_output_mutex;

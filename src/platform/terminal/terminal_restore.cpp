@@ -78,6 +78,27 @@ void block_terminal_signals()
     ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
+int wait_for_ending_signal(int timeout_ms)
+{
+    sigset_t set = handled_signal_set();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        auto left_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left_ns <= 0)
+            return 0;
+        timespec timeout { static_cast<time_t>(left_ns / 1'000'000'000), static_cast<long>(left_ns % 1'000'000'000) };
+        int signal = ::sigtimedwait(&set, nullptr, &timeout);
+        if (signal < 0 && errno == EINTR)
+            continue;
+        if (signal < 0)
+            return 0;
+        if (signal == SIGTERM || signal == SIGHUP || signal == SIGINT || signal == SIGQUIT)
+            return signal;
+        if (signal == SIGTSTP)
+            ::raise(SIGSTOP);
+    }
+}
+
 void unblock_terminal_signals()
 {
     sigset_t set = handled_signal_set();
@@ -157,6 +178,7 @@ void TerminalRestore::suspend()
         std::lock_guard output(m_renderer.output_mutex());
         if (!m_renderer.leave_locked())
             return;
+        m_renderer.title().write_leave(m_device.output_fd);
         // Sent to this thread, so that it stops here and not a moment later.
         ::raise(SIGSTOP);
         m_renderer.reenter_locked();
@@ -194,6 +216,7 @@ void TerminalRestore::restore()
         if (m_modes_saved)
             ::tcsetattr(m_device.input_fd, TCSADRAIN, &m_saved_modes);
         write_all(m_device.output_fd, std::string("\x1b[0m\x1b[?25h") + (m_renderer.alternate_screen() ? "\x1b[?1049l" : "") + "\r\n");
+        m_renderer.title().write_leave(m_device.output_fd);
         return;
     }
     if (!m_renderer.end_locked())
@@ -208,6 +231,7 @@ void TerminalRestore::restore()
         text = "\x1b[" + std::to_string(last_row) + ";1H\r\n";
     }
     write_all(m_device.output_fd, text);
+    m_renderer.title().write_leave(m_device.output_fd);
     if (m_modes_saved)
         ::tcsetattr(m_device.input_fd, TCSADRAIN, &m_saved_modes);
 }

@@ -1,10 +1,10 @@
 // Putting the terminal back as it was on every way out, and the signals that lead there.
 // The handlers of the signals only write the signal's number into a pipe; the input thread
 // reads it and acts here: a window resize or a continue asks for a drawing, a stop from the
-// keyboard suspends the program with the terminal put back meanwhile, and a fatal signal
-// stops the sound, puts the terminal back and ends the program. exit() and an uncaught
-// exception put the terminal back through hooks; the last screen stays visible and the
-// shell's prompt comes below it.
+// keyboard suspends the program with the terminal (and its window title) put back meanwhile,
+// and a fatal signal stops the sound, puts the terminal back and ends the program. exit() and
+// an uncaught exception put the terminal back through hooks; the last screen stays visible
+// and the shell's prompt comes below it.
 #pragma once
 
 #include <array>
@@ -56,7 +56,7 @@ public:
     void handle_signal(int signal);
 
     // Puts the terminal back (once): the screen drawn up to date, curses ended, the last
-    // screen left visible with the cursor below it, the modes as they were.
+    // screen left visible with the cursor below it, the window title and the modes as they were.
     void restore();
 
     // The previous handlers and signal mask back; a fatal signal that came after the input

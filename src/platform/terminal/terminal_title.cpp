@@ -1,0 +1,102 @@
+// Chooses how the window title is set and writes it.
+#include "platform/terminal/terminal_title.h"
+
+#include <array>
+#include <cerrno>
+#include <unistd.h>
+
+// After the program's own headers: ncurses' names must not turn into macros there.
+#define NCURSES_NOMACROS
+#include <curses.h>
+
+namespace {
+
+// Terminals that take xterm's title sequences under a name of their own.
+constexpr std::array<std::string_view, 7> XTERM_KIN { "xterm", "alacritty", "foot", "kitty", "wezterm", "contour", "konsole" };
+
+bool present(const char* capability)
+{
+    return capability && capability != reinterpret_cast<const char*>(-1) && *capability;
+}
+
+void write_all(int fd, const std::string& text)
+{
+    std::size_t done = 0;
+    while (done < text.size()) {
+        ssize_t written = ::write(fd, text.data() + done, text.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;  // a terminal that has gone away takes nothing more
+        done += static_cast<std::size_t>(written);
+    }
+}
+
+}
+
+TitleStrings title_strings(std::string_view term, bool has_status_line, const char* tsl, const char* fsl, const char* dsl)
+{
+    if (has_status_line && present(tsl) && present(fsl)) {
+        std::string clear = present(dsl) ? std::string(dsl) : std::string(tsl) + fsl;
+        return { "", tsl, fsl, clear };
+    }
+    for (std::string_view kin : XTERM_KIN) {
+        if (term.substr(0, kin.size()) == kin)
+            return { "\x1b[22;0t", "\x1b]2;", "\x07", std::string("\x1b]2;\x07") + "\x1b[23;0t" };
+    }
+    return {};
+}
+
+TitleStrings current_title_strings(std::string_view term)
+{
+    return title_strings(term, ::tigetflag("hs") > 0, ::tigetstr("tsl"), ::tigetstr("fsl"), ::tigetstr("dsl"));
+}
+
+void TerminalTitle::use(TitleStrings strings)
+{
+    std::lock_guard lock(m_mutex);
+    m_strings = std::move(strings);
+}
+
+bool TerminalTitle::set(std::string_view text)
+{
+    std::string clean(text);
+    for (char& c : clean) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 32 || byte == 127)
+            c = '?';
+    }
+    std::lock_guard lock(m_mutex);
+    if (m_strings.begin.empty() || m_wanted == clean)
+        return false;
+    m_wanted = std::move(clean);
+    return true;
+}
+
+void TerminalTitle::write_changes(int fd)
+{
+    std::string bytes;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_wanted || m_wanted == m_shown)
+            return;
+        if (!m_shown)
+            bytes = m_strings.save;
+        bytes += m_strings.begin + *m_wanted + m_strings.end;
+        m_shown = m_wanted;
+    }
+    write_all(fd, bytes);
+}
+
+void TerminalTitle::write_leave(int fd)
+{
+    std::string bytes;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_shown)
+            return;
+        bytes = m_strings.leave;
+        m_shown.reset();
+    }
+    write_all(fd, bytes);
+}
