@@ -12,6 +12,17 @@
 #include "platform/terminal/blocking_keyboard.h"
 #include "platform/terminal/terminal.h"
 
+namespace {
+
+// How long the notice of a run without sound stays readable before the screen covers it.
+constexpr int NOTICE_HOLD_MS = 1000;
+
+// The window title, which tells while the run is silent.
+const char* const TITLE_SOUNDING = "QUENTARO";
+const char* const TITLE_SILENT = "QUENTARO - geen geluid";
+
+}
+
 int main()
 {
     SystemClock clock;
@@ -24,12 +35,19 @@ int main()
         std::fprintf(stderr, "quentaro: standard input is not a terminal; start it from a terminal window\n");
         return 1;
     }
-    // The audio device is opened first, so that its state is told before the screen opens.
+    // The audio device opens beside the program from the start; when it cannot be opened at
+    // once the user is told before the screen opens. A sound server that does not answer
+    // holds up nothing: the window title tells while the run is silent.
     block_terminal_signals();
     std::string notice;
     auto tone = open_tone_output(wakeup, notice);
-    if (!notice.empty())
+    if (!notice.empty()) {
         std::fprintf(stderr, "quentaro: %s\n", notice.c_str());
+        if (int signal = wait_for_ending_signal(NOTICE_HOLD_MS)) {
+            tone->stop_now();
+            return 128 + signal;
+        }
+    }
 
     std::string error;
     auto terminal = Terminal::open(console, keyboard, error);
@@ -40,9 +58,14 @@ int main()
     }
     ToneOutput* sound = tone.get();
     terminal->set_emergency_stop([sound] { sound->stop_now(); });
+    // THREADING: the listener runs on the audio thread or the program's flow; set_title only
+    // hands the text to the terminal's drawing.
+    Terminal* shown = terminal.get();
+    set_sound_listener(*tone, [shown](SoundState state) { shown->set_title(state == SoundState::Sounding ? TITLE_SOUNDING : TITLE_SILENT); });
 
     Session session { console, keyboard, *tone, clock, files };
     int exit_status = run_program(session);
+    set_sound_listener(*tone, {});
     terminal->close();
 
     std::string after = tone_output_notice(*tone);
