@@ -83,6 +83,8 @@ struct PtyCallbacks {
     {
         if (property == VTERM_PROP_CURSORVISIBLE)
             static_cast<PtyProgram*>(user)->m_cursor.visible = value->boolean != 0;
+        if (property == VTERM_PROP_TITLE)
+            static_cast<PtyProgram*>(user)->m_title = value->string ? value->string : "";
         return 1;
     }
     // What the terminal answers to queries goes back to the program.
@@ -317,6 +319,15 @@ void PtyProgram::send_signal(int signal)
 {
     if (!m_exit)
         ::kill(m_pid, signal);
+}
+
+void PtyProgram::hang_up()
+{
+    int master = m_master;
+    m_master = -1;
+    m_output_closed = true;
+    if (master >= 0)
+        ::close(master);
 }
 
 std::optional<ExitStatus> PtyProgram::wait_exit(std::chrono::milliseconds timeout)

@@ -93,6 +93,8 @@ public:
     // Every row, for failure messages.
     std::string screen_text() const;
     CursorState cursor() const { return m_cursor; }
+    // The window title that the program set last; empty when none.
+    const std::string& title() const { return m_title; }
     // Every byte the program has written to the terminal so far.
     std::size_t bytes_received() const { return m_bytes_received; }
     int rows() const { return m_rows; }
@@ -102,6 +104,8 @@ public:
     void resize(int rows, int columns);
     void send_signal(int signal);
     pid_t pid() const { return m_pid; }
+    // Closes the terminal, as closing its window does: the program's terminal hangs up.
+    void hang_up();
 
     // Waits for the program to end and for all it wrote to arrive.
     std::optional<ExitStatus> wait_exit(std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
@@ -127,6 +131,7 @@ private:
     VTerm* m_vterm = nullptr;
     VTermScreen* m_screen = nullptr;
     CursorState m_cursor;
+    std::string m_title;
     std::size_t m_bytes_received = 0;
 
     friend struct PtyCallbacks;

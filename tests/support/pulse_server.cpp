@@ -101,6 +101,11 @@ bool ChildProcess::start(const std::vector<std::string>& argv, const Environment
         error = std::string("pipe: ") + std::strerror(errno);
         return false;
     }
+    {
+        // What an earlier run of the same child said is no longer its output.
+        std::lock_guard lock(m_output_mutex);
+        m_output.clear();
+    }
     pid_t pid = fork();
     if (pid < 0) {
         error = std::string("fork: ") + std::strerror(errno);
@@ -181,6 +186,12 @@ bool ChildProcess::wait_for_end(int timeout_ms, int* status)
     return true;
 }
 
+void ChildProcess::send_signal(int signal_number) const
+{
+    if (m_pid > 0)
+        kill(m_pid, signal_number);
+}
+
 bool ChildProcess::stop(int signal_number, int timeout_ms, int* status)
 {
     if (m_pid <= 0)
@@ -213,6 +224,11 @@ bool PulseServer::start(std::string& error)
         { "PULSE_RUNTIME_PATH", m_folder + "/pulse" },
         { "PULSE_SERVER", "unix:" + m_folder + "/pulse/native" },
     };
+    return start_server(error);
+}
+
+bool PulseServer::start_server(std::string& error)
+{
     std::vector<std::string> argv = { "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
         "--use-pid-file=no", "--log-target=stderr", "--log-level=info",
         // As on a desktop, where the sound server runs with real-time priority when it may.
@@ -230,8 +246,22 @@ bool PulseServer::start(std::string& error)
     return true;
 }
 
+void PulseServer::freeze() { m_server.send_signal(SIGSTOP); }
+
+void PulseServer::thaw() { m_server.send_signal(SIGCONT); }
+
+void PulseServer::kill_now() { m_server.stop(SIGKILL, 2000); }
+
+bool PulseServer::restart(std::string& error)
+{
+    kill_now();
+    return start_server(error);
+}
+
 void PulseServer::stop()
 {
+    // A frozen server ends too.
+    m_server.send_signal(SIGCONT);
     m_server.stop(SIGTERM, 5000);
     if (!m_folder.empty()) {
         std::error_code ignored;

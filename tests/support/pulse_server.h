@@ -33,6 +33,7 @@ public:
     // blocks on a full pipe.
     void keep_draining();
     bool running() const { return m_pid > 0; }
+    void send_signal(int signal_number) const;
     std::string output() const;
 
 private:
@@ -69,6 +70,14 @@ public:
     bool start(std::string& error);
     void stop();
 
+    // Stops the server as a hung one stands still (SIGSTOP), and lets it go on (SIGCONT).
+    void freeze();
+    void thaw();
+    // Kills the server at once and starts a new one in the same home, where its clients
+    // find it again.
+    void kill_now();
+    bool restart(std::string& error);
+
     // HOME, XDG_RUNTIME_DIR, PULSE_RUNTIME_PATH and PULSE_SERVER for the server's clients.
     const Environment& environment() const { return m_environment; }
     // Puts that environment into this process, for ALSA and libpulse opened here afterwards.
@@ -77,6 +86,8 @@ public:
     std::string log() const { return m_server.output(); }
 
 private:
+    bool start_server(std::string& error);
+
     std::string m_folder;
     Environment m_environment;
     ChildProcess m_server;

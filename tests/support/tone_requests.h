@@ -38,6 +38,21 @@ inline double requests_ms(const std::vector<ToneRequest>& requests)
     return total;
 }
 
+// "PARIS" as the keyer sends it at `dot` ticks: each element followed by an element gap, each
+// character by a character gap, then a word gap.
+inline void add_paris(std::vector<ToneRequest>& requests, float dot)
+{
+    const char* codes[] = { ".--.", ".-", ".-.", "..", "..." };
+    for (const char* code : codes) {
+        for (const char* e = code; *e; ++e) {
+            requests.push_back({ 800, *e == '.' ? dot : 3.0f * dot });
+            requests.push_back({ SILENT_FREQUENCY, dot });
+        }
+        requests.push_back({ SILENT_FREQUENCY, 3.0f * dot });
+    }
+    requests.push_back({ SILENT_FREQUENCY, 7.0f * dot });
+}
+
 // The marks and spaces that the requests must give, in ms, silences in a row joined: from the
 // first mark to the end of the last, as the edges of a recording bound them.
 inline std::vector<double> mark_space_lengths_ms(const std::vector<ToneRequest>& requests)

@@ -22,21 +22,6 @@
 
 namespace {
 
-// "PARIS" as the keyer sends it at `dot` ticks: each element followed by an element gap, each
-// character by a character gap, then a word gap.
-void add_paris(std::vector<ToneRequest>& requests, float dot)
-{
-    const char* codes[] = { ".--.", ".-", ".-.", "..", "..." };
-    for (const char* code : codes) {
-        for (const char* e = code; *e; ++e) {
-            requests.push_back({ 800, *e == '.' ? dot : 3.0f * dot });
-            requests.push_back({ SILENT_FREQUENCY, dot });
-        }
-        requests.push_back({ SILENT_FREQUENCY, 3.0f * dot });
-    }
-    requests.push_back({ SILENT_FREQUENCY, 7.0f * dot });
-}
-
 // The child's part: play the first run, pause as a user does, so that the device rests, and
 // play the second; wait until all has been heard, and report underruns, a failed device or a
 // second run that took longer than it lasts in the exit status.

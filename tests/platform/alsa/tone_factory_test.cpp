@@ -11,12 +11,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "platform/posix/system_clock.h"
 #include "platform/posix/thread_wakeup.h"
 #include "platform/alsa/alsa_tone_output.h"
 #include "platform/alsa/tone_factory.h"
-#include "platform/tone/silent_tone_output.h"
 #include "support/pulse_server.h"
 
 namespace {
@@ -58,8 +58,11 @@ TEST(ToneFactory, WithoutADeviceTheRunIsSilentWithTheSameTiming)
             SystemClock clock;
             ThreadWakeup wakeup(clock);
             std::string notice;
+            auto opened = std::chrono::steady_clock::now();
             auto tone = open_tone_output(wakeup, notice);
-            if (notice.empty() || dynamic_cast<SilentToneOutput*>(tone.get()) == nullptr)
+            std::optional<SoundState> state;
+            set_sound_listener(*tone, [&](SoundState s) { state = s; });
+            if (notice.empty() || state != SoundState::Silent || seconds_since(opened) > 0.1)
                 return 1;
             // 1 tick, then a request that waits for its last period: about 55 ms.
             auto start = std::chrono::steady_clock::now();
@@ -68,13 +71,15 @@ TEST(ToneFactory, WithoutADeviceTheRunIsSilentWithTheSameTiming)
             double waited = seconds_since(start);
             if (waited < 0.050 || waited > 0.5)
                 return 2;
-            if (tone_output_notice(*tone) != notice)
+            std::string after = tone_output_notice(*tone);
+            if (after.find("No sound: cannot open the audio device") != 0)
                 return 3;
-            std::fprintf(stderr, "notice: %s\n", notice.c_str());
+            set_sound_listener(*tone, {});
+            std::fprintf(stderr, "notice: %s\nafter the end: %s\n", notice.c_str(), after.c_str());
             return 0;
         },
         10000);
-    EXPECT_EQ(status, 0) << "1: no silent output or no notice, 2: wrong timing, 3: no notice at the end";
+    EXPECT_EQ(status, 0) << "1: no notice, not silent, or a slow start, 2: wrong timing, 3: no notice at the end";
     std::filesystem::remove_all(folder);
 }
 
