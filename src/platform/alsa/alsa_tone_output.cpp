@@ -30,9 +30,10 @@
 namespace {
 
 constexpr std::int64_t MS_NS = 1'000'000;
-// The program's end waits this long for the device to stop, and then for the audio thread.
+// The program's end waits this long for the device to stop, and then this long for the
+// audio thread to let go of it.
 constexpr std::int64_t STOP_WAIT_NS = 50 * MS_NS;
-constexpr std::int64_t END_WAIT_NS = 100 * MS_NS;
+constexpr std::int64_t END_WAIT_NS = 40 * MS_NS;
 constexpr std::int64_t DELAY_READ_NS = 100 * MS_NS;
 // Openings of the device start at least this far apart.
 constexpr std::int64_t REOPEN_NS = 2'000 * MS_NS;
@@ -245,7 +246,11 @@ std::string AlsaToneOutput::notice() const
         if (engine.failures > 1)
             text += std::to_string(engine.failures) + " times ";
         text += "during the run (" + engine.failure + ")";
-        text += engine.ring.on_clock() ? "; the rest of it was silent." : "; each time the run went on silently until the device came back.";
+        if (engine.ring.on_clock())
+            text += "; the rest of it was silent.";
+        else
+            text += engine.failures > 1 ? "; each time the run went on silently until the device came back."
+                                        : "; the run went on silently until the device came back.";
     }
     return text;
 }

@@ -38,7 +38,7 @@ public:
     // the device could not be opened within `timeout_ms`.
     static std::unique_ptr<AlsaToneOutput> open(Wakeup& wakeup, std::string& error, const char* device = "default",
         int timeout_ms = 10'000);
-    // Waits at most 100 ms for the audio thread to let go of the device.
+    // Waits at most 90 ms for the device to stop and the audio thread to let go of it.
     ~AlsaToneOutput() override;
     AlsaToneOutput(const AlsaToneOutput&) = delete;
     AlsaToneOutput& operator=(const AlsaToneOutput&) = delete;
