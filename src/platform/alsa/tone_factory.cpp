@@ -7,7 +7,7 @@ namespace {
 
 // Long enough for a sound server that answers, short enough that the screen opens at once
 // when it does not.
-constexpr int FIRST_OPEN_WAIT_MS = 40;
+constexpr int FIRST_OPEN_WAIT_MS = 25;
 
 }
 
