@@ -286,24 +286,32 @@ TEST(AlsaToneOutputWithAStalledServer, FlowKeepsItsTimeTheOutputEndsAtOnceAndThe
     }
 }
 
-// The server is killed while the run sounds and started again a second later: the output goes
+// The server is killed while the run sounds and started again 1.5 s later: the output goes
 // on by the clock, opens the device again within its 2 s, and from the first quiet moment on
-// the recording of the new server holds the rest of the run, every mark and space on time.
+// the recording of the new server holds the rest of the run, every mark whole and every mark
+// and space on time.
 TEST(AlsaToneOutputWithARestartedServer, SoundIsRecordedAgainWithin3SecondsWithMarksAndSpacesOnTime)
 {
     PulseServer server;
     std::string error;
     ASSERT_TRUE(server.start(error)) << "The real audio path needs a PulseAudio server, and it did not start: " << error;
+    // PARIS at 25 wpm, with a mark of 0.8 s where the device opens again (its openings start
+    // 2 s apart from the start): a device that took over inside it would play part of it.
     std::vector<ToneRequest> requests = { { SILENT_FREQUENCY, 2.0f } };
-    while (requests_ms(requests) < 5500)
-        add_paris(requests, 0.7536f);  // 25 wpm
+    add_paris(requests, 0.7536f);
+    while (requests_ms(requests) < 3600)
+        requests.push_back({ SILENT_FREQUENCY, 1.0f });
+    requests.push_back({ 800, 14.0f });
+    requests.push_back({ SILENT_FREQUENCY, 2.0f });
+    while (requests_ms(requests) < 7000)
+        add_paris(requests, 0.7536f);
     for (int i = 0; i < 3; ++i)
         requests.push_back({ SILENT_FREQUENCY, 1.0f });
     std::size_t kill_after = 0;
     while (requests_ms({ requests.begin(), requests.begin() + static_cast<std::ptrdiff_t>(kill_after) }) < 1500)
         ++kill_after;
     std::size_t restart_after = kill_after;
-    while (requests_ms({ requests.begin(), requests.begin() + static_cast<std::ptrdiff_t>(restart_after) }) < 2500)
+    while (requests_ms({ requests.begin(), requests.begin() + static_cast<std::ptrdiff_t>(restart_after) }) < 3000)
         ++restart_after;
 
     int messages[2];
