@@ -204,6 +204,7 @@ int real_path(double seconds, bool load)
     std::vector<double> return_ms;
     double cpu = 0;
     double wall = 0;
+    std::string notice;
     {
         SystemClock clock;
         ThreadWakeup wakeup(clock);
@@ -217,13 +218,15 @@ int real_path(double seconds, bool load)
         auto wall_before = std::chrono::steady_clock::now();
         for (int i = 0; i < 3; ++i)
             requests.push_back({ SILENT_FREQUENCY, 1.0f });
-        // The same requests placed as one run from the output's first sample: where each
-        // request may return by the queue rule, the interval two before it in its last period.
+        // The same requests placed as one run from where the resting device starts it (the
+        // position heard when it opened, and the lead): where each request may return by the
+        // queue rule, the interval two before it in its last period.
         ToneSchedule rule(TONE_HALF_EDGE_SAMPLES);
+        const std::int64_t run_start = tone->heard_sample() + tone->start_lead_frames();
         for (const auto& r : requests) {
             tone->sound(r.frequency_hz, r.ticks);
             std::int64_t heard = tone->heard_sample();
-            rule.append(r.frequency_hz, tone_duration_units(r.frequency_hz, r.ticks), tone->start_lead_frames());
+            rule.append(r.frequency_hz, tone_duration_units(r.frequency_hz, r.ticks), run_start);
             std::size_t count = rule.intervals().size();
             if (count >= 3)
                 return_ms.push_back(static_cast<double>(heard - rule.intervals()[count - 3].last_period_sample) / 48.0);
@@ -231,6 +234,7 @@ int real_path(double seconds, bool load)
         cpu = cpu_seconds() - cpu_before;
         wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_before).count();
         underruns = tone->underruns();
+        notice = tone->notice();
         print_thread_counts(threads_before, thread_counts(), wall);
     }
     if (burner > 0) {
@@ -260,6 +264,7 @@ int real_path(double seconds, bool load)
                 "largest mark/space error %.3f ms; %d beyond 1 ms\n",
         load ? " under load on every core" : "", wall, cpu, 100.0 * cpu / wall, underruns, edges.size(), expected.size() + 1,
         worst, off);
+    std::printf("the device %s\n", notice.empty() ? "worked throughout" : notice.c_str());
     return 0;
 }
 
