@@ -61,7 +61,9 @@ int main()
     // THREADING: the listener runs on the audio thread or the program's flow; set_title only
     // hands the text to the terminal's drawing.
     Terminal* shown = terminal.get();
-    set_sound_listener(*tone, [shown](SoundState state) { shown->set_title(state == SoundState::Sounding ? TITLE_SOUNDING : TITLE_SILENT); });
+    set_sound_listener(*tone, [shown](SoundState state) {
+        shown->set_title(state == SoundState::Sounding ? TITLE_SOUNDING : TITLE_SILENT);
+    });
 
     Session session { console, keyboard, *tone, clock, files };
     int exit_status = run_program(session);

@@ -238,7 +238,8 @@ std::string AlsaToneOutput::notice() const
     }
     std::string text;
     if (engine.late_ns > 0)
-        text = "The audio device answered only " + seconds_text(engine.late_ns) + " s after the start; the run was silent until then.";
+        text = "The audio device answered only " + seconds_text(engine.late_ns)
+            + " s after the start; the run was silent until then.";
     if (engine.failures > 0) {
         if (!text.empty())
             text += " ";

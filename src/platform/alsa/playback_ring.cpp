@@ -112,7 +112,8 @@ std::optional<std::int64_t> PlaybackRing::wait_deadline_ns(std::int64_t ready, s
         deadline_ns = now_ns + SECOND_NS / 50;
     } else {
         // When the device lags behind its own stamp, look again a little later rather than at once.
-        deadline_ns = std::max(sample_deadline_ns(m_stamp_ns, ready - m_heard_stamp, TONE_SAMPLE_RATE_HZ), now_ns + SECOND_NS / 1000);
+        deadline_ns = std::max(sample_deadline_ns(m_stamp_ns, ready - m_heard_stamp, TONE_SAMPLE_RATE_HZ),
+            now_ns + SECOND_NS / 1000);
     }
     if (std::optional<std::int64_t> stall_ns = stall_deadline_ns(now_ns))
         deadline_ns = std::min(deadline_ns, std::max(*stall_ns, now_ns));
@@ -126,7 +127,8 @@ std::optional<std::int64_t> PlaybackRing::stall_deadline_ns(std::int64_t now_ns)
     if (!m_running)
         return m_resting_since_ns + STALL_NS;
     // Counted on from the stamp, the position stands still once it reaches what was written.
-    std::int64_t still_from_ns = sample_deadline_ns(m_stamp_ns, std::max<std::int64_t>(m_written - m_heard_stamp, 0), TONE_SAMPLE_RATE_HZ);
+    std::int64_t ahead = std::max<std::int64_t>(m_written - m_heard_stamp, 0);
+    std::int64_t still_from_ns = sample_deadline_ns(m_stamp_ns, ahead, TONE_SAMPLE_RATE_HZ);
     return still_from_ns + STALL_NS;
 }
 

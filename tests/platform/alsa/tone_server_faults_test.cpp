@@ -193,7 +193,8 @@ int play_through_a_stall(PulseServer& server, Moment moment)
     SteadyClock::time_point sounding_at;
     if (!states.wait_for(SoundState::Sounding, 3000, sounding_at))
         return 6;
-    std::fprintf(stderr, "sounding %.0f ms after the server went on\n", std::chrono::duration<double, std::milli>(sounding_at - thawed_at).count());
+    std::fprintf(stderr, "sounding %.0f ms after the server went on\n",
+        std::chrono::duration<double, std::milli>(sounding_at - thawed_at).count());
     for (const auto& r : keying(6, 1.0f))
         tone->sound(r.frequency_hz, r.ticks);
 
