@@ -59,11 +59,12 @@ bool start_sending(PtyProgram& program)
     return program.wait_until([&] { return program.text(4, 5, 1) != " " && sent_count(program) > 0; });
 }
 
-// Whether the counter goes on within a second.
+// Whether the counter goes on within 2 s: the time to count a stall (about 0.5 s) and to send
+// the longest character at 50 wpm (about 0.5 s), with room to spare.
 bool sending_goes_on(PtyProgram& program)
 {
     int before = sent_count(program);
-    return program.wait_until([&] { return sent_count(program) > before; }, milliseconds(1000));
+    return program.wait_until([&] { return sent_count(program) > before; }, milliseconds(2000));
 }
 
 bool title_is(PtyProgram& program, const std::string& title, milliseconds timeout)
