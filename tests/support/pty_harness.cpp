@@ -255,6 +255,11 @@ bool PtyProgram::wait_until(const std::function<bool()>& condition, std::chrono:
     }
 }
 
+void PtyProgram::read_for(std::chrono::milliseconds duration)
+{
+    wait_until([] { return false; }, duration);
+}
+
 bool PtyProgram::wait_for_text(int row, int column, std::string_view text, std::chrono::milliseconds timeout)
 {
     int length = code_points(text);

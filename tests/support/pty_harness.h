@@ -48,6 +48,7 @@ struct ScreenCell {
     bool bold = false;
     bool blink = false;
     bool reverse = false;
+    bool operator==(const ScreenCell&) const = default;
 };
 
 struct ExitStatus {
@@ -84,6 +85,8 @@ public:
     // or when the program has closed the terminal and the text is not there.
     bool wait_for_text(int row, int column, std::string_view text, std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
     bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
+    // Takes in what the program writes for the given time.
+    void read_for(std::chrono::milliseconds duration);
 
     ScreenCell cell(int row, int column) const;
     // `length` cells from the given one, as UTF-8.

@@ -152,7 +152,11 @@ void TerminalRenderer::render_locked()
     m_first_render = false;
     if (frame.resize)
         apply_size();
-    if (frame.redraw)
+    // Curses draws only what differs from what it takes the terminal to show. After a change
+    // of size that is no longer known: the terminal may have dropped, moved or rewrapped its
+    // cells, and what was written meanwhile may have landed on another size. After a continue
+    // whatever ran meanwhile may have drawn on it. So the terminal is cleared and drawn whole.
+    if (frame.resize || frame.redraw)
         ::clearok(curscr, TRUE);
     if (LINES < Console::ROWS || COLS < Console::COLUMNS) {
         if (whole || !m_showing_notice)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <unistd.h>
+#include <vector>
 
 #include "support/pty_harness.h"
 
@@ -108,6 +109,126 @@ TEST(TerminalEndToEnd, SmallWindowShowsNoticeUntilLargeEnough)
     program.resize(24, 80);
     EXPECT_TRUE(program.wait_until([&] { return shows("Terminal too small") && shows("needs 80 x 25, now 80 x 24"); }))
         << program.screen_text();
+}
+
+namespace {
+
+using Cells = std::vector<ScreenCell>;
+
+// The cells of the 80 x 25 screen as the terminal shows them.
+Cells screen_cells(const PtyProgram& program)
+{
+    Cells cells;
+    for (int row = 1; row <= 25; ++row) {
+        for (int column = 1; column <= 80; ++column)
+            cells.push_back(program.cell(row, column));
+    }
+    return cells;
+}
+
+// The first cell of the whole window that differs from `screen` at the top left with nothing
+// around it, or an empty text when none does.
+std::string first_difference(const PtyProgram& program, const Cells& screen)
+{
+    const ScreenCell nothing { " " };
+    for (int row = 1; row <= program.rows(); ++row) {
+        for (int column = 1; column <= program.columns(); ++column) {
+            bool inside = row <= 25 && column <= 80;
+            const ScreenCell& wanted = inside ? screen[(row - 1) * 80 + column - 1] : nothing;
+            ScreenCell shown = program.cell(row, column);
+            if (!(shown == wanted)) {
+                return "row " + std::to_string(row) + ", column " + std::to_string(column) + ": \"" + shown.text + "\" "
+                    + std::to_string(shown.foreground) + "/" + std::to_string(shown.background) + " instead of \"" + wanted.text
+                    + "\" " + std::to_string(wanted.foreground) + "/" + std::to_string(wanted.background);
+            }
+        }
+    }
+    return "";
+}
+
+// Twenty size changes within about 50 ms. The terminal takes what the program writes only
+// now and then meanwhile, and the last shrink and the final size come at once: the program
+// draws for sizes that the terminal has left already, and sees the final size alone.
+void resize_storm(PtyProgram& program, int final_rows, int final_columns)
+{
+    constexpr int SIZES[][2] = { { 20, 60 }, { 25, 80 }, { 24, 80 }, { 30, 60 }, { 20, 100 }, { 30, 100 } };
+    for (int step = 0; step < 18; ++step) {
+        program.resize(SIZES[step % 6][0], SIZES[step % 6][1]);
+        program.read_for(std::chrono::milliseconds(2));
+    }
+    program.resize(15, 50);
+    program.resize(final_rows, final_columns);
+}
+
+}
+
+// However the size changes, the terminal ends up showing the screen exactly, cell by cell,
+// on the final size (or the notice alone on one too small), and stays so.
+TEST(TerminalEndToEnd, ResizeStormEndsOnTheScreen)
+{
+    struct Case {
+        const char* name;
+        PtyOptions options;
+        int ready_row;
+        int ready_column;
+        const char* ready_text;
+        int final_rows;
+        int final_columns;
+    };
+    const Case cases[] = {
+        { "demo, back to 80 x 25", demo(), READY_ROW, 1, READY_TEXT, 25, 80 },
+        { "demo, to 100 x 30", demo(), READY_ROW, 1, READY_TEXT, 30, 100 },
+        { "demo, to 60 x 20", demo(), READY_ROW, 1, READY_TEXT, 20, 60 },
+        { "program at the menu", PtyOptions {}, 14, 12, "0   <- Retour naar DOS.", 25, 80 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyProgram program(c.options);
+        ASSERT_TRUE(program.wait_for_text(c.ready_row, c.ready_column, c.ready_text)) << program.screen_text();
+        // The rest of the frame that drew the text.
+        program.read_for(std::chrono::milliseconds(100));
+        const Cells screen = screen_cells(program);
+        resize_storm(program, c.final_rows, c.final_columns);
+        if (c.final_rows < 25 || c.final_columns < 80) {
+            std::string notice = "needs 80 x 25, now " + std::to_string(c.final_columns) + " x " + std::to_string(c.final_rows);
+            auto only_the_notice = [&] {
+                std::string text;
+                for (int row = 1; row <= program.rows(); ++row) {
+                    std::string line = program.row_text(row);
+                    if (!line.empty())
+                        text += line.substr(line.find_first_not_of(' ')) + "\n";
+                }
+                return text == "Terminal too small\n" + notice + "\n";
+            };
+            EXPECT_TRUE(program.wait_until(only_the_notice, std::chrono::milliseconds(2000))) << program.screen_text();
+            continue;
+        }
+        EXPECT_TRUE(program.wait_until([&] { return first_difference(program, screen).empty(); }, std::chrono::milliseconds(2000)))
+            << first_difference(program, screen) << "\n" << program.screen_text();
+        program.read_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(first_difference(program, screen), "") << "and stays so";
+    }
+}
+
+// While the program sends, the screen changes under the storm as well. Paused afterwards, it
+// shows what a full repaint (asked for by SIGCONT) shows.
+TEST(TerminalEndToEnd, ResizeStormWhileSendingEndsOnTheScreen)
+{
+    PtyProgram program;
+    ASSERT_TRUE(program.wait_for_text(14, 12, "0   <- Retour naar DOS.")) << program.screen_text();
+    program.type("2");
+    ASSERT_TRUE(program.wait_for_text(19, 12, "Met welke snelheid seinen")) << program.screen_text();
+    program.type("50\r");
+    ASSERT_TRUE(program.wait_until([&] { return program.text(4, 5, 1) != " "; })) << program.screen_text();
+    resize_storm(program, 25, 80);
+    program.type("\x1b[20~");
+    ASSERT_TRUE(program.wait_for_text(23, 28, "Press any key to continue")) << program.screen_text();
+    program.read_for(std::chrono::milliseconds(100));
+    const Cells paused = screen_cells(program);
+    const std::string paused_text = program.screen_text();
+    program.send_signal(SIGCONT);
+    program.read_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(first_difference(program, paused), "") << paused_text << "repainted:\n" << program.screen_text();
 }
 
 TEST(TerminalEndToEnd, KeysAreDecoded)
