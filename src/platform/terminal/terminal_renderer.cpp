@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <clocale>
 #include <cstring>
 #include <langinfo.h>
@@ -41,7 +42,8 @@ cchar_t curses_cell(const Cell& cell, ColourMode mode, short black_on_black_pair
     return result;
 }
 
-bool terminal_type_known(const char* type, int fd);
+// Empty when the screen can be drawn on a terminal of this type, else why not.
+std::string terminal_type_problem(const char* type, int fd);
 
 }
 
@@ -50,9 +52,16 @@ bool TerminalRenderer::open(const char* term, std::string& error)
     ensure_utf8_locale();
     m_output_stream = ::fdopen(::dup(m_device.output_fd), "w");
     m_input_stream = ::fdopen(::dup(m_device.input_fd), "r");
-    // Asked first because newterm() on an unknown type leaks what it had set up.
-    if (m_output_stream && m_input_stream && terminal_type_known(term, m_device.output_fd))
-        m_screen = ::newterm(nullptr, m_output_stream, m_input_stream);
+    if (!m_output_stream || !m_input_stream) {
+        error = std::string("cannot open the terminal's streams: ") + std::strerror(errno);
+        return false;
+    }
+    // Asked first because newterm() on an unknown type leaks what it had set up, and on one
+    // that cannot move its cursor draws nonsense.
+    error = terminal_type_problem(term, m_device.output_fd);
+    if (!error.empty())
+        return false;
+    m_screen = ::newterm(nullptr, m_output_stream, m_input_stream);
     if (!m_screen) {
         error = std::string("cannot use the terminal of type \"") + term + "\"";
         return false;
@@ -269,13 +278,18 @@ void TerminalRenderer::place_cursor()
 
 namespace {
 
-bool terminal_type_known(const char* type, int fd)
+std::string terminal_type_problem(const char* type, int fd)
 {
     int status = 0;
     if (::setupterm(type, fd, &status) != OK)
-        return false;
+        return std::string("cannot use the terminal of type \"") + type + "\"";
+    // The screen is drawn by putting the cursor on each changed run of cells.
+    const char* address = ::tigetstr("cup");
+    bool addressable = address && address != reinterpret_cast<char*>(-1) && *address;
     ::del_curterm(::set_curterm(nullptr));
-    return true;
+    if (!addressable)
+        return std::string("the terminal of type \"") + type + "\" cannot place its cursor";
+    return {};
 }
 
 }

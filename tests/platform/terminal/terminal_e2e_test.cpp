@@ -231,6 +231,22 @@ TEST(TerminalEndToEnd, ResizeStormWhileSendingEndsOnTheScreen)
     EXPECT_EQ(first_difference(program, paused), "") << paused_text << "repainted:\n" << program.screen_text();
 }
 
+// Without colours the bright foregrounds show bold and the coloured backgrounds reversed.
+TEST(TerminalEndToEnd, TerminalWithoutColoursStillRuns)
+{
+    PtyOptions options = demo();
+    options.environment = { { "TERM", "vt100" } };
+    PtyProgram program(options);
+    ASSERT_TRUE(program.wait_for_text(READY_ROW, 1, READY_TEXT)) << program.screen_text();
+    ScreenCell ready = program.cell(READY_ROW, 1);
+    EXPECT_TRUE(ready.bold);
+    EXPECT_TRUE(ready.reverse);
+    EXPECT_EQ(ready.foreground, -1);
+    EXPECT_EQ(program.cell(glyph_row('A'), glyph_column('A')).text, "A");
+    program.type("q");
+    EXPECT_EQ(program.wait_exit(), ExitStatus::exited(0));
+}
+
 TEST(TerminalEndToEnd, KeysAreDecoded)
 {
     struct Case {
@@ -386,6 +402,7 @@ TEST(TerminalEndToEnd, OpeningFailsWithAOneLineMessage)
     const Case cases[] = {
         { "unknown terminal type", "no-such-terminal", "terminal_demo: cannot use the terminal of type \"no-such-terminal\"" },
         { "no terminal type", "", "terminal_demo: TERM is not set: the terminal type is unknown" },
+        { "no cursor addressing", "dumb", "terminal_demo: the terminal of type \"dumb\" cannot place its cursor" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -395,6 +412,7 @@ TEST(TerminalEndToEnd, OpeningFailsWithAOneLineMessage)
         EXPECT_EQ(program.wait_exit(), ExitStatus::exited(1));
         EXPECT_EQ(program.row_text(1), c.message) << program.screen_text();
         EXPECT_EQ(program.row_text(2), "");
+        EXPECT_EQ(program.bytes_received(), std::string(c.message).size() + 2) << "nothing drawn before the message";
         EXPECT_TRUE(same_modes(program.modes(), program.initial_modes()));
     }
 }
