@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and running need, when any is missing; with
-# "test", also those of the audio test (a private PulseAudio server with a null sink).
+# "test", also those of the audio test (a private PulseAudio server with a null sink) and the
+# locale sources from which a terminal test makes a Latin-1 locale of its own.
 set -euo pipefail
 
 packages=(
@@ -9,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
 )
 if [ "${1:-}" = "test" ]; then
-  packages+=(pulseaudio pulseaudio-utils libasound2-plugins)
+  packages+=(pulseaudio pulseaudio-utils libasound2-plugins locales)
 fi
 
 missing=()

@@ -1,6 +1,7 @@
 // The pseudo-terminal harness: fork and exec on a pty, libvterm as the screen.
 #include "support/pty_harness.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -110,11 +111,12 @@ std::ostream& operator<<(std::ostream& out, const CursorState& cursor)
 PtyProgram::PtyProgram(const PtyOptions& options)
     : m_rows(options.rows)
     , m_columns(options.columns)
+    , m_charset(options.charset)
 {
     // Everything the child needs is built before fork().
     std::vector<std::string> arguments { options.binary };
     arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
-    std::vector<std::pair<std::string, std::string>> settings { { "TERM", "xterm-256color" } };
+    std::vector<std::pair<std::string, std::string>> settings { { "TERM", "xterm-256color" }, { "LC_ALL", "C.UTF-8" } };
     for (const auto& setting : options.environment) {
         auto same_name = [&](const auto& earlier) { return earlier.first == setting.first; };
         std::erase_if(settings, same_name);
@@ -170,6 +172,7 @@ PtyProgram::PtyProgram(const PtyOptions& options)
     m_pidfd = static_cast<int>(::syscall(SYS_pidfd_open, m_pid, 0));
 
     m_vterm = vterm_new(m_rows, m_columns);
+    // A Latin-1 terminal is libvterm fed the bytes as UTF-8.
     vterm_set_utf8(m_vterm, 1);
     vterm_output_set_callback(m_vterm, &PtyCallbacks::output, this);
     m_screen = vterm_obtain_screen(m_vterm);
@@ -200,6 +203,14 @@ PtyProgram::~PtyProgram()
 void PtyProgram::feed(const char* bytes, std::size_t length)
 {
     m_bytes_received += length;
+    m_high_bytes_received += static_cast<std::size_t>(std::count_if(bytes, bytes + length, [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
+    if (m_charset == TerminalCharset::Latin1) {
+        std::string text;
+        for (std::size_t i = 0; i < length; ++i)
+            append_utf8(text, static_cast<unsigned char>(bytes[i]));
+        vterm_input_write(m_vterm, text.data(), text.size());
+        return;
+    }
     vterm_input_write(m_vterm, bytes, length);
 }
 

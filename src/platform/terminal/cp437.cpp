@@ -1,4 +1,4 @@
-// The code page 437 glyph table and a UTF-8 encoder for the terminal.
+// The code page 437 glyph table, its stand-ins and a UTF-8 encoder for the terminal.
 #include "platform/terminal/cp437.h"
 
 #include <array>
@@ -42,11 +42,59 @@ constexpr std::array<char16_t, 256> CP437_TABLE {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
+// The stand-ins, sixteen glyphs a row in the order of the table above. A blank in the
+// line-drawing rows means that no line-drawing character looks like the glyph.
+constexpr const char* ASCII_STAND_INS[16] = {
+    " oo****o#o#oodd*",
+    "><|!PS-|^v><L-^v",
+    " !\"#$%&'()*+,-./",
+    "0123456789:;<=>?",
+    "@ABCDEFGHIJKLMNO",
+    "PQRSTUVWXYZ[\\]^_",
+    "`abcdefghijklmno",
+    "pqrstuvwxyz{|}~^",
+    "CueaaaaceeeiiiAA",
+    "EaAooouuyOUcLYPf",
+    "aiounNao?--%%!<>",
+    "###|++++++|+++++",
+    "++++-++++++++-++",
+    "+++++++++++#####",
+    "aBGpSsutFTOd8fen",
+    "=+><||/~o..vn2# ",
+};
+
+// The double and mixed box lines take the single line of the same shape; the shades take
+// the checker board.
+constexpr const char* LINE_DRAWING_STAND_INS[16] = {
+    "    `  ~        ",
+    "+,      -.+,  -.",
+    "                ",
+    "                ",
+    "                ",
+    "                ",
+    "                ",
+    "                ",
+    "                ",
+    "            }   ",
+    "                ",
+    "aaaxuuukkuxkjjjk",
+    "mvwtqnttmlvwtqnv",
+    "vwwmmllnnjl0    ",
+    "   {            ",
+    " gzy    f~~     ",
+};
+
 }
 
 char32_t cp437_to_unicode(std::uint8_t glyph)
 {
     return CP437_TABLE[glyph];
+}
+
+Cp437StandIn cp437_stand_in(std::uint8_t glyph)
+{
+    char line_drawing = LINE_DRAWING_STAND_INS[glyph / 16][glyph % 16];
+    return { line_drawing == ' ' ? '\0' : line_drawing, ASCII_STAND_INS[glyph / 16][glyph % 16] };
 }
 
 void append_utf8(std::string& text, char32_t code_point)

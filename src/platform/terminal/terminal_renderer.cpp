@@ -4,13 +4,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
+#include <climits>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
-#include <langinfo.h>
+#include <cwchar>
+#include <string_view>
 #include <sys/ioctl.h>
-
-#include "platform/terminal/cp437.h"
 
 // After the program's own headers: ncurses' names must not turn into macros there.
 #define NCURSES_NOMACROS
@@ -18,14 +20,59 @@
 
 namespace {
 
-void ensure_utf8_locale()
+// Whether a locale name asks for UTF-8 ("nl_NL.UTF-8", "C.utf8").
+bool names_utf8(std::string_view name)
 {
-    std::setlocale(LC_CTYPE, "");
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
-        std::setlocale(LC_CTYPE, "C.UTF-8");
+    auto dot = name.find('.');
+    if (dot == std::string_view::npos)
+        return false;
+    std::string codeset;
+    for (char c : name.substr(dot + 1, name.find('@', dot) - dot - 1)) {
+        if (c != '-')
+            codeset += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return codeset == "utf8";
 }
 
-cchar_t curses_cell(const Cell& cell, ColourMode mode, short black_on_black_pair)
+// Takes the character set of the user's locale for the glyphs. A locale that asks for UTF-8
+// but is not installed here still tells of a UTF-8 terminal; C.UTF-8 then stands in for it.
+void take_user_locale()
+{
+    if (std::setlocale(LC_CTYPE, "") != nullptr)
+        return;
+    for (const char* variable : { "LC_ALL", "LC_CTYPE", "LANG" }) {
+        const char* name = std::getenv(variable);
+        if (name && *name) {
+            if (names_utf8(name))
+                std::setlocale(LC_CTYPE, "C.UTF-8");
+            return;
+        }
+    }
+}
+
+// The bytes of a character one cell wide in the locale's character set, or none.
+std::string locale_bytes(char32_t character)
+{
+    auto wide = static_cast<wchar_t>(character);
+    if (::wcwidth(wide) != 1)
+        return {};
+    char bytes[MB_LEN_MAX];
+    std::mbstate_t state {};
+    std::size_t length = std::wcrtomb(bytes, wide, &state);
+    if (length == static_cast<std::size_t>(-1))
+        return {};
+    return std::string(bytes, length);
+}
+
+std::string capability(const char* name)
+{
+    char* value = ::tigetstr(name);
+    if (!value || value == reinterpret_cast<char*>(-1))
+        return {};
+    return value;
+}
+
+cchar_t curses_cell(const Cell& cell, const TerminalGlyph& glyph, ColourMode mode, short black_on_black_pair)
 {
     CellColours colours = cell_colours(cell, mode, BlankCells::LightGreyOnBlack);
     attr_t attributes = A_NORMAL;
@@ -35,8 +82,12 @@ cchar_t curses_cell(const Cell& cell, ColourMode mode, short black_on_black_pair
         attributes |= A_BOLD;
     if (colours.reverse)
         attributes |= A_REVERSE;
+    // Curses puts the terminal's own character for the VT100 letter, as it does for its
+    // line-drawing constants.
+    if (glyph.form == GlyphForm::LineDrawing)
+        attributes |= A_ALTCHARSET;
     auto pair = static_cast<short>(colour_pair(colours, mode, black_on_black_pair));
-    wchar_t text[2] = { static_cast<wchar_t>(cp437_to_unicode(cell.glyph)), L'\0' };
+    wchar_t text[2] = { static_cast<wchar_t>(glyph.character), L'\0' };
     cchar_t result {};
     ::setcchar(&result, text, attributes, pair, nullptr);
     return result;
@@ -49,7 +100,7 @@ std::string terminal_type_problem(const char* type, int fd);
 
 bool TerminalRenderer::open(const char* term, std::string& error)
 {
-    ensure_utf8_locale();
+    take_user_locale();
     m_output_stream = ::fdopen(::dup(m_device.output_fd), "w");
     m_input_stream = ::fdopen(::dup(m_device.input_fd), "r");
     if (!m_output_stream || !m_input_stream) {
@@ -77,8 +128,8 @@ bool TerminalRenderer::open(const char* term, std::string& error)
     ::typeahead(-1);
     ::leaveok(stdscr, TRUE);
     ::curs_set(0);
-    char* smcup = ::tigetstr("smcup");
-    m_alternate_screen = smcup && smcup != reinterpret_cast<char*>(-1) && *smcup;
+    m_alternate_screen = !capability("smcup").empty();
+    m_glyphs = terminal_glyphs({ locale_bytes, capability("acsc"), capability("smacs"), capability("rmacs") });
     set_up_colours();
     apply_size();
     return true;
@@ -237,7 +288,7 @@ void TerminalRenderer::draw_row(int row_index)
         int start = column;
         int length = 0;
         while (column < Console::COLUMNS && (whole || row[column] != shown[column])) {
-            run[length++] = curses_cell(row[column], m_colour_mode, m_black_on_black_pair);
+            run[length++] = curses_cell(row[column], m_glyphs[row[column].glyph], m_colour_mode, m_black_on_black_pair);
             shown[column] = row[column];
             ++column;
         }

@@ -13,6 +13,7 @@
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/terminal_colours.h"
 #include "platform/terminal/terminal_frame.h"
+#include "platform/terminal/terminal_glyphs.h"
 
 struct screen;  // ncurses' SCREEN
 
@@ -61,6 +62,8 @@ public:
     // The screen as it was last taken to be drawn, and how its colours are shown.
     const ScreenCells& model() const { return m_model; }
     ColourMode colour_mode() const { return m_colour_mode; }
+    // How a glyph is written on this terminal (known once open).
+    const TerminalGlyph& glyph(std::uint8_t glyph) const { return m_glyphs[glyph]; }
     // Whether curses shows the screen on the alternate screen (known once open).
     bool alternate_screen() const { return m_alternate_screen; }
 
@@ -83,6 +86,7 @@ private:
     ColourMode m_colour_mode = ColourMode::None;
     short m_black_on_black_pair = 0;
     bool m_alternate_screen = false;
+    TerminalGlyphs m_glyphs {};
     ScreenCells m_model {};
     ScreenCells m_drawn {};
     std::uint32_t m_drawn_rows = 0;

@@ -13,8 +13,6 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "platform/terminal/cp437.h"
-
 namespace {
 
 // The write end of the signal pipe of the open terminal, for the handlers.
@@ -225,7 +223,7 @@ int TerminalRestore::last_used_row() const
 }
 
 // The model's rows down to the last one in use, each ending in a line break, as plain
-// colour escapes and UTF-8 glyphs, cut to the width of the window.
+// colour escapes and the glyphs as the terminal shows them, cut to the width of the window.
 std::string TerminalRestore::final_screen_text() const
 {
     int width = Console::COLUMNS;
@@ -244,7 +242,7 @@ std::string TerminalRestore::final_screen_text() const
                 text += wanted;
                 current = wanted;
             }
-            append_utf8(text, cp437_to_unicode(cell.glyph));
+            text += m_renderer.glyph(cell.glyph).bytes;
         }
         text += "\x1b[0m\r\n";
     }

@@ -2,6 +2,7 @@
 // shows what a user would see.
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "support/pty_harness.h"
+#include "support/sim_program.h"
 
 namespace {
 
@@ -54,6 +56,69 @@ TEST(TerminalEndToEnd, GlyphsShowAsCodePage437)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.glyph);
         EXPECT_EQ(program.cell(glyph_row(c.glyph), glyph_column(c.glyph)).text, c.shown);
+    }
+}
+
+namespace {
+
+// A Latin-1 locale of its own, for a test that needs one whatever the machine has installed.
+struct Latin1Locale {
+    TempDir dir;
+    bool made = false;
+    Latin1Locale()
+    {
+        std::string command = "localedef -i nl_NL -f ISO-8859-1 '" + (dir.path() / "nl_NL.ISO-8859-1").string() + "' >/dev/null 2>&1";
+        made = std::system(command.c_str()) != -1 && std::filesystem::exists(dir.path() / "nl_NL.ISO-8859-1" / "LC_CTYPE");
+    }
+};
+
+}
+
+// Where the locale's character set lacks a glyph's character, the terminal's line-drawing
+// set or a plain ASCII character stands in for it, on the screen and in the last screen left
+// at the end; never a byte that the terminal cannot show.
+TEST(TerminalEndToEnd, GlyphsTheCharacterSetLacksHaveStandIns)
+{
+    Latin1Locale latin1;
+    ASSERT_TRUE(latin1.made) << "localedef (Debian package locales) makes the Latin-1 locale";
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> environment;
+        TerminalCharset charset;
+        bool ascii_bytes_only;
+        std::vector<std::pair<int, const char*>> shown;
+    };
+    const Case cases[] = {
+        { "ASCII (LC_ALL=C)", { { "LC_ALL", "C" } }, TerminalCharset::Latin1, true,
+            { { 'A', "A" }, { '~', "~" }, { 24, "^" }, { 25, "v" }, { 26, ">" }, { 27, "<" }, { 219, "#" }, { 1, "o" },
+                { 130, "e" }, { 255, " " }, { 196, "─" }, { 201, "┌" }, { 177, "▒" }, { 248, "°" } } },
+        { "Latin-1", { { "LOCPATH", latin1.dir.path().string() }, { "LC_ALL", "nl_NL.ISO-8859-1" } }, TerminalCharset::Latin1, false,
+            { { 'A', "A" }, { 24, "^" }, { 219, "#" }, { 130, "é" }, { 154, "Ü" }, { 225, "ß" }, { 248, "°" }, { 196, "─" } } },
+        // Such a locale still tells of a UTF-8 terminal.
+        { "UTF-8 asked for by a locale not installed", { { "LC_ALL", "" }, { "LANG", "xx_XX.UTF-8" } }, TerminalCharset::Utf8, false,
+            { { 24, "↑" }, { 219, "█" }, { 130, "é" }, { 196, "─" } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyOptions options = demo();
+        options.environment = c.environment;
+        options.charset = c.charset;
+        PtyProgram program(options);
+        ASSERT_TRUE(program.wait_for_text(READY_ROW, 1, READY_TEXT)) << program.screen_text();
+        for (const auto& [glyph, shown] : c.shown) {
+            SCOPED_TRACE(glyph);
+            EXPECT_EQ(program.cell(glyph_row(glyph), glyph_column(glyph)).text, shown);
+        }
+        program.type("q");
+        EXPECT_EQ(program.wait_exit(), ExitStatus::exited(0));
+        // The last screen, printed again below what was there before the program.
+        for (const auto& [glyph, shown] : c.shown) {
+            SCOPED_TRACE("in the last screen: " + std::to_string(glyph));
+            EXPECT_EQ(program.cell(glyph_row(glyph), glyph_column(glyph)).text, shown);
+        }
+        if (c.ascii_bytes_only) {
+            EXPECT_EQ(program.high_bytes_received(), 0u);
+        }
     }
 }
 
