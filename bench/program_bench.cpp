@@ -92,7 +92,8 @@ bool start_sending(PtyProgram& program, const char* choice, const std::string& t
     if (!program.wait_for_text(19, 12, "Met welke snelheid seinen"))
         return false;
     program.type(speed);
-    return program.wait_for_text(22, 62, "Aant.tekens:");
+    // The counter's label moves to the left as the count grows.
+    return program.wait_until([&] { return program.row_text(22).find("Aant.tekens:") != std::string::npos; });
 }
 
 int counter_value(const PtyProgram& program)
@@ -158,12 +159,15 @@ void bench_latency()
     // In a waiting loop: the pause, where the tone keys redraw the status line at once.
     program.type("\x1b[20~");
     program.wait_until([&] { return program.row_text(23).find("Press any key") != std::string::npos; });
+    // The presses come 20 ms apart, faster than any key repeats: pressed back to back, the
+    // renderer would take them as a flood and draw about 100 frames a second.
     std::vector<double> waiting_ms;
     int tone = 800;
     for (int i = 0; i < 40; ++i) {
         bool up = i % 2 == 0;
         tone += up ? 25 : -25;
         std::string expected = "TOON = " + std::to_string(tone) + " Hz.";
+        pump_for(program, milliseconds(20));
         auto start = SteadyClock::now();
         program.type(up ? "\x1b[A" : "\x1b[B");
         program.wait_until([&] { return program.row_text(23).find(expected) != std::string::npos; });

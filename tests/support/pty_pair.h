@@ -32,6 +32,8 @@ public:
         m_stop = true;
         m_thread.join();
     }
+    // When the last byte came.
+    std::chrono::steady_clock::time_point last_arrival() const { return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(m_last_arrival.load())); }
     // Waits until nothing has come for 100 ms, then returns the count and starts anew.
     long take()
     {
@@ -51,14 +53,17 @@ private:
             pollfd fd { m_master, POLLIN, 0 };
             if (::poll(&fd, 1, 20) > 0) {
                 ssize_t count = ::read(m_master, buffer, sizeof buffer);
-                if (count > 0)
+                if (count > 0) {
                     m_bytes += count;
+                    m_last_arrival = std::chrono::steady_clock::now().time_since_epoch().count();
+                }
             }
         }
     }
 
     int m_master;
     std::atomic<long> m_bytes { 0 };
+    std::atomic<std::chrono::steady_clock::rep> m_last_arrival { 0 };
     std::atomic<bool> m_stop { false };
     std::thread m_thread;
 };

@@ -128,6 +128,11 @@ void Terminal::render_now()
     m_impl->renderer.render_now();
 }
 
+std::uint64_t Terminal::frames_drawn() const
+{
+    return m_impl->renderer.frames_drawn();
+}
+
 void Terminal::console_changed(const Console& console, std::uint32_t dirty_rows)
 {
     m_impl->renderer.frames().console_changed(console, dirty_rows);

@@ -25,8 +25,9 @@ void block_terminal_signals();
 
 // Owns the terminal from open() to close(): raw mode, the 80 x 25 screen at the top left (a
 // notice instead while the window is smaller), and two threads beside the program's flow:
-// the render thread (all terminal output) and the input thread (key bytes, and the signals,
-// which their handlers pass on to it through a pipe). The terminal is put back as it was on every way out:
+// the render thread (all terminal output, at most about 100 frames a second) and the input
+// thread (key bytes, and the signals, which their handlers pass on to it through a pipe).
+// The terminal is put back as it was on every way out:
 // close(), SIGTERM, SIGHUP, SIGINT, SIGQUIT (exit status 128 + signal), exit() and an
 // uncaught exception. The last screen stays visible and the shell's prompt comes below it.
 //
@@ -63,6 +64,8 @@ public:
 
     // Draws the changes not yet drawn on the calling thread, before returning.
     void render_now();
+    // How many frames have been drawn so far, for the benchmarks.
+    std::uint64_t frames_drawn() const;
 
     void console_changed(const Console& console, std::uint32_t dirty_rows) override;
     void console_beep() override;

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <sys/ioctl.h>
 
+#include "platform/terminal/frame_pacer.h"
+
 // After the program's own headers: ncurses' names must not turn into macros there.
 #define NCURSES_NOMACROS
 #include <curses.h>
@@ -185,8 +187,12 @@ void TerminalRenderer::close_screen()
 
 void TerminalRenderer::render_loop()
 {
-    // After stop(), what is left is drawn by the putting back of the terminal.
-    while (m_frames.wait()) {
+    // Changes that come faster than the frames wait for the next one and are drawn
+    // together, the last state always among them. After stop(), what is left is drawn by
+    // the putting back of the terminal.
+    FramePacer pacer;
+    while (m_frames.wait(pacer.next_frame())) {
+        pacer.frame_drawn(std::chrono::steady_clock::now());
         std::lock_guard output(m_output_mutex);
         render_locked();
     }
@@ -205,6 +211,7 @@ void TerminalRenderer::render_locked()
     m_cursor_visible = frame.cursor_visible;
     if (m_ended.load() || !m_screen)
         return;
+    m_frames_drawn.fetch_add(1, std::memory_order_relaxed);
     if (frame.beep)
         ::beep();
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -45,6 +46,9 @@ public:
     // Draws what is pending, with the output mutex taken.
     void render_now();
     void render_locked();
+
+    // How many frames have been drawn so far, for the benchmarks.
+    std::uint64_t frames_drawn() const { return m_frames_drawn.load(); }
 
     // The terminal has been put back: nothing is drawn any more.
     bool ended() const { return m_ended.load(); }
@@ -95,4 +99,5 @@ private:
     Position m_cursor;
     bool m_cursor_visible = false;
     std::atomic<bool> m_ended { false };
+    std::atomic<std::uint64_t> m_frames_drawn { 0 };
 };

@@ -346,6 +346,16 @@ TEST(TerminalEndToEnd, KeysAreDecoded)
     }
 }
 
+// Keys faster than the frames: the screen changes far more often than it is drawn, and
+// the last state is drawn all the same.
+TEST(TerminalEndToEnd, BurstOfKeysEndsOnTheLastState)
+{
+    PtyProgram program(demo());
+    ASSERT_TRUE(program.wait_for_text(READY_ROW, 1, READY_TEXT)) << program.screen_text();
+    program.type(std::string(500, 'x'));
+    EXPECT_TRUE(program.wait_for_text(17, 1, "key 500: 78", std::chrono::milliseconds(2000))) << program.row_text(17);
+}
+
 TEST(TerminalEndToEnd, ArmedKeysAreTrappedWithAnyModifier)
 {
     struct Case {
