@@ -15,10 +15,30 @@ char line_drawing_character(const std::string& acsc, char letter)
     return '\0';
 }
 
+// Terminfo strings may ask for a delay ("$<2>", "$<5*/>"), which only curses' output
+// understands; written plainly it would show.
+std::string without_delays(const std::string& text)
+{
+    std::string result;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 2, "$<") == 0) {
+            std::size_t end = text.find('>', i);
+            if (end != std::string::npos && text.find_first_not_of("0123456789.*/", i + 2) == end) {
+                i = end;
+                continue;
+            }
+        }
+        result += text[i];
+    }
+    return result;
+}
+
 }
 
 TerminalGlyphs terminal_glyphs(const CharacterSet& set)
 {
+    const std::string enter_line_drawing = without_delays(set.enter_line_drawing);
+    const std::string exit_line_drawing = without_delays(set.exit_line_drawing);
     TerminalGlyphs glyphs;
     for (int index = 0; index < 256; ++index) {
         auto glyph = static_cast<std::uint8_t>(index);
@@ -31,9 +51,9 @@ TerminalGlyphs terminal_glyphs(const CharacterSet& set)
         }
         Cp437StandIn stand_in = cp437_stand_in(glyph);
         char terminal_character = stand_in.line_drawing ? line_drawing_character(set.line_drawing, stand_in.line_drawing) : '\0';
-        if (terminal_character && !set.enter_line_drawing.empty()) {
+        if (terminal_character && !enter_line_drawing.empty()) {
             shown = { GlyphForm::LineDrawing, static_cast<char32_t>(stand_in.line_drawing),
-                set.enter_line_drawing + terminal_character + set.exit_line_drawing };
+                enter_line_drawing + terminal_character + exit_line_drawing };
             continue;
         }
         shown = { GlyphForm::Ascii, static_cast<char32_t>(stand_in.ascii), std::string(1, stand_in.ascii) };

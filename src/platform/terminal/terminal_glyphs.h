@@ -28,8 +28,8 @@ struct CharacterSet {
     // The terminal's `acsc`: pairs of a VT100 line-drawing letter and the terminal's own
     // character for it.
     std::string line_drawing;
-    // `smacs` and `rmacs`: into the line-drawing set and out of it. Without them the
-    // line-drawing set is not used.
+    // `smacs` and `rmacs` as terminfo gives them: into the line-drawing set and out of it.
+    // Without them the line-drawing set is not used.
     std::string enter_line_drawing;
     std::string exit_line_drawing;
 };
