@@ -5,37 +5,17 @@
 #include <cassert>
 #include <cerrno>
 #include <fcntl.h>
-#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/service_error.h"
+#include "platform/file_errors.h"
 
 namespace {
-
-constexpr std::uint8_t END_OF_FILE_BYTE = 26;
-
-struct FileError {
-    int number;
-    const char* message;
-};
-
-constexpr FileError BAD_FILE_NAME_OR_NUMBER { 52, "Bad file name or number" };
-constexpr FileError FILE_NOT_FOUND { 53, "File not found" };
-constexpr FileError INPUT_PAST_END { 62, "Input past end of file" };
-constexpr FileError BAD_FILE_NAME { 64, "Bad file name" };
-constexpr FileError PERMISSION_DENIED { 70, "Permission denied" };
-constexpr FileError ACCESS_ERROR { 75, "Path/File access error" };
-constexpr FileError PATH_NOT_FOUND { 76, "Path not found" };
-
-[[noreturn]] void fail(const FileError& error) { throw ServiceError(error.message, error.number); }
 
 bool is_lock_conflict(int error)
 {
     return error == EAGAIN || error == EWOULDBLOCK || error == ETXTBSY;
 }
-
-bool is_letter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // True when the directory part of the name (all before its last "/") exists as a directory.
 bool directory_part_exists(const std::string& name)
@@ -66,24 +46,6 @@ FileError open_failure(const std::string& name, int error)
     return FILE_NOT_FOUND;
 }
 
-// Refuses a name that no file may have: empty (52), or holding a character that no file name
-// may hold (64). A colon is allowed only after a leading drive letter.
-void check_file_name(const std::string& name)
-{
-    if (name.empty())
-        fail(BAD_FILE_NAME_OR_NUMBER);
-    constexpr std::string_view FORBIDDEN = "\"+,:;<=>[]|*?";
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        auto c = static_cast<unsigned char>(name[i]);
-        if (c < 32 || c == 127)
-            fail(BAD_FILE_NAME);
-        if (c == ':' && i == 1 && is_letter(static_cast<unsigned char>(name[0])))
-            continue;
-        if (FORBIDDEN.find(static_cast<char>(c)) != std::string_view::npos)
-            fail(BAD_FILE_NAME);
-    }
-}
-
 }
 
 PosixFileService::PosixFileService(std::size_t buffer_bytes)
@@ -106,17 +68,17 @@ void PosixFileService::open_for_reading(const std::string& name)
         fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
-        fail(open_failure(name, errno));
+        raise_file_error(open_failure(name, errno));
 
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
-        fail(ACCESS_ERROR);
+        raise_file_error(ACCESS_ERROR);
     }
     int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         ::close(fd);
-        fail(ACCESS_ERROR);
+        raise_file_error(ACCESS_ERROR);
     }
 
     m_fd = fd;
@@ -128,7 +90,7 @@ void PosixFileService::open_for_reading(const std::string& name)
 bool PosixFileService::fill()
 {
     if (m_fd < 0)
-        fail(BAD_FILE_NAME_OR_NUMBER);
+        raise_file_error(BAD_FILE_NAME_OR_NUMBER);
     if (m_ended)
         return false;
     if (m_next == m_count) {
@@ -137,7 +99,7 @@ bool PosixFileService::fill()
             got = ::read(m_fd, m_buffer.get(), m_buffer_bytes);
         while (got < 0 && errno == EINTR);
         if (got < 0)
-            fail(is_lock_conflict(errno) ? PERMISSION_DENIED : ACCESS_ERROR);
+            raise_file_error(is_lock_conflict(errno) ? PERMISSION_DENIED : ACCESS_ERROR);
         m_next = 0;
         m_count = static_cast<std::size_t>(got);
         // A file that shrinks while it is read simply ends here, earlier than it would have.
@@ -156,7 +118,7 @@ bool PosixFileService::fill()
 std::uint8_t PosixFileService::read_byte()
 {
     if (!fill())
-        fail(INPUT_PAST_END);
+        raise_file_error(INPUT_PAST_END);
     return m_buffer[m_next++];
 }
 
