@@ -1,0 +1,36 @@
+// Suspending the flow with Asyncify until a browser timer or event ends the wait.
+#include "platform/web/browser_wakeup.h"
+
+#include <emscripten.h>
+
+// Resolves when the browser's timer for `deadline_ms` (performance.now() time, or negative for
+// none) fires or when any event that the page passes on arrives; gives 1 for an event.
+EM_JS(int, web_wait, (double deadline_ms), {
+    return Asyncify.handleSleep(function(wake) { Module.platform.events.wait(deadline_ms, wake); });
+});
+
+bool BrowserWakeup::sleep_until(std::optional<std::int64_t> deadline_ns)
+{
+    for (auto& hook : m_before_sleep)
+        hook();
+    double deadline_ms = deadline_ns ? static_cast<double>(*deadline_ns) / 1e6 : -1.0;
+    bool by_event = web_wait(deadline_ms) != 0;
+    for (auto& hook : m_after_sleep)
+        hook();
+    return by_event;
+}
+
+std::uint64_t BrowserWakeup::wait(std::uint64_t seen, std::optional<std::int64_t> deadline_ns)
+{
+    if (m_generation != seen)
+        return m_generation;
+    if (sleep_until(deadline_ns))
+        ++m_generation;
+    return m_generation;
+}
+
+void BrowserWakeup::yield_now()
+{
+    if (sleep_until(0))
+        ++m_generation;
+}
