@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and running need, when any is missing; with
-# "test", also those of the audio test (a private PulseAudio server with a null sink).
+# "test", also those of the audio test (a private PulseAudio server with a null sink) and of
+# the page's tests; with "web", those of the page: Emscripten, Node.js, the console font and
+# Chromium for its tests.
 set -euo pipefail
 
 packages=(
@@ -8,8 +10,17 @@ packages=(
   libncurses-dev libasound2-dev
   libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
 )
+web_packages=(emscripten console-data chromium python3)
 if [ "${1:-}" = "test" ]; then
-  packages+=(pulseaudio pulseaudio-utils libasound2-plugins)
+  packages+=(pulseaudio pulseaudio-utils libasound2-plugins "${web_packages[@]}")
+elif [ "${1:-}" = "web" ]; then
+  packages=(make cmake ninja-build "${web_packages[@]}")
+fi
+# Node.js and npm may come from elsewhere than Debian's packages; they are installed only when
+# the commands are missing.
+if [ "${1:-}" = "test" ] || [ "${1:-}" = "web" ]; then
+  command -v node >/dev/null 2>&1 || packages+=(nodejs)
+  command -v npm >/dev/null 2>&1 || packages+=(npm)
 fi
 
 missing=()

@@ -21,6 +21,12 @@ EM_JS(void, web_tone_play, (double start_frame, const std::int16_t* samples, int
     Module.platform.tone.play(start_frame, HEAP16.slice(samples >> 1, (samples >> 1) + count));
 });
 EM_JS(void, web_tone_clear, (), { Module.platform.tone.clear(); });
+// Tells the test hook, where the page has one, of every queued interval: its frequency, its
+// length n and its samples [start, end) at the worklet's frames (on the clock while silent).
+EM_JS(void, web_tone_queued, (int frequency_hz, int units, double start_frame, double end_frame, int playing), {
+    if (Module.platform.tone_log)
+        Module.platform.tone_log.push({ frequency_hz, units, start_frame, end_frame, playing: playing !== 0 });
+});
 EM_JS(void, web_page_notice, (const char* text, int length), {
     Module.platform.page.notice(new TextDecoder().decode(HEAPU8.slice(text, text + length)));
 });
@@ -173,7 +179,8 @@ void WebToneOutput::sound(std::int16_t frequency_hz, float duration_ticks)
     std::int64_t heard = heard_sample(now_ns);
     m_schedule.drop_ended(heard - TONE_HALF_EDGE_SAMPLES);
     if (m_output == Output::Silent) {
-        m_schedule.append(frequency_hz, units, heard);
+        const ScheduledInterval& interval = m_schedule.append(frequency_hz, units, heard);
+        web_tone_queued(frequency_hz, units, static_cast<double>(interval.start_sample), static_cast<double>(interval.end_sample), 0);
         return;
     }
     std::int64_t write = std::max(write_sample(), heard);
@@ -184,6 +191,8 @@ void WebToneOutput::sound(std::int16_t frequency_hz, float duration_ticks)
     bool follows = last_end && interval.start_sample == *last_end;
     std::int64_t from = follows ? *last_end - TONE_HALF_EDGE_SAMPLES : interval.start_sample - TONE_HALF_EDGE_SAMPLES;
     render_and_send(from, interval.end_sample + TONE_HALF_EDGE_SAMPLES);
+    web_tone_queued(frequency_hz, units, static_cast<double>(interval.start_sample - m_frame_offset),
+        static_cast<double>(interval.end_sample - m_frame_offset), 1);
 }
 
 void WebToneOutput::render_and_send(std::int64_t from_sample, std::int64_t to_sample)

@@ -13,6 +13,8 @@ const element = (id) => document.getElementById(id);
 
 const timings = { start: performance.now(), first_screen: null, updates: 0, last_update: null };
 const state = { running: false, ended: null, notices: [] };
+// With the test hook: every interval that the program's tone output queued.
+const tone_log = test_mode ? [] : null;
 
 const wakeup = new Wakeup();
 const tone = new Tone(() => wakeup.notify());
@@ -52,7 +54,7 @@ function start() {
     state.running = true;
     element('ended').hidden = true;
     element('screen').focus();
-    const platform = { events: wakeup, screen, keys, files, tone, page: { notice, ended } };
+    const platform = { events: wakeup, screen, keys, files, tone, tone_log, page: { notice, ended } };
     return create_quentaro({
         platform,
         print: (text) => console.log(text),
@@ -104,6 +106,7 @@ if (test_mode) {
         tone_stats: () => tone.ask('stats'),
         recording: () => tone.ask('recording'),
         add_text: (name, text) => files.add(name, new TextEncoder().encode(text)),
+        tone_log: () => tone_log,
     };
 }
 

@@ -1,0 +1,198 @@
+// The page as a user meets it, in headless Chromium: the same screens, keys and ends as the
+// terminal version, read through the page's test hook.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import {
+    SOURCE_DIR, launch_browser, open_page, save_artifact, screen_text, serve_site, type_keys, wait_for_screen,
+} from './support/page_harness.mjs';
+
+const SCREEN_DUMP = process.env.QUENTARO_SCREEN_DUMP || path.join(SOURCE_DIR, 'build/tests/screen_dump');
+
+let site;
+let browser;
+
+before(async () => {
+    site = await serve_site();
+    browser = await launch_browser();
+});
+
+after(async () => {
+    await browser?.close();
+    await site?.close();
+});
+
+const row_starting = (text) => (rows) => rows.some((row) => row.trimStart().startsWith(text));
+const has_text = (text) => (rows) => rows.some((row) => row.includes(text));
+const counter = (rows) => Number(/Aant\.tekens:\s+(\d+)/.exec(rows[21])?.[1] ?? NaN);
+
+async function start_sending(page, speed) {
+    await type_keys(page, ['2']);
+    await wait_for_screen(page, has_text('Met welke snelheid seinen ?'), { what: 'the speed question' });
+    await type_keys(page, [...String(speed), 'Enter']);
+    await wait_for_screen(page, (rows) => counter(rows) >= 1, { what: 'the first group character' });
+}
+
+describe('the page', () => {
+    test('shows the title screen cell by cell as the simulated program does, with its colours', async () => {
+        const { page, errors } = await open_page(browser, site);
+        const rows = await screen_text(page);
+        assert.equal(rows[0].trim(), 'D R A V E L I N');
+        assert.match(rows[10], /^ {11}1 {3}<- Lees een bestaande file van schijf in;/);
+        const cells = await page.evaluate(() => {
+            const all = [];
+            for (let row = 1; row <= 25; ++row) {
+                for (let column = 1; column <= 80; ++column)
+                    all.push(window.quentaro_test.cell(row, column));
+            }
+            return all;
+        });
+        // Banner yellow on red, the menu yellow on black, the rest light grey on black.
+        const banner = rows[0].indexOf('D');
+        assert.deepEqual(cells[banner], { glyph: 'D'.charCodeAt(0), foreground: 14, background: 4 });
+        assert.deepEqual(cells[10 * 80 + 11], { glyph: '1'.charCodeAt(0), foreground: 14, background: 0 });
+        assert.deepEqual(cells[24 * 80], { glyph: 32, foreground: 7, background: 0 });
+        const reference = execFileSync(SCREEN_DUMP, { encoding: 'utf8' }).trim().split('\n');
+        assert.equal(reference.length, 25);
+        const differences = [];
+        for (let row = 0; row < 25; ++row) {
+            for (let column = 0; column < 80; ++column) {
+                const expected = reference[row].slice(column * 6, column * 6 + 6);
+                const cell = cells[row * 80 + column];
+                const shown = [cell.glyph, cell.foreground, cell.background].map((v) => v.toString(16).padStart(2, '0')).join('');
+                if (shown !== expected)
+                    differences.push(`row ${row + 1} column ${column + 1}: ${shown} instead of ${expected}`);
+            }
+        }
+        assert.deepEqual(differences, []);
+        assert.deepEqual(await page.evaluate(() => window.quentaro_test.cursor().visible), false);
+        const picture = await page.locator('#screen').screenshot();
+        save_artifact('title-screen.png', picture);
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+
+    test('sends groups with the counter; Up and Right change the status line and the next tone', async () => {
+        const { page, errors } = await open_page(browser, site);
+        await start_sending(page, 20);
+        let rows = await wait_for_screen(page, (r) => counter(r) >= 3, { what: 'three characters' });
+        assert.match(rows[22], /TOON = 800 Hz\..*SPEED = 20 Wpm\./);
+        assert.match(rows[3], /^ {4}[A-Z0-9.,/?<>-]{3}/);
+        await type_keys(page, ['ArrowUp']);
+        rows = await wait_for_screen(page, has_text('TOON = 825 Hz.'), { what: 'the tone raised' });
+        // A press of a key whose last press waits to be acted upon is one press: wait between.
+        await type_keys(page, ['ArrowRight']);
+        await wait_for_screen(page, has_text('SPEED = 21 Wpm.'), { what: 'the speed raised' });
+        await type_keys(page, ['Shift+ArrowRight']);
+        rows = await wait_for_screen(page, has_text('SPEED = 22 Wpm.'), { what: 'the speed raised with Shift held' });
+        const count = counter(rows);
+        await wait_for_screen(page, (r) => counter(r) >= count + 2, { what: 'two more characters' });
+        const log = await page.evaluate(() => window.quentaro_test.tone_log());
+        const marks = log.filter((interval) => interval.frequency_hz !== 32767);
+        assert.equal(marks[0].frequency_hz, 800);
+        assert.equal(marks.at(-1).frequency_hz, 825);
+        assert.ok(log.every((interval) => interval.playing), 'the sound played throughout');
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+
+    test('F9 pauses until any key; F10 then N gives the next exercise, F10 then J the farewell', async () => {
+        const { page, errors } = await open_page(browser, site);
+        await start_sending(page, 30);
+        await type_keys(page, ['F9']);
+        const paused = await wait_for_screen(page, (r) => !r[22].includes('TOON ='), { what: 'the pause message' });
+        const count = counter(paused);
+        // While paused the queue plays out and nothing more is sent.
+        await page.waitForTimeout(400);
+        assert.equal(counter(await screen_text(page)), count);
+        await type_keys(page, ['x']);
+        await wait_for_screen(page, (r) => r[22].includes('TOON = 800 Hz.') && counter(r) > count, { what: 'sending again' });
+        await type_keys(page, ['F10']);
+        await wait_for_screen(page, has_text('Wilt U stoppen <J/N>'), { what: 'the stop question' });
+        await type_keys(page, ['n']);
+        await wait_for_screen(page, row_starting('1   <- Lees een bestaande file'), { what: 'the next title screen' });
+        await start_sending(page, 40);
+        await type_keys(page, ['Alt+F10']);
+        await wait_for_screen(page, has_text('Wilt U stoppen <J/N>'), { what: 'the stop question' });
+        await type_keys(page, ['j']);
+        await page.waitForFunction(() => window.quentaro_test.state.ended !== null);
+        const rows = await screen_text(page);
+        assert.equal(rows[11].trimEnd(), '          Bedankt en veel succes verder 73 !');
+        assert.equal(await page.evaluate(() => window.quentaro_test.state.ended), 0);
+        assert.ok(await page.locator('#ended').isVisible());
+        // The button starts the program again, on the last screen.
+        await page.locator('#restart').click();
+        await page.waitForFunction(() => window.quentaro_test.state.running);
+        await wait_for_screen(page, has_text('D R A V E L I N'), { what: 'the title screen again' });
+        assert.ok(!(await page.locator('#ended').isVisible()));
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+
+    test('a speed that is not a number is refused with "Redo from start"', async () => {
+        const { page, errors } = await open_page(browser, site);
+        await type_keys(page, ['2']);
+        await wait_for_screen(page, has_text('Met welke snelheid seinen ?'));
+        await type_keys(page, ['1', ',', '2', 'Enter']);
+        const rows = await wait_for_screen(page, has_text('Redo from start'), { what: 'the rejection' });
+        assert.ok(rows.filter((row) => row.includes('Met welke snelheid seinen ?')).length === 2, 'the question is asked again');
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+
+    test('a text added through the button is sent to its end and the stop question follows', async () => {
+        const { page, errors } = await open_page(browser, site);
+        const chooser = page.waitForEvent('filechooser');
+        await page.locator('#add-files').click();
+        await (await chooser).setFiles([{ name: 'oefen.txt', mimeType: 'text/plain', buffer: Buffer.from('ab c\r\n') }]);
+        await page.waitForFunction(() => document.getElementById('texts').textContent.includes('oefen.txt'));
+        await page.locator('#screen').focus();
+        await type_keys(page, ['1']);
+        await wait_for_screen(page, has_text('Geef volledige file naam (en path) ?'), { what: 'the name question' });
+        await type_keys(page, [...'oefen.txt', 'Enter']);
+        await wait_for_screen(page, has_text('Met welke snelheid seinen ?'), { what: 'the speed question' });
+        await type_keys(page, ['5', '0', 'Enter']);
+        const rows = await wait_for_screen(page, has_text('Wilt U stoppen <J/N>'), { what: 'the stop question at the end of the text' });
+        assert.equal(rows[3].trimEnd(), '    AB C');
+        assert.equal(counter(rows), 4);
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+
+    test('a name that no text has ends the program with the fatal report', async () => {
+        const { page, errors } = await open_page(browser, site);
+        await type_keys(page, ['1']);
+        await wait_for_screen(page, has_text('Geef volledige file naam (en path) ?'));
+        await type_keys(page, [...'nergens.txt', 'Enter']);
+        const rows = await wait_for_screen(page, has_text('Hit any key to return to system'), { what: 'the fatal report' });
+        assert.ok(rows.some((row) => row.startsWith('File not found in ')), rows.join('\n'));
+        await page.waitForTimeout(350);
+        await type_keys(page, ['Enter']);
+        await page.waitForFunction(() => window.quentaro_test.state.ended !== null);
+        assert.equal(await page.evaluate(() => window.quentaro_test.state.ended), 1);
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+
+    test('Ctrl+C while sending gives "*Break*", and the browser keeps none of the taken keys', async () => {
+        const { page, errors } = await open_page(browser, site);
+        await start_sending(page, 25);
+        await type_keys(page, ['Control+c']);
+        const rows = await wait_for_screen(page, has_text('*Break*'), { what: 'the break' });
+        assert.ok(rows.some((row) => row.startsWith('*Break* in ')), rows.join('\n'));
+        const prevented = await page.evaluate(() => {
+            const checks = {};
+            for (const [key, init] of [['F9', {}], ['F10', {}], ['ArrowUp', {}], ['ArrowLeft', {}], ['c', { ctrlKey: true }], ['F5', {}], ['w', { ctrlKey: true }]]) {
+                const event = new KeyboardEvent('keydown', { key, cancelable: true, bubbles: true, ...init });
+                document.dispatchEvent(event);
+                checks[(init.ctrlKey ? 'Ctrl+' : '') + key] = event.defaultPrevented;
+            }
+            return checks;
+        });
+        assert.deepEqual(prevented, { F9: true, F10: true, ArrowUp: true, ArrowLeft: true, 'Ctrl+c': true, F5: false, 'Ctrl+w': false });
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+});
