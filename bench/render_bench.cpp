@@ -16,6 +16,7 @@
 #include "platform/console.h"
 #include "platform/terminal/terminal.h"
 #include "support/pty_pair.h"
+#include "screen/layout.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ double us_since(Clock::time_point start, int count)
 
 void prepare_window(Console& console)
 {
-    console.set_print_limits(Console::TEXT_WINDOW_TOP, Console::TEXT_WINDOW_BOTTOM);
+    console.set_print_limits(layout::WINDOW_TOP, layout::WINDOW_BOTTOM);
     console.set_colour(14, 0);
     console.clear();
 }
@@ -50,7 +51,7 @@ void one_cell_per_character()
     for (int pass = 0; pass < PASSES; ++pass) {
         std::string glyph(1, static_cast<char>('A' + pass));
         for (int cell = 0; cell < CELLS; ++cell) {
-            console.put_position(Console::TEXT_WINDOW_TOP + cell / 80, 1 + cell % 80);
+            console.put_position(layout::WINDOW_TOP + cell / 80, 1 + cell % 80);
             console.print(glyph);
             terminal->render_now();
         }
@@ -64,7 +65,7 @@ void one_cell_per_character()
     start = Clock::now();
     std::string glyph(1, static_cast<char>('A' + PASSES - 1));
     for (int cell = 0; cell < CELLS; ++cell) {
-        console.put_position(Console::TEXT_WINDOW_TOP + cell / 80, 1 + cell % 80);
+        console.put_position(layout::WINDOW_TOP + cell / 80, 1 + cell % 80);
         console.print(glyph);
         terminal->render_now();
     }
@@ -76,7 +77,7 @@ void one_cell_per_character()
     // colour reset that ncurses adds to every update.
     constexpr int ROWS = 200;
     for (int row = 0; row < ROWS; ++row) {
-        console.put_position(Console::TEXT_WINDOW_TOP + row % 18, 1);
+        console.put_position(layout::WINDOW_TOP + row % 18, 1);
         std::string text;
         for (int column = 0; column < 80; ++column)
             text += static_cast<char>('a' + (row + column) % 26);

@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/posix/system_clock.h"
+#include "platform/posix/thread_wakeup.h"
 #include "platform/alsa/alsa_tone_output.h"
 #include "platform/sim/sim_tone_output.h"
 #include "platform/tone/tone_rules.h"
@@ -203,7 +205,8 @@ int real_path(double seconds, bool load)
     double cpu = 0;
     double wall = 0;
     {
-        Wakeup wakeup;
+        SystemClock clock;
+        ThreadWakeup wakeup(clock);
         auto tone = AlsaToneOutput::open(wakeup, error);
         if (!tone) {
             std::fprintf(stderr, "%s\n", error.c_str());

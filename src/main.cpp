@@ -4,20 +4,20 @@
 
 #include "app/exercise.h"
 #include "app/session.h"
-#include "platform/terminal/blocking_keyboard.h"
+#include "platform/alsa/tone_factory.h"
 #include "platform/console.h"
 #include "platform/posix/posix_file_service.h"
-#include "platform/terminal/terminal.h"
-#include "platform/alsa/tone_factory.h"
 #include "platform/posix/system_clock.h"
-#include "platform/wakeup.h"
+#include "platform/posix/thread_wakeup.h"
+#include "platform/terminal/blocking_keyboard.h"
+#include "platform/terminal/terminal.h"
 
 int main()
 {
-    Wakeup wakeup;
-    BlockingKeyboard keyboard(wakeup);
-    Console console;
     SystemClock clock;
+    ThreadWakeup wakeup(clock);
+    BlockingKeyboard keyboard(wakeup, clock);
+    Console console;
     PosixFileService files;
 
     if (!isatty(STDIN_FILENO)) {

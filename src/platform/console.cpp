@@ -14,8 +14,12 @@ Console::Console()
 
 void Console::before_step()
 {
-    if (m_step_check)
-        m_step_check->before_step();
+    if (!m_key_hooks)
+        return;
+    if (m_single_steps > 0)
+        m_key_hooks->poll_keys();
+    else
+        m_key_hooks->check_keys();
 }
 
 void Console::changed()

@@ -6,15 +6,16 @@
 #include "app/stop_question.h"
 #include "keying/keyer.h"
 #include "morse/text_character.h"
+#include "screen/layout.h"
 
 void open_text_file(Session& session)
 {
-    session.place = "opening the text file";
+    session.report_location = "opening the text file";
     if (session.state.menu_choice == "3") {
         session.files.open_for_reading(DEMO_FILE_NAME);
         return;
     }
-    session.console.put_position(17, 12);
+    session.console.put_position(layout::FILE_NAME_PROMPT_ROW, layout::PROMPT_COLUMN);
     session.state.file_name = enter_text(session, FILE_NAME_PROMPT, QuestionMark::Add);
     session.check_keys();
     session.files.open_for_reading(session.state.file_name);

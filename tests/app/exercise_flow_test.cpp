@@ -100,7 +100,7 @@ TEST(ExerciseSetUp, EmptyWindowCounterAtZeroAndFirstCharacterAtColumn5)
     EXPECT_EQ(program.colour(22, 62), (Colour { 14, 4 }));
     EXPECT_FALSE(program.console.cursor_visible());
     EXPECT_EQ(program.session.state.tone_hz, 800);
-    EXPECT_EQ(program.session.timing.char_speed, 12);
+    EXPECT_EQ(program.session.timing.char_speed_wpm, 12);
     EXPECT_EQ(program.tone.requests.front(), (ToneRequest { 800, 1.57f * 3 }));  // "6" begins with a dash
 }
 
@@ -146,7 +146,7 @@ TEST(RandomGroups, TwelveGroupsToALineAndThe61stCharacterAtColumn5)
 
 TEST(FatalErrorReport, TrappedKeysAndCtrlCEndTheWaitToo)
 {
-    for (KeyPress key : { KeyPress::trapped(KeyEvent::Stop), KeyPress::ctrl_break(), KeyPress::character('q') }) {
+    for (KeyPress key : { trap_key_press(KeyEvent::Stop), KeyPress::ctrl_break(), KeyPress::character('q') }) {
         SCOPED_TRACE(key.code);
         SimProgram program;
         std::int64_t t = program.type("1" "no-such-file\r");

@@ -189,7 +189,7 @@ TEST(StopQuestion, SpeedKeysActDuringThePromptsFromTheSecondExercise)
     EXPECT_EQ(program.run(), std::nullopt);
     // The accepted 21 was raised once, at the first check after the entry.
     EXPECT_EQ(program.session.state.speed_wpm, 22);
-    EXPECT_EQ(program.session.timing.char_speed, 22);
+    EXPECT_EQ(program.session.timing.char_speed_wpm, 22);
 }
 
 TEST(StopQuestion, TenThousandExercisesInARow)

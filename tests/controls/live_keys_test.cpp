@@ -27,9 +27,9 @@ struct Sending {
     std::string status() const { return program.text(23, 1, 80); }
 };
 
-std::string status_for(std::int16_t tone_hz, std::int16_t char_speed)
+std::string status_for(std::int16_t tone_hz, std::int16_t char_speed_wpm)
 {
-    return compose_status_line(tone_hz, char_speed);
+    return compose_status_line(tone_hz, char_speed_wpm);
 }
 
 }
@@ -129,7 +129,7 @@ TEST(ToneAndSpeedKeys, StepsThatWouldLeaveThePlayableRangeChangeNothing)
         c.action(program.session);
         EXPECT_EQ(program.session.state.tone_hz, c.tone_after);
         EXPECT_EQ(program.session.state.speed_wpm, c.speed_after);
-        EXPECT_EQ(program.session.timing.char_speed, std::max<std::int16_t>(6, c.speed_after));
+        EXPECT_EQ(program.session.timing.char_speed_wpm, std::max<std::int16_t>(6, c.speed_after));
     }
 }
 

@@ -18,9 +18,10 @@ constexpr std::int16_t TONE_HZ = 800;
 constexpr std::int16_t SILENT = SILENT_FREQUENCY;
 
 // A key check that hands each call, numbered from 0, to the test.
-class ScriptedCheck final : public StepCheck {
+class ScriptedCheck final : public KeyHooks {
 public:
-    void before_step() override { action(calls++); }
+    void check_keys() override { action(calls++); }
+    void poll_keys() override { }
     std::function<void(int)> action = [](int) {};
     int calls = 0;
 };
@@ -32,7 +33,7 @@ struct KeyerHarness {
         session.state.tone_hz = TONE_HZ;
         session.state.speed_wpm = speed_wpm;
         session.timing = compute_timing(speed_wpm);
-        session.checks = &check;
+        session.key_hooks = &check;
     }
 
     SimWorld world;

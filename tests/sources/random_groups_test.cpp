@@ -12,6 +12,7 @@
 #include "sources/random_groups.h"
 #include "support/recording_tone.h"
 #include "support/console_text.h"
+#include "screen/layout.h"
 
 TEST(RandomGroups, SeedTakesTheRoundedSecondsIntoBits8To23AndKeepsBits0To7)
 {
@@ -114,7 +115,7 @@ TEST(RandomGroups, TwelveGroupsFillALineAndTheSixtyFirstCharacterStartsTheNext)
     seed_random_groups(session.random, world.clock().time_of_day());
 
     // What the exercise set-up leaves: the window, its top row, the indent before the first step.
-    console.set_print_limits(Console::TEXT_WINDOW_TOP, Console::TEXT_WINDOW_BOTTOM);
+    console.set_print_limits(layout::WINDOW_TOP, layout::WINDOW_BOTTOM);
     console.print("    ");
 
     const float word_gap_ticks = static_cast<float>(7.0 * session.timing.gap_unit_ticks);

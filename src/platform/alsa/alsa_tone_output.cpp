@@ -221,7 +221,7 @@ void AlsaToneOutput::sound(std::int16_t frequency_hz, float duration_ticks)
             output.m_flow_waiting = false;
         }
     } clear_waiting { *this };
-    wait_for_tone_queue(m_wakeup, [&] { return wait_deadline_ns(); }, [&] { poll_while_waiting(); });
+    wait_for_tone_queue(m_wakeup, [&] { return wait_deadline_ns(); }, [&] { poll_keys(); });
     {
         std::lock_guard lock(m_mutex);
         if (m_stopped)

@@ -35,7 +35,7 @@ void SimToneOutput::sound(std::int16_t frequency_hz, float duration_ticks)
             std::optional<std::int64_t> key_ns = m_world.next_key_ns();
             if (key_ns && *key_ns <= ready_ns) {
                 m_world.advance_to(*key_ns);
-                poll_while_waiting();
+                poll_keys();
             } else {
                 m_world.advance_to(ready_ns);
             }

@@ -19,6 +19,21 @@ void SimKeyboard::wait_for_activity(std::optional<std::int64_t> deadline_ns)
     m_world.advance_to(*next);
 }
 
+std::uint64_t SimWakeup::wait(std::uint64_t seen, std::optional<std::int64_t> deadline_ns)
+{
+    if (m_generation != seen)
+        return m_generation;
+    if (deadline_ns) {
+        m_world.advance_to(std::max(*deadline_ns, m_world.now_ns()));
+        return m_generation;
+    }
+    std::optional<std::int64_t> next = m_world.next_key_ns();
+    if (!next)
+        throw SimulationEnded {};
+    m_world.advance_to(*next);
+    return m_generation;
+}
+
 SimWorld::SimWorld(TimeOfDay start)
     : m_start(start)
     , m_clock(*this)

@@ -32,7 +32,7 @@ void SilentToneOutput::sound(std::int16_t frequency_hz, float duration_ticks)
             return std::nullopt;
         return sample_deadline_ns(m_origin_ns, ready, TONE_SAMPLE_RATE_HZ);
     };
-    wait_for_tone_queue(m_wakeup, next_deadline_ns, [&] { poll_while_waiting(); });
+    wait_for_tone_queue(m_wakeup, next_deadline_ns, [&] { poll_keys(); });
     std::lock_guard lock(m_mutex);
     if (m_stopped)
         return;

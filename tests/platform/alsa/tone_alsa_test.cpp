@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/posix/system_clock.h"
+#include "platform/posix/thread_wakeup.h"
 #include "platform/alsa/alsa_tone_output.h"
 #include "platform/tone/tone_rules.h"
 #include "support/pulse_server.h"
@@ -40,7 +42,8 @@ void add_paris(std::vector<ToneRequest>& requests, float dot)
 // second run that took longer than it lasts in the exit status.
 int play_through_alsa(const std::vector<ToneRequest>& first, const std::vector<ToneRequest>& second)
 {
-    Wakeup wakeup;
+    SystemClock clock;
+    ThreadWakeup wakeup(clock);
     std::string error;
     auto tone = AlsaToneOutput::open(wakeup, error);
     if (!tone) {

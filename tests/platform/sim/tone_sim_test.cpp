@@ -52,13 +52,14 @@ std::vector<double> edge_gaps_ms(const std::vector<WaveEdge>& edges)
     return gaps;
 }
 
-class RecordingPoll final : public WaitPoll {
+class RecordingPoll final : public KeyHooks {
 public:
     explicit RecordingPoll(const SimWorld& world)
         : m_world(world)
     {
     }
-    void poll_while_waiting() override
+    void check_keys() override { }
+    void poll_keys() override
     {
         polled_ns.push_back(m_world.now_ns());
         if (throw_next) {
@@ -129,7 +130,7 @@ TEST(ToneQueueRule, WaitPollsAtEveryKeyAndSurvivesItsException)
     SimWorld world;
     SimToneOutput tone(world);
     RecordingPoll poll(world);
-    tone.set_wait_poll(&poll);
+    tone.set_key_hooks(&poll);
     world.script_key(100 * SimWorld::MS, KeyPress::scan_code(0x48));
     world.script_key(200 * SimWorld::MS, KeyPress::character('a'));
     world.script_key(300 * SimWorld::MS, KeyPress::character('b'));
