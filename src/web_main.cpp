@@ -21,7 +21,7 @@ int main()
     Console console;
     WebScreen screen(console, wakeup);
     console.set_observer(&screen);
-    WebKeyboard keyboard(wakeup);
+    WebKeyboard keyboard(wakeup, clock);
     WebToneOutput tone(wakeup, clock);
     WebFileService files;
 

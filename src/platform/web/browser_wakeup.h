@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/wakeup.h"
+
 // Blocking in a page: the program's flow is ordinary blocking C++ code, and the browser runs
 // its event loop only while the flow waits. Two ways exist: Asyncify, which unwinds the
 // flow's stack at a wait and winds it back when the wait ends, or a worker thread that blocks
@@ -18,17 +20,17 @@
 //
 // THREADING: there is only the page's main thread. Browser events cannot arrive while the flow
 // runs; they queue up in JavaScript and are taken over by the hooks after every wait.
-class BrowserWakeup {
+class BrowserWakeup final : public Wakeup {
 public:
     using Hook = std::function<void()>;
 
-    void notify() { ++m_generation; }
-    std::uint64_t generation() const { return m_generation; }
+    void notify() override { ++m_generation; }
+    std::uint64_t generation() const override { return m_generation; }
 
     // Suspends the flow until notify() has been called since `seen` was read, a browser event
-    // has arrived, or the deadline (the clock service's nanoseconds) has passed. Returns the
+    // has arrived, or the deadline (the web clock's nanoseconds) has passed. Returns the
     // generation now current. A browser event counts as a notify.
-    std::uint64_t wait(std::uint64_t seen, std::optional<std::int64_t> deadline_ns);
+    std::uint64_t wait(std::uint64_t seen, std::optional<std::int64_t> deadline_ns) override;
 
     // Run right before the flow is suspended (what the browser should show) and right after it
     // resumes (taking over what the browser has queued), in the order they were added.

@@ -14,15 +14,6 @@ constexpr int KIND_CHARACTER = 0;
 constexpr int KIND_SCAN_CODE = 1;
 constexpr int KIND_BREAK = 2;
 
-std::optional<KeyEvent> trap_of_scan_code(std::uint8_t code)
-{
-    for (KeyEvent event : ALL_KEY_EVENTS) {
-        if (trap_scan_code(event) == code)
-            return event;
-    }
-    return std::nullopt;
-}
-
 }
 
 std::optional<KeyPress> browser_key_press(int encoded)
@@ -30,14 +21,15 @@ std::optional<KeyPress> browser_key_press(int encoded)
     auto code = static_cast<std::uint8_t>(encoded & 0xFF);
     switch (encoded >> 8) {
     case KIND_CHARACTER: return KeyPress::character(static_cast<char>(code));
-    case KIND_SCAN_CODE: return KeyPress::scan_code(code, trap_of_scan_code(code));
+    case KIND_SCAN_CODE: return KeyPress::scan_code(code);
     case KIND_BREAK: return KeyPress::ctrl_break();
     default: return std::nullopt;
     }
 }
 
-WebKeyboard::WebKeyboard(BrowserWakeup& wakeup)
+WebKeyboard::WebKeyboard(BrowserWakeup& wakeup, const Clock& clock)
     : m_wakeup(wakeup)
+    , m_clock(clock)
 {
     m_wakeup.add_after_sleep([this] { take_browser_keys(); });
 }

@@ -4,11 +4,12 @@
 
 #include "platform/keyboard.h"
 #include "platform/web/browser_wakeup.h"
-#include "platform/web/web_clock.h"
+#include "platform/clock.h"
 
 class WebKeyboard final : public Keyboard {
 public:
-    explicit WebKeyboard(BrowserWakeup& wakeup);
+    // The deadlines of the waits are on `clock`, the clock of the wakeup's deadlines.
+    WebKeyboard(BrowserWakeup& wakeup, const Clock& clock);
 
     void wait_for_activity(std::optional<std::int64_t> deadline_ns) override;
 
@@ -19,7 +20,7 @@ private:
     void on_input() override { m_wakeup.notify(); }
 
     BrowserWakeup& m_wakeup;
-    WebClock m_clock;  // the deadlines are on its time
+    const Clock& m_clock;
 };
 
 // The press that the keys module's number stands for: the kind in bits 8 and up (0 a

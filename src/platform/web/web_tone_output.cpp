@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/tone/tone_rules.h"
+#include "platform/tone/tone_wait.h"
 
 EM_JS(int, web_tone_state, (), { return Module.platform.tone.state(); });
 // The frame of the audio context that is heard now, and the one that the worklet renders now.
@@ -59,7 +60,7 @@ void tell_page(std::string_view text)
 
 }
 
-WebToneOutput::WebToneOutput(BrowserWakeup& wakeup, const Clock& clock)
+WebToneOutput::WebToneOutput(Wakeup& wakeup, const Clock& clock)
     : m_wakeup(wakeup)
     , m_clock(clock)
     , m_schedule(TONE_HALF_EDGE_SAMPLES)
@@ -159,19 +160,7 @@ void WebToneOutput::sound(std::int16_t frequency_hz, float duration_ticks)
     int units = tone_duration_units(frequency_hz, duration_ticks);
     if (units == 0)
         return;
-    for (bool first = true;; first = false) {
-        std::uint64_t seen = m_wakeup.generation();
-        std::optional<std::int64_t> deadline_ns = wait_deadline_ns();
-        if (!deadline_ns)
-            break;
-        if (first) {
-            // A press may have come between the last key check and this request.
-            poll_while_waiting();
-            continue;
-        }
-        m_wakeup.wait(seen, deadline_ns);
-        poll_while_waiting();
-    }
+    wait_for_tone_queue(m_wakeup, [&] { return wait_deadline_ns(); }, [&] { poll_keys(); });
     if (m_stopped)
         return;
 
