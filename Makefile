@@ -37,8 +37,11 @@ web-serve: web
 	@echo "quentaro in the browser: http://127.0.0.1:8000/ (Ctrl+C stops the server)"
 	@python3 -m http.server 8000 --bind 127.0.0.1 --directory build-web/site
 
-# The page's tests in headless Chromium, driven by the npm packages pinned in tests/web/.
+# The page's tests in headless Chromium, driven by the npm packages pinned in tests/web/; the
+# simulated program's screen dump is their reference.
 web-test: web
+	@cmake --preset default >/dev/null
+	@cmake --build --preset default --target screen_dump -j $(JOBS) >/dev/null
 	@cd tests/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null
 	cd tests/web && node --test --test-concurrency=1
 

@@ -68,8 +68,11 @@ class ToneProcessor extends AudioWorkletProcessor {
                     record[frame - first] = sample;
             }
         }
-        if (record)
+        if (record) {
+            if (this.#recorded.length === 0)
+                this.#recorded_from = first;
             this.#recorded.push(record);
+        }
         return true;
     }
 }
