@@ -68,7 +68,7 @@ describe('the page', () => {
         }
         assert.deepEqual(differences, []);
         assert.deepEqual(await page.evaluate(() => window.quentaro_test.cursor().visible), false);
-        const picture = await page.locator('#screen').screenshot();
+        const picture = await page.locator('#console').screenshot();
         save_artifact('title-screen.png', picture);
         assert.deepEqual(errors, []);
         await page.close();

@@ -25,7 +25,7 @@ after(async () => {
 // Sends the text at the speed and gives the queued intervals and the worklet's recording once
 // the last interval has been played.
 async function play_text(speed_wpm, text) {
-    const { page, errors } = await open_page(browser, site);
+    const { page, errors } = await open_page(browser, site, { query: 'test&record' });
     await page.evaluate((body) => window.quentaro_test.add_text('PARIS', body), text);
     await type_keys(page, ['1']);
     await wait_for_screen(page, (rows) => rows.some((row) => row.includes('Geef volledige file naam')));

@@ -22,6 +22,8 @@ EM_JS(void, web_tone_play, (double start_frame, const std::int16_t* samples, int
     Module.platform.tone.play(start_frame, HEAP16.slice(samples >> 1, (samples >> 1) + count));
 });
 EM_JS(void, web_tone_clear, (), { Module.platform.tone.clear(); });
+// The context rests between runs; this wakes it for the next one.
+EM_JS(void, web_tone_wake, (), { Module.platform.tone.wake(); });
 // Tells the test hook, where the page has one, of every queued interval: its frequency, its
 // length n and its samples [start, end) at the worklet's frames (on the clock while silent).
 EM_JS(void, web_tone_queued, (int frequency_hz, int units, double start_frame, double end_frame, int playing), {
@@ -41,9 +43,10 @@ constexpr std::int64_t MS_SAMPLES = TONE_SAMPLE_RATE_HZ / 1000;
 // moment to cross to the audio thread.
 constexpr std::int64_t SEND_MARGIN_SAMPLES = 10 * MS_SAMPLES;
 // A request returns early once so little is queued ahead of what can still be sent: time for
-// the flow to wake (browser timers are a few milliseconds late) and queue the next interval
+// the flow to wake (browser timers fire late, by tens of milliseconds while the machine is
+// busy or the page handles other events) and queue the next interval
 // before the worklet would render the end of the last one as an end.
-constexpr std::int64_t REFILL_MARGIN_SAMPLES = 12 * MS_SAMPLES;
+constexpr std::int64_t REFILL_MARGIN_SAMPLES = 24 * MS_SAMPLES;
 // How long a request waits for an audio context that is starting before it goes on silently.
 constexpr std::int64_t START_WAIT_NS = SECOND_NS;
 constexpr std::int64_t START_POLL_NS = 20'000'000;
@@ -117,6 +120,15 @@ void WebToneOutput::follow_browser(std::int64_t now_ns)
         m_nonzero_end = 0;
         return;
     }
+    if (audio == BrowserAudio::Resting) {
+        // Nothing sounds while the context rests: the clock takes over quietly.
+        if (m_output == Output::Sound) {
+            m_heard_stamp = heard_sample(now_ns);
+            m_stamp_ns = now_ns;
+            m_output = Output::Silent;
+        }
+        return;
+    }
     if (audio == BrowserAudio::NotStarted || audio == BrowserAudio::Starting) {
         // The first key press starts the audio context; a request meanwhile waits for it.
         if (m_output == Output::Sound)
@@ -133,6 +145,10 @@ std::optional<std::int64_t> WebToneOutput::wait_deadline_ns()
     std::int64_t now_ns = m_clock.now_ns();
     follow_browser(now_ns);
     auto audio = static_cast<BrowserAudio>(web_tone_state());
+    if (audio == BrowserAudio::Resting) {
+        web_tone_wake();
+        audio = static_cast<BrowserAudio>(web_tone_state());
+    }
     if (m_output == Output::Silent && (audio == BrowserAudio::NotStarted || audio == BrowserAudio::Starting)) {
         if (!m_start_wait_ns)
             m_start_wait_ns = now_ns;

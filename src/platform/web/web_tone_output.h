@@ -32,7 +32,7 @@ public:
 private:
     enum class Output { Sound, Silent };
     // What the page says of its audio context: the numbers of the tone module's state().
-    enum class BrowserAudio { NotStarted = 0, Starting = 1, Running = 2, Hidden = 3, Unavailable = 4 };
+    enum class BrowserAudio { NotStarted = 0, Starting = 1, Running = 2, Hidden = 3, Unavailable = 4, Resting = 5 };
 
     // Switches between playing and silence as the browser lets the audio context run.
     void follow_browser(std::int64_t now_ns);

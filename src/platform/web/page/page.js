@@ -8,7 +8,10 @@ import { Screen, ROWS, COLUMNS } from './screen.js';
 import { Tone } from './tone.js';
 import { Wakeup } from './wakeup.js';
 
-const test_mode = new URLSearchParams(location.search).has('test');
+const query = new URLSearchParams(location.search);
+const test_mode = query.has('test');
+// The worklet keeps every sample it plays only when a test asks for it.
+const record_sound = test_mode && query.has('record');
 const element = (id) => document.getElementById(id);
 
 const timings = { start: performance.now(), first_screen: null, updates: 0, last_update: null };
@@ -66,17 +69,19 @@ async function main() {
     const [font, demo] = await Promise.all([
         fetch('font-8x16.bin').then((response) => response.arrayBuffer()),
         fetch('VORLIK').then((response) => (response.ok ? response.arrayBuffer() : null)),
-        tone.prepare('tone-worklet.js', { record: test_mode }),
+        tone.prepare('tone-worklet.js', { record: record_sound }),
     ]);
     if (demo)
         files.add('VORLIK', new Uint8Array(demo));
     show_texts();
-    screen = new Screen(element('screen'), new Uint8Array(font), () => {
+    screen = new Screen(element('screen'), element('blink'), element('cursor'), new Uint8Array(font), () => {
         const now = performance.now();
         if (timings.first_screen === null)
             timings.first_screen = now;
         timings.last_update = now;
         ++timings.updates;
+        if (test_mode && window.quentaro_test.on_update)
+            window.quentaro_test.on_update(now);
     });
     files.attach(element('add-files'), element('file-input'), document.body, () => element('screen').focus());
     element('restart').addEventListener('click', () => start());
@@ -88,6 +93,8 @@ if (test_mode) {
     window.quentaro_test = {
         timings,
         state,
+        // Called after every screen update with its time, when a test sets it.
+        on_update: null,
         cell: (row, column) => screen.cell(row, column),
         row_text: (row) => {
             let text = '';
@@ -103,6 +110,7 @@ if (test_mode) {
         },
         cursor: () => screen.cursor(),
         audio_state: () => tone.state(),
+        output_latency_ms: () => (tone.render_frame() - tone.heard_frame()) / 48,
         tone_stats: () => tone.ask('stats'),
         recording: () => tone.ask('recording'),
         add_text: (name, text) => files.add(name, new TextEncoder().encode(text)),

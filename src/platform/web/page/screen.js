@@ -2,7 +2,8 @@
 // of an 8 x 16 bitmap font in code page 437, the 16 colours, blinking at the console's rate,
 // and the underline cursor. Only cells that changed are drawn again. The canvas holds the
 // console's own 640 x 400 pixels and is scaled to the window, crisp where it fits a whole
-// number of times.
+// number of times. The blinking cells' dark phase is a second canvas over the first: a blink
+// only shows or hides it (and the cursor), from a timer that runs only while something blinks.
 
 export const ROWS = 25;
 export const COLUMNS = 80;
@@ -21,36 +22,77 @@ const PALETTE = [
 ];
 // The VGA blinks characters every 16 and the cursor every 8 of its 70 frames a second.
 const FRAME_MS = 1000 / 70.086;
-const BLINK_MS = 16 * FRAME_MS;
-const CURSOR_BLINK_MS = 8 * FRAME_MS;
+export const BLINK_MS = 16 * FRAME_MS;
+export const CURSOR_BLINK_MS = 8 * FRAME_MS;
 // The cursor is the cell's two lowest pixel rows.
 const CURSOR_FIRST_LINE = 14;
+const CURSOR_LINES = 2;
+
+// Calls `show(on)` every `phase_ms`, alternately on and off, while it runs; stopped, it leaves
+// the on phase shown.
+class Blinker {
+    #phase_ms;
+    #show;
+    #timer = 0;
+    #on = true;
+
+    constructor(phase_ms, show) {
+        this.#phase_ms = phase_ms;
+        this.#show = show;
+        show(true);
+    }
+
+    run(blinking) {
+        if (blinking && !this.#timer) {
+            this.#timer = setInterval(() => {
+                this.#on = !this.#on;
+                this.#show(this.#on);
+            }, this.#phase_ms);
+        } else if (!blinking && this.#timer) {
+            clearInterval(this.#timer);
+            this.#timer = 0;
+            this.#on = true;
+            this.#show(true);
+        }
+    }
+}
 
 export class Screen {
     #canvas;
     #context;
+    #dark;
+    #blink_canvas;
+    #blinking = new Set();
+    #blink_timer;
+    #cursor_mark;
+    #cursor_timer;
     #image;
     #pixels;
     #font;
+    #inked;
     #cells = new Uint8Array(ROWS * COLUMNS * CELL_BYTES);
     #drawn = new Uint8Array(ROWS * COLUMNS * CELL_BYTES);
-    #blinking = new Set();
-    #blink_on = true;
-    #blink_timer = 0;
     #cursor = { row: 1, column: 1, visible: false };
-    #cursor_on = true;
-    #cursor_timer = 0;
     #on_update;
 
-    // `font` holds 256 glyphs of 16 bytes; `on_update` runs after every update.
-    constructor(canvas, font, on_update = () => {}) {
+    // `canvas` shows the cells, `blink_canvas` (over it) the dark phase of blinking cells and
+    // `cursor_mark` (over both) the cursor. `font` holds 256 glyphs of 16 bytes; `on_update`
+    // runs after every update.
+    constructor(canvas, blink_canvas, cursor_mark, font, on_update = () => {}) {
         this.#canvas = canvas;
-        canvas.width = WIDTH;
-        canvas.height = HEIGHT;
+        canvas.width = blink_canvas.width = WIDTH;
+        canvas.height = blink_canvas.height = HEIGHT;
         this.#context = canvas.getContext('2d', { alpha: false });
+        this.#dark = blink_canvas.getContext('2d');
+        this.#blink_canvas = blink_canvas;
+        this.#cursor_mark = cursor_mark;
+        this.#blink_timer = new Blinker(BLINK_MS, (on) => { blink_canvas.style.visibility = on ? 'hidden' : 'visible'; });
+        this.#cursor_timer = new Blinker(CURSOR_BLINK_MS, (on) => { cursor_mark.style.visibility = on ? 'visible' : 'hidden'; });
         this.#image = this.#context.createImageData(WIDTH, HEIGHT);
         this.#pixels = new Uint32Array(this.#image.data.buffer);
         this.#font = font;
+        // Glyphs without a pixel of ink look the same in both phases of a blink.
+        this.#inked = Array.from({ length: 256 }, (_, glyph) => font.subarray(glyph * GLYPH_HEIGHT, (glyph + 1) * GLYPH_HEIGHT).some((bits) => bits !== 0));
         this.#on_update = on_update;
         // Cells that were never drawn differ from every glyph the model can hold.
         this.#drawn.fill(0xFF);
@@ -69,13 +111,11 @@ export class Screen {
                 this.#cells.set(cells.subarray(at, at + COLUMNS * CELL_BYTES), at);
             }
         }
-        const cursor = this.#cursor;
-        if (cursor.visible)
-            this.#invalidate(cursor.row - 1, cursor.column - 1);
         this.#cursor = { row: cursor_row, column: cursor_column, visible: cursor_visible };
-        this.#cursor_on = true;
         this.#draw_changes();
-        this.#run_timers();
+        this.#blink_timer.run(this.#blinking.size > 0);
+        this.#place_cursor();
+        this.#cursor_timer.run(this.#cursor.visible);
         if (beep)
             this.#flash();
         this.#on_update();
@@ -94,24 +134,19 @@ export class Screen {
     // Scales the canvas to the room it has, keeping the aspect: a whole number of device
     // pixels per console pixel where that fits, else the largest size that fits.
     fit() {
-        const parent = this.#canvas.parentElement;
+        const parent = this.#canvas.parentElement.parentElement;
         const ratio = window.devicePixelRatio || 1;
         const room_width = parent.clientWidth * ratio;
         const room_height = Math.max(window.innerHeight - this.#canvas.getBoundingClientRect().top - 64, HEIGHT / 2) * ratio;
         const fit = Math.min(room_width / WIDTH, room_height / HEIGHT);
         const scale = fit >= 1 ? Math.floor(fit) : fit;
-        this.#canvas.style.width = `${(WIDTH * scale) / ratio}px`;
-        this.#canvas.style.height = `${(HEIGHT * scale) / ratio}px`;
+        this.#canvas.parentElement.style.width = `${(WIDTH * scale) / ratio}px`;
+        this.#canvas.parentElement.style.height = `${(HEIGHT * scale) / ratio}px`;
     }
 
     #colour(index) {
         const [red, green, blue] = PALETTE[index];
         return 0xFF000000 | (blue << 16) | (green << 8) | red;
-    }
-
-    #invalidate(row, column) {
-        this.#drawn[(row * COLUMNS + column) * CELL_BYTES] ^= 0xFF;
-        this.#drawn[(row * COLUMNS + column) * CELL_BYTES + 1] = 0xFF;
     }
 
     #draw_changes() {
@@ -131,14 +166,6 @@ export class Screen {
                 right = Math.max(right, column);
             }
         }
-        const cursor = this.#cursor;
-        if (cursor.visible) {
-            this.#draw_cell(cursor.row - 1, cursor.column - 1);
-            top = Math.min(top, cursor.row - 1);
-            bottom = Math.max(bottom, cursor.row - 1);
-            left = Math.min(left, cursor.column - 1);
-            right = Math.max(right, cursor.column - 1);
-        }
         if (bottom >= 0) {
             this.#context.putImageData(this.#image, 0, 0, left * GLYPH_WIDTH, top * GLYPH_HEIGHT,
                 (right - left + 1) * GLYPH_WIDTH, (bottom - top + 1) * GLYPH_HEIGHT);
@@ -151,62 +178,49 @@ export class Screen {
         const foreground = this.#cells[at + 1];
         const background = this.#cells[at + 2];
         this.#drawn.set(this.#cells.subarray(at, at + CELL_BYTES), at);
-        const index = row * COLUMNS + column;
-        if (foreground & 16)
-            this.#blinking.add(index);
-        else
-            this.#blinking.delete(index);
         const ink = this.#colour(foreground & 15);
         const paper = this.#colour(background & 7);
-        const shows_glyph = !(foreground & 16) || this.#blink_on;
-        const cursor = this.#cursor;
-        const with_cursor = cursor.visible && this.#cursor_on && cursor.row - 1 === row && cursor.column - 1 === column;
         let pixel = row * GLYPH_HEIGHT * WIDTH + column * GLYPH_WIDTH;
         for (let line = 0; line < GLYPH_HEIGHT; ++line) {
-            let bits = shows_glyph ? this.#font[glyph * GLYPH_HEIGHT + line] : 0;
-            if (with_cursor && line >= CURSOR_FIRST_LINE)
-                bits = 0xFF;
+            const bits = this.#font[glyph * GLYPH_HEIGHT + line];
             for (let x = 0; x < GLYPH_WIDTH; ++x)
                 this.#pixels[pixel + x] = bits & (0x80 >> x) ? ink : paper;
             pixel += WIDTH;
         }
+        // The dark phase of a blinking cell shows its background alone.
+        const [x, y] = [column * GLYPH_WIDTH, row * GLYPH_HEIGHT];
+        const index = row * COLUMNS + column;
+        if ((foreground & 16) && this.#inked[glyph] && (foreground & 15) !== (background & 7)) {
+            this.#blinking.add(index);
+            const [red, green, blue] = PALETTE[background & 7];
+            this.#dark.fillStyle = `rgb(${red} ${green} ${blue})`;
+            this.#dark.fillRect(x, y, GLYPH_WIDTH, GLYPH_HEIGHT);
+        } else if (this.#blinking.delete(index)) {
+            this.#dark.clearRect(x, y, GLYPH_WIDTH, GLYPH_HEIGHT);
+        }
     }
 
-    // Timers run only while something blinks: an idle screen costs nothing.
-    #run_timers() {
-        if (this.#blinking.size > 0 && !this.#blink_timer) {
-            this.#blink_timer = setInterval(() => {
-                if (this.#blinking.size === 0) {
-                    clearInterval(this.#blink_timer);
-                    this.#blink_timer = 0;
-                    this.#blink_on = true;
-                    return;
-                }
-                this.#blink_on = !this.#blink_on;
-                for (const index of this.#blinking)
-                    this.#invalidate(Math.floor(index / COLUMNS), index % COLUMNS);
-                this.#draw_changes();
-            }, BLINK_MS);
-        }
-        if (this.#cursor.visible && !this.#cursor_timer) {
-            this.#cursor_timer = setInterval(() => {
-                const cursor = this.#cursor;
-                if (!cursor.visible) {
-                    clearInterval(this.#cursor_timer);
-                    this.#cursor_timer = 0;
-                    return;
-                }
-                this.#cursor_on = !this.#cursor_on;
-                this.#invalidate(cursor.row - 1, cursor.column - 1);
-                this.#draw_changes();
-            }, CURSOR_BLINK_MS);
-        }
+    // The cursor in the colour of its cell's foreground, over the cell's lowest pixel rows.
+    #place_cursor() {
+        const cursor = this.#cursor;
+        const mark = this.#cursor_mark;
+        mark.hidden = !cursor.visible;
+        if (!cursor.visible)
+            return;
+        const { foreground } = this.cell(cursor.row, cursor.column);
+        const [red, green, blue] = PALETTE[foreground & 15];
+        mark.style.left = `${(100 * (cursor.column - 1)) / COLUMNS}%`;
+        mark.style.top = `${(100 * ((cursor.row - 1) * GLYPH_HEIGHT + CURSOR_FIRST_LINE)) / HEIGHT}%`;
+        mark.style.width = `${100 / COLUMNS}%`;
+        mark.style.height = `${(100 * CURSOR_LINES) / HEIGHT}%`;
+        mark.style.background = `rgb(${red} ${green} ${blue})`;
     }
 
     // The console's beep, seen rather than heard.
     #flash() {
-        this.#canvas.classList.remove('beep');
-        void this.#canvas.offsetWidth;
-        this.#canvas.classList.add('beep');
+        const frame = this.#canvas.parentElement;
+        frame.classList.remove('beep');
+        void frame.offsetWidth;
+        frame.classList.add('beep');
     }
 }

@@ -2,6 +2,8 @@
 // worklet node that plays the samples the program renders. Browsers let audio start only
 // after a user gesture: start() runs on every key press and resumes the context the first
 // time; until then the program's flow waits for it (nothing that should sound is lost).
+// A running context costs a few percent of a core even while it plays silence, so it rests
+// (is suspended) once a second has passed after the last sound, and wakes for the next.
 
 // The numbers that the program's tone output reads from state().
 export const AUDIO_NOT_STARTED = 0;
@@ -9,14 +11,19 @@ export const AUDIO_STARTING = 1;
 export const AUDIO_RUNNING = 2;
 export const AUDIO_HIDDEN = 3;
 export const AUDIO_UNAVAILABLE = 4;
+export const AUDIO_RESTING = 5;
 
 const SAMPLE_RATE_HZ = 48000;
+const REST_AFTER_MS = 1000;
 
 export class Tone {
     #context = null;
     #node = null;
     #failed = false;
     #resuming = false;
+    #resting = false;
+    #rest_timer = 0;
+    #sound_end_frame = 0;
     #requests = new Map();
     #on_change;
 
@@ -47,12 +54,24 @@ export class Tone {
         this.#on_change();
     }
 
-    // A user gesture: the context may start now.
+    // A user gesture: the context may start now. A resting context waits for wake().
     start() {
+        if (!this.#resting)
+            this.#resume();
+    }
+
+    // The program wants sound again after a rest: the page has had its gesture already.
+    wake() {
+        if (this.#resting)
+            this.#resume();
+    }
+
+    #resume() {
         const context = this.#context;
-        if (!context || this.#failed || this.#resuming || context.state === 'running' || context.state === 'closed')
+        if (!context || this.#failed || this.#resuming || (context.state === 'running' && !this.#resting) || context.state === 'closed')
             return;
         this.#resuming = true;
+        this.#resting = false;
         context.resume().catch((error) => {
             console.warn('quentaro: the audio context does not start:', error);
             this.#failed = true;
@@ -70,9 +89,11 @@ export class Tone {
             return AUDIO_HIDDEN;
         if (!this.#node)
             return this.#context ? AUDIO_STARTING : AUDIO_NOT_STARTED;
-        if (this.#context.state === 'running')
+        if (this.#context.state === 'running' && !this.#resting)
             return AUDIO_RUNNING;
-        return this.#resuming ? AUDIO_STARTING : AUDIO_NOT_STARTED;
+        if (this.#resuming)
+            return AUDIO_STARTING;
+        return this.#resting ? AUDIO_RESTING : AUDIO_NOT_STARTED;
     }
 
     // The frame that the listener hears now: the context's output position, counted on from
@@ -95,12 +116,36 @@ export class Tone {
     }
 
     play(start_frame, samples) {
+        this.#sound_end_frame = Math.max(this.#sound_end_frame, start_frame + samples.length);
         this.#node.port.postMessage({ type: 'play', start: start_frame, samples }, [samples.buffer]);
+        this.#rest_later();
     }
 
     clear() {
-        if (this.#node)
-            this.#node.port.postMessage({ type: 'clear' });
+        if (!this.#node)
+            return;
+        this.#node.port.postMessage({ type: 'clear' });
+        this.#sound_end_frame = 0;
+        this.#rest_later();
+    }
+
+    // Rests the context once the last sound sent has been played for REST_AFTER_MS.
+    #rest_later() {
+        clearTimeout(this.#rest_timer);
+        const left_ms = Math.max(0, ((this.#sound_end_frame - this.render_frame()) * 1000) / SAMPLE_RATE_HZ);
+        this.#rest_timer = setTimeout(() => {
+            const context = this.#context;
+            if (context.state !== 'running' || this.#resuming)
+                return;
+            // The audio clock runs on its own crystal: look again when it is behind the timer.
+            if (this.render_frame() < this.#sound_end_frame + (REST_AFTER_MS * SAMPLE_RATE_HZ) / 1000 - SAMPLE_RATE_HZ / 100) {
+                this.#rest_later();
+                return;
+            }
+            this.#resting = true;
+            context.suspend().finally(() => this.#on_change());
+            this.#on_change();
+        }, left_ms + REST_AFTER_MS);
     }
 
     // What the worklet reports: its late blocks, or (with recording on) every sample it played.
