@@ -68,7 +68,7 @@ describe('the page', () => {
         }
         assert.deepEqual(differences, []);
         assert.deepEqual(await page.evaluate(() => window.quentaro_test.cursor().visible), false);
-        const picture = await page.locator('#console').screenshot();
+        const picture = await page.locator('main').screenshot();
         save_artifact('title-screen.png', picture);
         assert.deepEqual(errors, []);
         await page.close();
@@ -93,6 +93,10 @@ describe('the page', () => {
         const marks = log.filter((interval) => interval.frequency_hz !== 32767);
         assert.equal(marks[0].frequency_hz, 800);
         assert.equal(marks.at(-1).frequency_hz, 825);
+        // At 22 words per minute the elements are shorter than at 20.
+        const shortest = (list) => Math.min(...list.map((interval) => interval.units));
+        const at_825 = marks.findIndex((interval) => interval.frequency_hz === 825);
+        assert.ok(shortest(marks.slice(-3)) < shortest(marks.slice(0, at_825)), 'the speed changed the next tones');
         assert.ok(log.every((interval) => interval.playing), 'the sound played throughout');
         assert.deepEqual(errors, []);
         await page.close();
@@ -144,6 +148,14 @@ describe('the page', () => {
 
     test('a text added through the button is sent to its end and the stop question follows', async () => {
         const { page, errors } = await open_page(browser, site);
+        // A file dropped on the page is added too.
+        const dropped = await page.evaluateHandle(() => {
+            const transfer = new DataTransfer();
+            transfer.items.add(new File(['X'], 'gevallen.txt'));
+            return transfer;
+        });
+        await page.dispatchEvent('body', 'drop', { dataTransfer: dropped });
+        await page.waitForFunction(() => document.getElementById('texts').textContent === 'VORLIK, gevallen.txt');
         const chooser = page.waitForEvent('filechooser');
         await page.locator('#add-files').click();
         await (await chooser).setFiles([{ name: 'oefen.txt', mimeType: 'text/plain', buffer: Buffer.from('ab c\r\n') }]);
@@ -192,6 +204,59 @@ describe('the page', () => {
             return checks;
         });
         assert.deepEqual(prevented, { F9: true, F10: true, ArrowUp: true, ArrowLeft: true, 'Ctrl+c': true, F5: false, 'Ctrl+w': false });
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+});
+
+describe('the page without sound', () => {
+    // The intervals follow each other on the clock, and the flow queued them at the pace at
+    // which they would have sounded.
+    function assert_same_timing(log) {
+        for (let i = 1; i < log.length; ++i)
+            assert.equal(log[i].start_frame, log[i - 1].end_frame, `interval ${i} follows without a gap`);
+        const first = log[1];
+        const last = log.at(-1);
+        const sound_ms = (last.start_frame - first.start_frame) / 48;
+        assert.ok(Math.abs(last.at_ms - first.at_ms - sound_ms) < 60, `queued over ${last.at_ms - first.at_ms} ms, sounding over ${sound_ms} ms`);
+    }
+
+    test('when the browser gives no audio, the exercise runs silently with the same timing and the page says so once', async () => {
+        const context = await browser.newContext();
+        await context.addInitScript(() => { delete window.AudioContext; });
+        const { page, errors } = await open_page(context, site);
+        await start_sending(page, 40);
+        await wait_for_screen(page, (rows) => counter(rows) >= 8, { what: 'eight characters' });
+        const log = await page.evaluate(() => window.quentaro_test.tone_log());
+        assert.ok(log.length > 20 && log.every((interval) => !interval.playing));
+        assert_same_timing(log);
+        const notices = await page.evaluate(() => window.quentaro_test.state.notices);
+        assert.deepEqual(notices, ['The browser gives this page no sound: the exercises run silently, with the same timing.']);
+        assert.deepEqual(errors, []);
+        await context.close();
+    });
+
+    test('while the page is hidden, the silent output takes over with the same timing and the page says so once', async () => {
+        const { page, errors } = await open_page(browser, site);
+        await start_sending(page, 40);
+        const set_hidden = (hidden) => page.evaluate((value) => {
+            Object.defineProperty(document, 'hidden', { configurable: true, get: () => value });
+            document.dispatchEvent(new Event('visibilitychange'));
+        }, hidden);
+        await set_hidden(true);
+        const hidden_from = (await page.evaluate(() => window.quentaro_test.tone_log())).length;
+        await page.waitForTimeout(1500);
+        await set_hidden(false);
+        await page.waitForTimeout(1500);
+        await set_hidden(true);
+        await page.waitForTimeout(300);
+        const log = await page.evaluate(() => window.quentaro_test.tone_log());
+        const silent = log.slice(hidden_from + 1).filter((interval) => !interval.playing);
+        assert.ok(silent.length > 10, 'the intervals queued while hidden were silent');
+        assert_same_timing(silent.slice(0, 10));
+        assert.ok(log.slice(hidden_from).some((interval) => interval.playing), 'the sound came back once the page was shown');
+        const notices = await page.evaluate(() => window.quentaro_test.state.notices);
+        assert.deepEqual(notices, ['No sound while the page is hidden: the exercise goes on silently, with the same timing.']);
         assert.deepEqual(errors, []);
         await page.close();
     });

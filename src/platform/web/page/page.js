@@ -17,7 +17,8 @@ const element = (id) => document.getElementById(id);
 const timings = { start: performance.now(), first_screen: null, updates: 0, last_update: null };
 const state = { running: false, ended: null, notices: [] };
 // With the test hook: every interval that the program's tone output queued.
-const tone_log = test_mode ? [] : null;
+const tone_log = test_mode ? { push: (interval) => intervals_queued.push({ ...interval, at_ms: performance.now() }) } : null;
+const intervals_queued = [];
 
 const wakeup = new Wakeup();
 const tone = new Tone(() => wakeup.notify());
@@ -114,7 +115,7 @@ if (test_mode) {
         tone_stats: () => tone.ask('stats'),
         recording: () => tone.ask('recording'),
         add_text: (name, text) => files.add(name, new TextEncoder().encode(text)),
-        tone_log: () => tone_log,
+        tone_log: () => intervals_queued,
     };
 }
 
