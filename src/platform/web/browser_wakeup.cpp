@@ -28,9 +28,3 @@ std::uint64_t BrowserWakeup::wait(std::uint64_t seen, std::optional<std::int64_t
         ++m_generation;
     return m_generation;
 }
-
-void BrowserWakeup::yield_now()
-{
-    if (sleep_until(0))
-        ++m_generation;
-}

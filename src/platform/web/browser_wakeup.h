@@ -37,10 +37,6 @@ public:
     void add_before_sleep(Hook hook) { m_before_sleep.push_back(std::move(hook)); }
     void add_after_sleep(Hook hook) { m_after_sleep.push_back(std::move(hook)); }
 
-    // Gives the browser a turn without waiting for anything: for work that would otherwise
-    // keep the page from drawing and taking keys.
-    void yield_now();
-
 private:
     // Suspends once; true when a browser event ended the sleep.
     bool sleep_until(std::optional<std::int64_t> deadline_ns);

@@ -63,6 +63,11 @@ function start() {
         platform,
         print: (text) => console.log(text),
         printErr: (text) => console.error(text),
+        // A fault of the program itself (it never should): the page still says that it ended.
+        onAbort: (reason) => {
+            console.error('quentaro: the program stopped:', reason);
+            ended(-1);
+        },
     });
 }
 

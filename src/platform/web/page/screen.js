@@ -86,8 +86,8 @@ export class Screen {
         this.#dark = blink_canvas.getContext('2d');
         this.#blink_canvas = blink_canvas;
         this.#cursor_mark = cursor_mark;
-        this.#blink_timer = new Blinker(BLINK_MS, (on) => { blink_canvas.style.visibility = on ? 'hidden' : 'visible'; });
-        this.#cursor_timer = new Blinker(CURSOR_BLINK_MS, (on) => { cursor_mark.style.visibility = on ? 'visible' : 'hidden'; });
+        this.#blink_timer = new Blinker(BLINK_MS, (on) => { blink_canvas.style.opacity = on ? '0' : '1'; });
+        this.#cursor_timer = new Blinker(CURSOR_BLINK_MS, (on) => { cursor_mark.style.opacity = on ? '1' : '0'; });
         this.#image = this.#context.createImageData(WIDTH, HEIGHT);
         this.#pixels = new Uint32Array(this.#image.data.buffer);
         this.#font = font;
