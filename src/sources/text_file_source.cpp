@@ -5,11 +5,12 @@
 #include "app/session.h"
 #include "app/stop_question.h"
 #include "keying/keyer.h"
-#include "morse/text_character.h"
+#include "sources/file_byte.h"
 
 void open_text_file(Session& session)
 {
     session.place = "opening the text file";
+    session.state.file_bytes = {};
     if (session.state.menu_choice == "3") {
         session.files.open_for_reading(DEMO_FILE_NAME);
         return;
@@ -28,7 +29,7 @@ void text_file_step(Session& session)
     if (!session.files.has_more_byte())
         stop_question(session);
     session.check_keys();
-    MappedCharacter mapped = map_text_character(session.files.read_byte());
+    MappedCharacter mapped = map_file_byte(session.state.file_bytes, session.files.read_byte());
     switch (mapped.verdict) {
     case CharacterVerdict::WordSeparator:
         word_gap(session);

@@ -43,7 +43,17 @@ TEST(TextFileSource, SmallFilesSentShownAndCounted)
         { "carriage return and line feed", "AB\r\n", { "    AB", "" }, 3, 1, 7 },
         { "byte 26 ends the file", "A B\x1A" "CD", { "    A B" }, 2, 1, 6 },
         { "lower case shown upper case", "hello\r\n", { "    HELLO" }, 6, 1, 7 },
-        { "line feeds alone neither gap nor break", "AB\nCD\n", { "    ABCD" }, 4, 0, 6 },
+        { "line feed alone ends the line", "CQ CQ CQ\nDE PA0XYZ", { "    CQ CQ CQ", "DE PA0XYZ" }, 15, 4, 7 },
+        { "carriage return alone ends the line", "AB\rCD", { "    AB", "CD" }, 5, 1, 7 },
+        { "carriage return and line feed: one line end", "A\r\nB", { "    A", "B" }, 3, 1, 7 },
+        { "two line feeds, two line ends", "A\n\nB", { "    A", "", "B" }, 4, 2, 8 },
+        { "line feed then carriage return, two line ends", "A\n\rB", { "    A", "", "B" }, 4, 2, 8 },
+        { "carriage return, carriage return and line feed", "A\r\r\nB", { "    A", "", "B" }, 4, 2, 8 },
+        { "two lines in carriage return and line feed", "A\r\n\r\nB", { "    A", "", "B" }, 4, 2, 8 },
+        { "a byte between carriage return and line feed", "A\r\t\nB", { "    A", "", "B" }, 4, 2, 8 },
+        { "line feed as the first byte", "\nA", { "", "A" }, 2, 1, 7 },
+        { "line feed as the last byte", "AB\n", { "    AB", "" }, 3, 1, 7 },
+        { "carriage return as the last byte", "AB\r", { "    AB", "" }, 3, 1, 7 },
         { "two blanks, two word gaps", "A  B", { "    A  B" }, 2, 2, 6 },
         { "one byte", "A", { "    A" }, 1, 0, 6 },
         { "empty file: straight to the question", "", { "" }, 0, 0, 6 },
@@ -64,6 +74,21 @@ TEST(TextFileSource, SmallFilesSentShownAndCounted)
         EXPECT_EQ(program.trimmed(c.question_row), " Wilt U stoppen <J/N>");
         EXPECT_FALSE(program.files.is_open());
     }
+}
+
+TEST(TextFileSource, EachFileStartsWithoutTheLineEndOfTheFileBefore)
+{
+    // The first file ends in a carriage return; a line feed that opens the next file is a
+    // line end of its own.
+    TempDir dir;
+    SimProgram program;
+    std::int64_t t = program.type("1" + dir.write("first", "A\r").string() + "\r" + "12\r");
+    t = program.type("N", t + SimWorld::SECOND);
+    program.type("1" + dir.write("second", "\nB").string() + "\r" + "12\r", t + SimWorld::SECOND);
+    EXPECT_EQ(program.run(), std::nullopt);
+    EXPECT_EQ(program.trimmed(4), "");
+    EXPECT_EQ(program.trimmed(5), "B");
+    EXPECT_EQ(program.session.state.sent_count, 2);
 }
 
 TEST(TextFileSource, SignsSoundAsTheTableEntryOfTheirGlyph)
