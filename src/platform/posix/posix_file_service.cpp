@@ -5,10 +5,10 @@
 #include <cassert>
 #include <cerrno>
 #include <fcntl.h>
-#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/posix/file_name_check.h"
 #include "platform/service_error.h"
 
 namespace {
@@ -23,7 +23,6 @@ struct FileError {
 constexpr FileError BAD_FILE_NAME_OR_NUMBER { 52, "Bad file name or number" };
 constexpr FileError FILE_NOT_FOUND { 53, "File not found" };
 constexpr FileError INPUT_PAST_END { 62, "Input past end of file" };
-constexpr FileError BAD_FILE_NAME { 64, "Bad file name" };
 constexpr FileError PERMISSION_DENIED { 70, "Permission denied" };
 constexpr FileError ACCESS_ERROR { 75, "Path/File access error" };
 constexpr FileError PATH_NOT_FOUND { 76, "Path not found" };
@@ -34,8 +33,6 @@ bool is_lock_conflict(int error)
 {
     return error == EAGAIN || error == EWOULDBLOCK || error == ETXTBSY;
 }
-
-bool is_letter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // True when the directory part of the name (all before its last "/") exists as a directory.
 bool directory_part_exists(const std::string& name)
@@ -64,24 +61,6 @@ FileError open_failure(const std::string& name, int error)
     if (::stat(name.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
         return ACCESS_ERROR;
     return FILE_NOT_FOUND;
-}
-
-// Refuses a name that no file may have: empty (52), or holding a character that no file name
-// may hold (64). A colon is allowed only after a leading drive letter.
-void check_file_name(const std::string& name)
-{
-    if (name.empty())
-        fail(BAD_FILE_NAME_OR_NUMBER);
-    constexpr std::string_view FORBIDDEN = "\"+,:;<=>[]|*?";
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        auto c = static_cast<unsigned char>(name[i]);
-        if (c < 32 || c == 127)
-            fail(BAD_FILE_NAME);
-        if (c == ':' && i == 1 && is_letter(static_cast<unsigned char>(name[0])))
-            continue;
-        if (FORBIDDEN.find(static_cast<char>(c)) != std::string_view::npos)
-            fail(BAD_FILE_NAME);
-    }
 }
 
 }
