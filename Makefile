@@ -1,7 +1,9 @@
 # The two commands of the README: `make run` and `make test`.
-.PHONY: all deps build run test bench clean
+.PHONY: all deps build run test fuzz bench clean
 
 JOBS ?= $(shell nproc)
+# How long `make fuzz` runs each fuzz target; `make test` runs each for 10 s.
+FUZZ_SECONDS ?= 60
 
 all: build
 
@@ -23,9 +25,18 @@ test:
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	scripts/run-fuzzers.sh 10
+
+fuzz:
+	@scripts/install-deps.sh fuzz
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	scripts/run-fuzzers.sh $(FUZZ_SECONDS)
 
 bench: build
 	@for b in build/bench/*_bench; do echo "== $$b"; $$b; done
 
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-fuzz

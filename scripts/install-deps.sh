@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and running need, when any is missing; with
-# "test", also those of the audio test (a private PulseAudio server with a null sink).
+# "test", also those of the audio test (a private PulseAudio server with a null sink) and of
+# the fuzz targets; with "fuzz", those of the fuzz targets (clang and its libFuzzer runtime).
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,9 @@ packages=(
 )
 if [ "${1:-}" = "test" ]; then
   packages+=(pulseaudio pulseaudio-utils libasound2-plugins)
+fi
+if [ "${1:-}" = "test" ] || [ "${1:-}" = "fuzz" ]; then
+  packages+=(clang-14 libclang-rt-14-dev)
 fi
 
 missing=()

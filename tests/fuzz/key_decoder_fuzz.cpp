@@ -1,0 +1,134 @@
+// Fuzzes the key decoder with bytes and their arrival times, and checks every key it gives.
+// The input is a list of steps, each a control byte and, for a feed, the byte fed:
+//   00tttttt b   feed b, t ms after the step before;
+//   01tttttt b   feed b, t - 32 ns more than the Escape timeout after the step before;
+//   10tttttt     t ms later, flush_if_stale;
+//   11tttttt     at the flush deadline, moved by t - 32 ns (never back in time), flush_if_stale.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "fuzz_check.h"
+#include "platform/key_event.h"
+#include "platform/terminal/key_decoder.h"
+
+namespace {
+
+constexpr std::int64_t MS = 1'000'000;
+constexpr std::int64_t START_NS = 1'000'000 * MS;
+constexpr std::uint8_t ESCAPE = 0x1B;
+
+struct Feed {
+    std::uint8_t byte;
+    std::int64_t at_ns;
+};
+
+bool is_trap_scan_code(std::uint8_t code)
+{
+    for (KeyEvent event : ALL_KEY_EVENTS) {
+        if (trap_scan_code(event) == code)
+            return true;
+    }
+    return false;
+}
+
+// A key is one character, or NUL and a scan code; a trap key always says which it is.
+void check_press(const KeyPress& press)
+{
+    fuzz_check(!press.code.empty(), "a key has a code");
+    fuzz_check(press.code.size() <= 2, "a key is at most NUL and a scan code");
+    if (press.code.size() == 2) {
+        fuzz_check(press.code[0] == '\0', "a two-byte key starts with NUL");
+        auto code = static_cast<std::uint8_t>(press.code[1]);
+        fuzz_check(is_trap_scan_code(code) == press.trap.has_value(), "the scan code of a trap key carries its trap");
+        if (press.trap)
+            fuzz_check(trap_scan_code(*press.trap) == code, "a trap key carries its own scan code");
+    } else {
+        fuzz_check(!press.trap, "a character key is no trap key");
+        fuzz_check(press.code[0] != '\0', "NUL alone is no key");
+        fuzz_check(press.code[0] != '\n', "a line feed arrives as Enter");
+        fuzz_check(press.code[0] != '\x7F', "DEL arrives as Backspace");
+    }
+    fuzz_check(press.is_break == (press.code == "\x03"), "Ctrl+C and only Ctrl+C is the break");
+}
+
+// A flush before the deadline does nothing; one at or after it leaves the decoder at rest.
+void checked_flush(KeyDecoder& decoder, std::int64_t now_ns, std::vector<KeyPress>& presses)
+{
+    std::optional<std::int64_t> deadline = decoder.flush_deadline_ns();
+    std::size_t before = presses.size();
+    decoder.flush_if_stale(now_ns, presses);
+    if (!deadline || now_ns < *deadline) {
+        fuzz_check(presses.size() == before, "nothing is flushed before the deadline");
+        fuzz_check(decoder.flush_deadline_ns() == deadline, "an early flush keeps the deadline");
+    } else {
+        fuzz_check(!decoder.flush_deadline_ns(), "a flush at the deadline returns to rest");
+    }
+}
+
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    KeyDecoder decoder;
+    std::vector<KeyPress> presses;
+    std::vector<Feed> feeds;
+    std::int64_t now_ns = START_NS;
+    std::size_t i = 0;
+    while (i < size) {
+        std::uint8_t control = data[i++];
+        int operation = control >> 6;
+        std::int64_t amount = control & 0x3F;
+        if (operation <= 1) {
+            if (i == size)
+                break;
+            now_ns += operation == 0 ? amount * MS : KeyDecoder::ESCAPE_TIMEOUT_NS + amount - 32;
+            feeds.push_back({ data[i], now_ns });
+            decoder.feed(data[i++], now_ns, presses);
+            std::optional<std::int64_t> deadline = decoder.flush_deadline_ns();
+            fuzz_check(!deadline || *deadline == now_ns + KeyDecoder::ESCAPE_TIMEOUT_NS, "the timeout counts from the last byte");
+        } else if (operation == 2) {
+            now_ns += amount * MS;
+            checked_flush(decoder, now_ns, presses);
+        } else {
+            if (std::optional<std::int64_t> deadline = decoder.flush_deadline_ns())
+                now_ns = std::max(now_ns, *deadline + amount - 32);
+            checked_flush(decoder, now_ns, presses);
+        }
+    }
+    std::int64_t end_ns = now_ns + KeyDecoder::ESCAPE_TIMEOUT_NS;
+    checked_flush(decoder, end_ns, presses);
+    fuzz_check(!decoder.flush_deadline_ns(), "after the timeout the decoder is at rest");
+
+    for (const KeyPress& press : presses)
+        check_press(press);
+    fuzz_check(presses.size() <= feeds.size(), "no key comes from nothing");
+
+    // The same bytes at the same moments without the flushes in between give the same keys:
+    // flushing on a timer never changes what was typed.
+    KeyDecoder unflushed;
+    std::vector<KeyPress> unflushed_presses;
+    for (const Feed& feed : feeds)
+        unflushed.feed(feed.byte, feed.at_ns, unflushed_presses);
+    unflushed.flush_if_stale(end_ns, unflushed_presses);
+    fuzz_check(unflushed_presses == presses, "flushes between the bytes change nothing");
+
+    // Without an Escape every byte is one key, and a printable byte is itself.
+    bool any_escape = false;
+    for (const Feed& feed : feeds)
+        any_escape = any_escape || feed.byte == ESCAPE;
+    if (!any_escape) {
+        fuzz_check(presses.size() == feeds.size(), "without Escape each byte is one key");
+        for (std::size_t k = 0; k < feeds.size(); ++k) {
+            if (feeds[k].byte >= 0x20 && feeds[k].byte <= 0x7E)
+                fuzz_check(presses[k] == KeyPress::character(static_cast<char>(feeds[k].byte)), "a printable byte is its own key");
+        }
+    }
+
+    // At rest, the next byte is a key of its own.
+    std::vector<KeyPress> after;
+    decoder.feed('x', end_ns + 1, after);
+    fuzz_check(after == std::vector<KeyPress> { KeyPress::character('x') }, "at rest a letter is itself");
+    return 0;
+}
