@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of build-fuzz/ at the same time for the given number of seconds
 # (default 60), each from its seeds in tests/fuzz/corpus/ and what it found before in
-# build-fuzz/corpus/. Prints the executions per second of each; fails when a target found a
+# build-fuzz/corpus/, with tests/fuzz/<target>.dict where there is one. Prints the executions per second of each; fails when a target found a
 # crash, a hang or a broken invariant, and names the input that shows it.
 set -euo pipefail
 
@@ -15,7 +15,9 @@ pids=()
 for target in "$build"/tests/fuzz/*_fuzz; do
   name="$(basename "$target" _fuzz)"
   mkdir -p "$build/corpus/$name"
-  "$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+  dictionary=()
+  [ -f "$root/tests/fuzz/$name.dict" ] && dictionary=(-dict="$root/tests/fuzz/$name.dict")
+  "$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 "${dictionary[@]}" \
     -artifact_prefix="$build/artifacts/$name-" \
     "$build/corpus/$name" "$root/tests/fuzz/corpus/$name" >"$build/logs/$name.log" 2>&1 &
   names+=("$name")

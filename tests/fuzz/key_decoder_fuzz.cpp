@@ -1,9 +1,12 @@
 // Fuzzes the key decoder with bytes and their arrival times, and checks every key it gives.
-// The input is a list of steps, each a control byte and, for a feed, the byte fed:
-//   00tttttt b   feed b, t ms after the step before;
-//   01tttttt b   feed b, t - 32 ns more than the Escape timeout after the step before;
-//   10tttttt     t ms later, flush_if_stale;
-//   11tttttt     at the flush deadline, moved by t - 32 ns (never back in time), flush_if_stale.
+// The input is the bytes fed, all at one moment, with the byte 255 marking a step of time:
+//   255 255        feed the byte 255;
+//   255 00tttttt   t ms pass;
+//   255 01tttttt   the Escape timeout passes, and t - 32 ns more;
+//   255 10tttttt   t ms pass, then flush_if_stale;
+//   255 11tttttt   time moves to the flush deadline and t - 32 ns further (never back), then
+//                  flush_if_stale.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -18,6 +21,7 @@ namespace {
 constexpr std::int64_t MS = 1'000'000;
 constexpr std::int64_t START_NS = 1'000'000 * MS;
 constexpr std::uint8_t ESCAPE = 0x1B;
+constexpr std::uint8_t TIME_STEP = 0xFF;
 
 struct Feed {
     std::uint8_t byte;
@@ -75,26 +79,41 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<KeyPress> presses;
     std::vector<Feed> feeds;
     std::int64_t now_ns = START_NS;
-    std::size_t i = 0;
-    while (i < size) {
-        std::uint8_t control = data[i++];
-        int operation = control >> 6;
-        std::int64_t amount = control & 0x3F;
-        if (operation <= 1) {
-            if (i == size)
-                break;
-            now_ns += operation == 0 ? amount * MS : KeyDecoder::ESCAPE_TIMEOUT_NS + amount - 32;
-            feeds.push_back({ data[i], now_ns });
-            decoder.feed(data[i++], now_ns, presses);
-            std::optional<std::int64_t> deadline = decoder.flush_deadline_ns();
-            fuzz_check(!deadline || *deadline == now_ns + KeyDecoder::ESCAPE_TIMEOUT_NS, "the timeout counts from the last byte");
-        } else if (operation == 2) {
+    auto feed_byte = [&](std::uint8_t byte) {
+        feeds.push_back({ byte, now_ns });
+        decoder.feed(byte, now_ns, presses);
+        std::optional<std::int64_t> deadline = decoder.flush_deadline_ns();
+        fuzz_check(!deadline || *deadline == now_ns + KeyDecoder::ESCAPE_TIMEOUT_NS, "the timeout counts from the last byte");
+    };
+    for (std::size_t i = 0; i < size; ++i) {
+        if (data[i] != TIME_STEP) {
+            feed_byte(data[i]);
+            continue;
+        }
+        if (++i == size)
+            break;
+        std::uint8_t step = data[i];
+        if (step == TIME_STEP) {
+            feed_byte(step);
+            continue;
+        }
+        std::int64_t amount = step & 0x3F;
+        switch (step >> 6) {
+        case 0:
+            now_ns += amount * MS;
+            break;
+        case 1:
+            now_ns += KeyDecoder::ESCAPE_TIMEOUT_NS + amount - 32;
+            break;
+        case 2:
             now_ns += amount * MS;
             checked_flush(decoder, now_ns, presses);
-        } else {
+            break;
+        default:
             if (std::optional<std::int64_t> deadline = decoder.flush_deadline_ns())
                 now_ns = std::max(now_ns, *deadline + amount - 32);
             checked_flush(decoder, now_ns, presses);
+            break;
         }
     }
     std::int64_t end_ns = now_ns + KeyDecoder::ESCAPE_TIMEOUT_NS;

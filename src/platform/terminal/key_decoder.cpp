@@ -77,9 +77,11 @@ std::optional<KeyPress> numbered_key(int number)
     }
 }
 
-// The number before the first ';' of the parameters, or -1 when there is none.
+// The number before the first ';' of the parameters, or -1 when there is none or it is larger
+// than any key's, so that a long number can never wrap round onto one.
 int first_parameter(const std::string& parameters)
 {
+    constexpr int LARGEST_KEY_NUMBER = 34;
     int value = -1;
     for (char c : parameters) {
         if (c == ';')
@@ -87,6 +89,8 @@ int first_parameter(const std::string& parameters)
         if (c < '0' || c > '9')
             return -1;
         value = (value < 0 ? 0 : value * 10) + (c - '0');
+        if (value > LARGEST_KEY_NUMBER)
+            return -1;
     }
     return value;
 }
