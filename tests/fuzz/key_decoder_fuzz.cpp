@@ -126,12 +126,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The same bytes at the same moments without the flushes in between give the same keys:
     // flushing on a timer never changes what was typed.
+    // Where the Escape timeout passed between two bytes, the decoder starts afresh: what follows
+    // decodes as it would from a new decoder.
     KeyDecoder unflushed;
     std::vector<KeyPress> unflushed_presses;
-    for (const Feed& feed : feeds)
-        unflushed.feed(feed.byte, feed.at_ns, unflushed_presses);
+    std::vector<std::size_t> fresh_feeds { 0 };
+    std::vector<std::size_t> fresh_presses { 0 };
+    for (std::size_t k = 0; k < feeds.size(); ++k) {
+        if (k > 0 && feeds[k].at_ns - feeds[k - 1].at_ns >= KeyDecoder::ESCAPE_TIMEOUT_NS) {
+            unflushed.flush_if_stale(feeds[k].at_ns, unflushed_presses);
+            fresh_feeds.push_back(k);
+            fresh_presses.push_back(unflushed_presses.size());
+        }
+        unflushed.feed(feeds[k].byte, feeds[k].at_ns, unflushed_presses);
+    }
     unflushed.flush_if_stale(end_ns, unflushed_presses);
     fuzz_check(unflushed_presses == presses, "flushes between the bytes change nothing");
+    fresh_feeds.push_back(feeds.size());
+    fresh_presses.push_back(presses.size());
+    for (std::size_t part = 0; part + 1 < fresh_feeds.size(); ++part) {
+        KeyDecoder fresh;
+        std::vector<KeyPress> fresh_part;
+        for (std::size_t k = fresh_feeds[part]; k < fresh_feeds[part + 1]; ++k)
+            fresh.feed(feeds[k].byte, feeds[k].at_ns, fresh_part);
+        fresh.flush_if_stale(end_ns, fresh_part);
+        auto begin = presses.begin() + static_cast<std::ptrdiff_t>(fresh_presses[part]);
+        auto end = presses.begin() + static_cast<std::ptrdiff_t>(fresh_presses[part + 1]);
+        fuzz_check(std::equal(begin, end, fresh_part.begin(), fresh_part.end()), "after the timeout the decoder starts afresh");
+    }
 
     // Without an Escape every byte is one key, and a printable byte is itself.
     bool any_escape = false;
