@@ -17,7 +17,7 @@ for target in "$build"/tests/fuzz/*_fuzz; do
   mkdir -p "$build/corpus/$name"
   dictionary=()
   [ -f "$root/tests/fuzz/$name.dict" ] && dictionary=(-dict="$root/tests/fuzz/$name.dict")
-  "$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 "${dictionary[@]}" \
+  "$target" -max_total_time="$seconds" -max_len=1024 -timeout=10 -print_final_stats=1 "${dictionary[@]}" \
     -artifact_prefix="$build/artifacts/$name-" \
     "$build/corpus/$name" "$root/tests/fuzz/corpus/$name" >"$build/logs/$name.log" 2>&1 &
   names+=("$name")
