@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of build-fuzz/ at the same time for the given number of seconds
 # (default 60), each from its seeds in tests/fuzz/corpus/ and what it found before in
-# build-fuzz/corpus/, with tests/fuzz/<target>.dict where there is one. Prints the executions per second of each; fails when a target found a
-# crash, a hang or a broken invariant, and names the input that shows it.
+# build-fuzz/corpus/, with tests/fuzz/<target>.dict where there is one. Prints the executions
+# per second of each; fails when a target found a crash, a hang or a broken invariant, and
+# names the input that shows it.
 set -euo pipefail
 
 seconds="${1:-60}"
