@@ -297,7 +297,7 @@ std::int64_t AlsaToneOutput::safe_end() const
 {
     // The samples from here on depend on what follows the last queued interval: its release
     // edge, or the rising edge of the next one.
-    return m_audio_end - 2 * TONE_HALF_EDGE_SAMPLES;
+    return m_audio_end - 2 * std::int64_t { TONE_HALF_EDGE_SAMPLES };
 }
 
 std::int64_t AlsaToneOutput::write_target(std::int64_t heard) const
