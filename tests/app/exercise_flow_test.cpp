@@ -146,7 +146,7 @@ TEST(RandomGroups, TwelveGroupsToALineAndThe61stCharacterAtColumn5)
 
 TEST(FatalErrorReport, TrappedKeysAndCtrlCEndTheWaitToo)
 {
-    for (KeyPress key : { KeyPress::trapped(KeyEvent::Stop), KeyPress::ctrl_break(), KeyPress::character('q') }) {
+    for (const KeyPress& key : { KeyPress::trapped(KeyEvent::Stop), KeyPress::ctrl_break(), KeyPress::character('q') }) {
         SCOPED_TRACE(key.code);
         SimProgram program;
         std::int64_t t = program.type("1" "no-such-file\r");
