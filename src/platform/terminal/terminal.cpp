@@ -298,7 +298,8 @@ bool Terminal::Impl::start(std::string& error)
     ::leaveok(stdscr, TRUE);
     ::curs_set(0);
     char* smcup = ::tigetstr("smcup");
-    alternate_screen = smcup && smcup != reinterpret_cast<char*>(-1) && *smcup;
+    // tigetstr() gives (char*)-1 for a name that is not a string capability.
+    alternate_screen = smcup && smcup != reinterpret_cast<char*>(-1) && *smcup;  // NOLINT(performance-no-int-to-ptr)
 
     if (::has_colors() && ::start_color() == OK) {
         // Pair 0 becomes the terminal's own colours: ncurses puts it back after every
