@@ -1,5 +1,5 @@
 # The two commands of the README: `make run` and `make test`.
-.PHONY: all deps build run test bench clean
+.PHONY: all deps build run test bench format lint clean
 
 JOBS ?= $(shell nproc)
 
@@ -26,6 +26,16 @@ test:
 
 bench: build
 	@for b in build/bench/*_bench; do echo "== $$b"; $$b; done
+
+# The house style of .clang-format, applied to the tree in place.
+format:
+	@scripts/install-deps.sh format
+	@find src tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format -i
+
+# clang-tidy with the checks of .clang-tidy; fails on any finding.
+lint:
+	@scripts/install-deps.sh lint
+	@scripts/lint.sh $(JOBS)
 
 clean:
 	rm -rf build build-asan

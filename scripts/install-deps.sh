@@ -1,15 +1,59 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and running need, when any is missing; with
-# "test", also those of the audio test (a private PulseAudio server with a null sink).
+# "test", also those of the audio test (a private PulseAudio server with a null sink); with
+# "lint", also clang-tidy; with "format", only clang-format. Without dpkg and apt-get it names
+# what to install and stops.
 set -euo pipefail
 
-packages=(
+build_packages=(
   g++ cmake ninja-build make pkg-config
   libncurses-dev libasound2-dev
   libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
 )
-if [ "${1:-}" = "test" ]; then
-  packages+=(pulseaudio pulseaudio-utils libasound2-plugins)
+# The same, named for other systems' package managers.
+build_needs=(
+  "g++ with C++20 support (the project is built with g++ 12)"
+  "CMake 3.25 or newer, Ninja, make and pkg-config"
+  "ncurses with wide-character support, development files (ncursesw)"
+  "ALSA, development files (alsa-lib)"
+  "GoogleTest and GoogleMock, development files"
+  "Google Benchmark, development files"
+  "libvterm, development files"
+)
+
+mode=${1:-}
+case "$mode" in
+  "")
+    packages=("${build_packages[@]}")
+    needs=("${build_needs[@]}")
+    ;;
+  test)
+    packages=("${build_packages[@]}" pulseaudio pulseaudio-utils libasound2-plugins)
+    needs=("${build_needs[@]}" "PulseAudio with pactl, and ALSA's PulseAudio plugin (alsa-plugins)")
+    ;;
+  lint)
+    packages=("${build_packages[@]}" clang-tidy)
+    needs=("${build_needs[@]}" "clang-tidy (with run-clang-tidy)")
+    ;;
+  format)
+    packages=(clang-format)
+    needs=("clang-format")
+    ;;
+  *)
+    echo "usage: $0 [test|lint|format]" >&2
+    exit 2
+    ;;
+esac
+
+if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
+  echo "error: this script installs Debian packages, and this system has no dpkg or apt-get." >&2
+  echo "Install these with your system's package manager:" >&2
+  for need in "${needs[@]}"; do
+    echo "  - $need" >&2
+  done
+  echo "Then build and test with the CMake presets directly:" >&2
+  echo "  cmake --preset default && cmake --build --preset default && ctest --preset default" >&2
+  exit 1
 fi
 
 missing=()

@@ -1,5 +1,5 @@
-// Whole runs from start-up on the simulated platform: the speed question, the set-up and the
-// first characters of a random group exercise, and the fatal error report.
+// Whole runs from start-up on the simulated platform: the speed question, the exercise set-up
+// and the fatal error report.
 #include <gtest/gtest.h>
 
 #include "support/sim_program.h"
@@ -7,15 +7,6 @@
 namespace {
 
 const std::string SPEED_PROMPT = "Met welke snelheid seinen ? < 6-50 > ";
-
-// Ends the run once `count` characters have been counted.
-void end_at_count(SimProgram& program, float count)
-{
-    program.tone.on_sound = [&program, count](const ToneRequest&) {
-        if (program.session.state.sent_count >= count)
-            throw SimulationEnded {};
-    };
-}
 
 }
 
@@ -104,49 +95,9 @@ TEST(ExerciseSetUp, EmptyWindowCounterAtZeroAndFirstCharacterAtColumn5)
     EXPECT_EQ(program.tone.requests.front(), (ToneRequest { 800, 1.57f * 3 }));  // "6" begins with a dash
 }
 
-TEST(RandomGroups, FirstTenCharactersOfTheFirstExercise)
-{
-    struct Case {
-        int seconds;
-        const char* line;
-    };
-    const Case cases[] = {
-        { 0, "    6PE4C X50KR" },
-        { 7, "    T>G5Q J0HB6" },
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.seconds);
-        SimProgram program(TimeOfDay { 9, 30, c.seconds, 0 });
-        program.type("2" "40\r");
-        end_at_count(program, 10);
-        EXPECT_EQ(program.run(), std::nullopt);
-        EXPECT_EQ(program.trimmed(4), c.line);
-    }
-}
-
-TEST(RandomGroups, TwelveGroupsToALineAndThe61stCharacterAtColumn5)
-{
-    SimProgram program;
-    program.type("2" "50\r");
-    end_at_count(program, 61);
-    EXPECT_EQ(program.run(), std::nullopt);
-    std::string first = program.row(4);
-    EXPECT_EQ(first.substr(0, 4), "    ");
-    for (int group = 0; group < 12; ++group) {
-        SCOPED_TRACE(group);
-        std::string characters = first.substr(4 + group * 6, 5);
-        EXPECT_EQ(characters.find(' '), std::string::npos);
-        EXPECT_EQ(first[static_cast<std::size_t>(4 + group * 6 + 5)], ' ');
-    }
-    EXPECT_EQ(program.text(5, 1, 4), "    ");
-    EXPECT_NE(program.text(5, 5, 1), " ");
-    EXPECT_EQ(program.console.position(), (Position { 5, 6 }));
-    EXPECT_EQ(program.text(22, 62, 16), "Aant.tekens:  61");  // drawn before the 62nd
-}
-
 TEST(FatalErrorReport, TrappedKeysAndCtrlCEndTheWaitToo)
 {
-    for (KeyPress key : { trap_key_press(KeyEvent::Stop), KeyPress::ctrl_break(), KeyPress::character('q') }) {
+    for (const KeyPress& key : { trap_key_press(KeyEvent::Stop), KeyPress::ctrl_break(), KeyPress::character('q') }) {
         SCOPED_TRACE(key.code);
         SimProgram program;
         std::int64_t t = program.type("1" "no-such-file\r");

@@ -17,7 +17,7 @@ struct Fixture {
     KeyControls controls { world.keyboard() };
     std::vector<KeyEvent> ran;
 
-    void arm(KeyEvent event, std::function<void()> extra = {})
+    void arm(KeyEvent event, const std::function<void()>& extra = {})
     {
         controls.arm_key(event, [this, event, extra] {
             ran.push_back(event);

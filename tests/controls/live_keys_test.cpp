@@ -74,7 +74,7 @@ TEST(SpeedKeys, AutoRepeatGivesAtMostAboutOneStepPerInterval)
     Sending s;
     std::int64_t start = s.typed_ns + 10 * MS;
     for (int i = 0; i < 100; ++i)  // held for 3 s at 33 presses a second
-        s.program.press_trap(start + i * 30 * MS, KeyEvent::SpeedUp);
+        s.program.press_trap(start + i * (30 * MS), KeyEvent::SpeedUp);
     s.run_until(start + 3000 * MS);
     int rise = s.program.session.state.speed_wpm - 12;
     std::size_t intervals = s.requests().size();

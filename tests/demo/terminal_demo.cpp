@@ -80,7 +80,8 @@ std::string padded(std::string text)
 
 }
 
-int main(int argc, char** argv)
+// 't' lets an exception leave main on purpose.
+int main(int argc, char** argv)  // NOLINT(bugprone-exception-escape)
 {
     bool trap = false;
     std::string stop_file;

@@ -130,12 +130,14 @@ PtyProgram::PtyProgram(const PtyOptions& options)
             environment.emplace_back(text);
     }
     for (const auto& [name, value] : settings)
-        environment.push_back(name + "=" + value);
+        environment.emplace_back(name).append("=").append(value);
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (auto& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
     std::vector<char*> envp;
+    envp.reserve(environment.size() + 1);
     for (auto& entry : environment)
         envp.push_back(entry.data());
     envp.push_back(nullptr);

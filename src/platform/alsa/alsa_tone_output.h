@@ -19,7 +19,8 @@
 #include "platform/tone/tone_synth.h"
 #include "platform/wakeup.h"
 
-struct _snd_pcm;
+// ALSA's own name of snd_pcm_t, so that this header needs no ALSA header.
+struct _snd_pcm;  // NOLINT(bugprone-reserved-identifier)
 
 // THREADING: the program's flow calls sound(); the audio thread renders the schedule and
 // writes the device; stop_now() may come from any thread. All three meet under m_mutex, which

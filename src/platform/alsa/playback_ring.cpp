@@ -64,7 +64,7 @@ std::int64_t PlaybackRing::safe_end() const
 {
     // The samples from here on depend on what follows the last queued interval: its release
     // edge, or the rising edge of the next one.
-    return m_audio_end - 2 * TONE_HALF_EDGE_SAMPLES;
+    return m_audio_end - 2 * std::int64_t { TONE_HALF_EDGE_SAMPLES };
 }
 
 std::optional<std::int64_t> PlaybackRing::wait_deadline_ns(std::int64_t ready, std::int64_t heard, std::int64_t now_ns) const

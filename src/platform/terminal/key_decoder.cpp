@@ -110,13 +110,11 @@ void KeyDecoder::feed(std::uint8_t byte, std::int64_t now_ns, std::vector<KeyPre
             m_state = State::LinuxFunction;
         } else if (byte >= 0x30 && byte <= 0x3F) {
             add_parameter(byte);
-        } else if (byte == '$') {
+        } else if (byte == '$' || (byte >= 0x40 && byte <= 0x7E)) {
             // rxvt ends Shift+function keys with '$', an intermediate byte elsewhere.
             finish_control_sequence(byte, presses);
         } else if (byte >= 0x20 && byte <= 0x2F) {
             m_unusable = true;
-        } else if (byte >= 0x40 && byte <= 0x7E) {
-            finish_control_sequence(byte, presses);
         } else {
             abandon(byte, presses);
         }

@@ -69,7 +69,7 @@ bool TerminalRenderer::open(const char* term, std::string& error)
     ::leaveok(stdscr, TRUE);
     ::curs_set(0);
     char* smcup = ::tigetstr("smcup");
-    m_alternate_screen = smcup && smcup != reinterpret_cast<char*>(-1) && *smcup;
+    m_alternate_screen = smcup && smcup != reinterpret_cast<char*>(-1) && *smcup;  // NOLINT(performance-no-int-to-ptr)
     set_up_colours();
     apply_size();
     return true;
