@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and running need, when any is missing; with
-# "test", also those of the audio test (a private PulseAudio server with a null sink).
+# Installs the Debian packages that building and running the program need, when any is
+# missing; with "test", also those of the tests (GoogleTest, Google Benchmark, libvterm, the
+# audio test's private PulseAudio server, and the tools that check the package and the
+# manual page); with "deb", those that build and check the Debian package.
 set -euo pipefail
 
 packages=(
   g++ cmake ninja-build make pkg-config
   libncurses-dev libasound2-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
 )
-if [ "${1:-}" = "test" ]; then
-  packages+=(pulseaudio pulseaudio-utils libasound2-plugins)
-fi
+package_tools=(dpkg-dev file lintian)
+case "${1:-}" in
+  "") ;;
+  test) packages+=(
+    libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
+    pulseaudio pulseaudio-utils libasound2-plugins
+    "${package_tools[@]}" mandoc groff man-db
+  ) ;;
+  deb) packages+=("${package_tools[@]}") ;;
+  *) echo "usage: $0 [test|deb]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
