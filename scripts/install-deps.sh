@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and running need, when any is missing; with
-# "test", also those of the audio test (a private PulseAudio server with a null sink); with
-# "lint", also clang-tidy; with "format", only clang-format. Without dpkg and apt-get it names
-# what to install and stops.
+# Installs the Debian packages that building and running the program need, when any is
+# missing. With a mode, also those of:
+#   test    the tests (GoogleTest, Google Benchmark, libvterm, the audio test's private
+#           PulseAudio server, and the tools that check the package and the manual page)
+#   deb     building and checking the Debian package
+#   lint    clang-tidy
+#   format  only clang-format
+# Without dpkg and apt-get it names what to install and stops.
 set -euo pipefail
 
 build_packages=(
   g++ cmake ninja-build make pkg-config
   libncurses-dev libasound2-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
 )
 # The same, named for other systems' package managers.
 build_needs=(
@@ -16,10 +19,15 @@ build_needs=(
   "CMake 3.25 or newer, Ninja, make and pkg-config"
   "ncurses with wide-character support, development files (ncursesw)"
   "ALSA, development files (alsa-lib)"
+)
+test_needs=(
   "GoogleTest and GoogleMock, development files"
   "Google Benchmark, development files"
   "libvterm, development files"
+  "PulseAudio with pactl, and ALSA's PulseAudio plugin (alsa-plugins)"
+  "mandoc, groff and man-db (the manual page's checks)"
 )
+package_tools=(dpkg-dev file lintian)
 
 mode=${1:-}
 case "$mode" in
@@ -28,19 +36,26 @@ case "$mode" in
     needs=("${build_needs[@]}")
     ;;
   test)
-    packages=("${build_packages[@]}" pulseaudio pulseaudio-utils libasound2-plugins)
-    needs=("${build_needs[@]}" "PulseAudio with pactl, and ALSA's PulseAudio plugin (alsa-plugins)")
+    packages=("${build_packages[@]}"
+      libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
+      pulseaudio pulseaudio-utils libasound2-plugins
+      "${package_tools[@]}" mandoc groff man-db)
+    needs=("${build_needs[@]}" "${test_needs[@]}")
+    ;;
+  deb)
+    packages=("${build_packages[@]}" "${package_tools[@]}")
+    needs=("${build_needs[@]}" "Debian's dpkg-dev and lintian")
     ;;
   lint)
-    packages=("${build_packages[@]}" clang-tidy)
-    needs=("${build_needs[@]}" "clang-tidy (with run-clang-tidy)")
+    packages=("${build_packages[@]}" libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev clang-tidy)
+    needs=("${build_needs[@]}" "${test_needs[@]}" "clang-tidy (with run-clang-tidy)")
     ;;
   format)
     packages=(clang-format)
     needs=("clang-format")
     ;;
   *)
-    echo "usage: $0 [test|lint|format]" >&2
+    echo "usage: $0 [test|deb|lint|format]" >&2
     exit 2
     ;;
 esac

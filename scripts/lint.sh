@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${1:-$(nproc)}
 
-cmake --preset default >/dev/null
+cmake --preset default -DQUENTARO_TESTS=ON >/dev/null
 start_s=$(date +%s)
 # run-clang-tidy prints each invocation and clang-tidy's count of (suppressed) warnings in
 # headers outside the project; only the findings are of interest.

@@ -106,6 +106,45 @@ TEST(TextFileSource, DemonstrationFileFromTheCurrentDirectory)
     EXPECT_EQ(program.session.state.sent_count, 3);
 }
 
+TEST(TextFileSource, DemonstrationFileFromTheFirstPlaceThatHasOne)
+{
+    TempDir dir;
+    std::string first = dir.write("first", "TT").string();
+    std::string second = dir.write("second", "EE").string();
+    std::string missing = (dir.path() / "missing").string();
+    std::string no_folder = (dir.path() / "no-folder" / "VORLIK").string();
+    std::string folder = (dir.path() / "folder").string();
+    std::filesystem::create_directory(folder);
+    struct Case {
+        const char* name;
+        std::vector<std::string> paths;
+        const char* sent;     // row 4, or nothing when the report comes instead
+        const char* failure;  // the report's message
+    };
+    const Case cases[] = {
+        { "the first wins", { first, second }, "    TT", nullptr },
+        { "a missing file is passed over", { missing, second }, "    EE", nullptr },
+        { "a missing folder is passed over", { no_folder, missing, first }, "    TT", nullptr },
+        { "one that is there but cannot be read is reported", { folder, second }, nullptr, "Path/File access error" },
+        { "none there: the failure of the first", { missing, no_folder }, nullptr, "File not found" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimProgram program;
+        program.session.demo_text_paths = c.paths;
+        std::int64_t t = program.type("3" "12\r");
+        program.world.script_key(t + SimWorld::SECOND, KeyPress::character(' '));
+        auto status = program.run();
+        if (c.sent) {
+            EXPECT_EQ(status, std::nullopt);
+            EXPECT_EQ(program.trimmed(4), c.sent);
+        } else {
+            EXPECT_EQ(status, 1);
+            EXPECT_GT(program.find_row(std::string(c.failure) + " in opening the text file"), 0) << program.trimmed(17);
+        }
+    }
+}
+
 TEST(TextFileSource, FileNameFailuresEndThroughTheReport)
 {
     TempDir dir;

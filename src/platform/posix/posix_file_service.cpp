@@ -21,12 +21,12 @@ struct FileError {
 };
 
 constexpr FileError BAD_FILE_NAME_OR_NUMBER { 52, "Bad file name or number" };
-constexpr FileError FILE_NOT_FOUND { 53, "File not found" };
+constexpr FileError FILE_NOT_FOUND { FILE_NOT_FOUND_NUMBER, "File not found" };
 constexpr FileError INPUT_PAST_END { 62, "Input past end of file" };
 constexpr FileError BAD_FILE_NAME { 64, "Bad file name" };
 constexpr FileError PERMISSION_DENIED { 70, "Permission denied" };
 constexpr FileError ACCESS_ERROR { 75, "Path/File access error" };
-constexpr FileError PATH_NOT_FOUND { 76, "Path not found" };
+constexpr FileError PATH_NOT_FOUND { PATH_NOT_FOUND_NUMBER, "Path not found" };
 
 [[noreturn]] void fail(const FileError& error) { throw ServiceError(error.message, error.number); }
 
