@@ -50,8 +50,8 @@ std::string shown(std::string_view argument)
 
 }
 
-std::optional<int> answer_command_line(std::span<const std::string_view> arguments, std::string_view version,
-    std::ostream& out, std::ostream& err)
+std::optional<int> answer_command_line(
+    std::span<const std::string_view> arguments, std::string_view version, std::ostream& out, std::ostream& err)
 {
     if (arguments.empty())
         return std::nullopt;

@@ -12,5 +12,5 @@ inline constexpr int BAD_ARGUMENT_EXIT_STATUS = 2;
 // Answers `arguments` (without the program's name): prints the help or the version to `out`
 // and gives 0, or prints a one-line error with a hint to `err` and gives
 // BAD_ARGUMENT_EXIT_STATUS. Gives nothing when there are no arguments and the program runs.
-std::optional<int> answer_command_line(std::span<const std::string_view> arguments, std::string_view version,
-    std::ostream& out, std::ostream& err);
+std::optional<int> answer_command_line(
+    std::span<const std::string_view> arguments, std::string_view version, std::ostream& out, std::ostream& err);

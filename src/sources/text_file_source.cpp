@@ -9,18 +9,15 @@
 #include "app/stop_question.h"
 #include "keying/keyer.h"
 #include "morse/text_character.h"
-#include "screen/layout.h"
 #include "platform/service_error.h"
 #include "platform/text_file.h"
+#include "screen/layout.h"
 
 namespace {
 
 // The file errors that mean that nothing is there by that name ("File not found",
 // "Path not found"), after which the next place is tried.
-bool is_missing(const ServiceError& error)
-{
-    return error.number() == FILE_NOT_FOUND_NUMBER || error.number() == PATH_NOT_FOUND_NUMBER;
-}
+bool is_missing(const ServiceError& error) { return error.number() == FILE_NOT_FOUND_NUMBER || error.number() == PATH_NOT_FOUND_NUMBER; }
 
 void open_demo_text(Session& session)
 {
@@ -66,14 +63,9 @@ void text_file_step(Session& session)
     session.check_keys();
     MappedCharacter mapped = map_text_character(session.files.read_byte());
     switch (mapped.verdict) {
-    case CharacterVerdict::WordSeparator:
-        word_gap(session);
-        break;
-    case CharacterVerdict::Send:
-        send_entry(session, mapped.index);
-        break;
-    case CharacterVerdict::Skip:
-        return;
+    case CharacterVerdict::WordSeparator: word_gap(session); break;
+    case CharacterVerdict::Send: send_entry(session, mapped.index); break;
+    case CharacterVerdict::Skip: return;
     }
     session.console.print(std::string(1, static_cast<char>(mapped.shown)));
     session.check_keys();

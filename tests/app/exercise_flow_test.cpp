@@ -13,7 +13,8 @@ const std::string SPEED_PROMPT = "Met welke snelheid seinen ? < 6-50 > ";
 TEST(SpeedQuestion, PromptAtRow19TypingFromColumn49)
 {
     SimProgram program;
-    program.type("2" "12");
+    program.type("2"
+                 "12");
     EXPECT_EQ(program.run(), std::nullopt);
     EXPECT_EQ(program.text(19, 12, 39), SPEED_PROMPT + "12");
     EXPECT_EQ(program.text(19, 49, 2), "12");
@@ -72,7 +73,10 @@ TEST(SpeedQuestion, AcceptedAndRejectedLines)
 TEST(SpeedQuestion, RejectedLineThenAcceptedOne)
 {
     SimProgram program;
-    program.type("2" "abc\r" "\r" "15\r");
+    program.type("2"
+                 "abc\r"
+                 "\r"
+                 "15\r");
     program.end_after_requests(1);
     EXPECT_EQ(program.run(), std::nullopt);
     EXPECT_EQ(program.session.state.speed_wpm, 15);
@@ -81,7 +85,8 @@ TEST(SpeedQuestion, RejectedLineThenAcceptedOne)
 TEST(ExerciseSetUp, EmptyWindowCounterAtZeroAndFirstCharacterAtColumn5)
 {
     SimProgram program(TimeOfDay { 12, 0, 0, 0 });
-    program.type("2" "12\r");
+    program.type("2"
+                 "12\r");
     program.end_after_requests(1);
     EXPECT_EQ(program.run(), std::nullopt);
     for (int row = 4; row <= 21; ++row)
@@ -100,7 +105,8 @@ TEST(FatalErrorReport, TrappedKeysAndCtrlCEndTheWaitToo)
     for (const KeyPress& key : { trap_key_press(KeyEvent::Stop), KeyPress::ctrl_break(), KeyPress::character('q') }) {
         SCOPED_TRACE(key.code);
         SimProgram program;
-        std::int64_t t = program.type("1" "no-such-file\r");
+        std::int64_t t = program.type("1"
+                                      "no-such-file\r");
         program.world.script_key(t + 100 * SimWorld::MS, KeyPress::character('x'));  // dropped in the delay
         program.world.script_key(t + 5 * SimWorld::SECOND, key);
         EXPECT_EQ(program.run(), 1);
@@ -111,7 +117,8 @@ TEST(FatalErrorReport, TrappedKeysAndCtrlCEndTheWaitToo)
 TEST(FatalErrorReport, MessageKeyWaitAndExitStatus)
 {
     SimProgram program;
-    std::int64_t t = program.type("1" "no-such-file\r");
+    std::int64_t t = program.type("1"
+                                  "no-such-file\r");
     program.world.script_key(t + 5 * SimWorld::SECOND, KeyPress::character('x'));
     EXPECT_EQ(program.run(), 1);
     // Below the typed name: a line break, the message with its location, an empty line and

@@ -6,9 +6,9 @@
 
 #include "controls/key_controls.h"
 #include "platform/console.h"
-#include "platform/terminal/key_decoder.h"
 #include "platform/service_error.h"
 #include "platform/sim/sim_world.h"
+#include "platform/terminal/key_decoder.h"
 
 namespace {
 
@@ -46,7 +46,11 @@ TEST(KeyControls, UnarmedKeysGoToTheBufferArmedOnesNever)
 // acts as its event, every other key reaches the buffer.
 TEST(KeyControls, TheSixKeysActWithAnyModifierAndNoOtherKeyDoes)
 {
-    struct Case { const char* name; std::string bytes; std::optional<KeyEvent> event; };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::optional<KeyEvent> event;
+    };
     const Case cases[] = {
         { "F9", "\x1b[20~", KeyEvent::Pause },
         { "Shift+F9", "\x1b[20;2~", KeyEvent::Pause },

@@ -27,10 +27,7 @@ struct Sending {
     std::string status() const { return program.text(23, 1, 80); }
 };
 
-std::string status_for(std::int16_t tone_hz, std::int16_t char_speed_wpm)
-{
-    return compose_status_line(tone_hz, char_speed_wpm);
-}
+std::string status_for(std::int16_t tone_hz, std::int16_t char_speed_wpm) { return compose_status_line(tone_hz, char_speed_wpm); }
 
 }
 
@@ -95,9 +92,9 @@ TEST(SpeedKeys, StepTakenRightAfterTheFirstElementAppliesFromTheNextRequest)
     s.program.press_trap((first.requested_ns + first.returned_ns) / 2, KeyEvent::SpeedUp);
     s.run_until(reference.typed_ns + 5 * SimWorld::SECOND);
     const float dot_13 = compute_timing(13).dot_ticks;
-    EXPECT_EQ(s.requests()[11].duration_ticks, 1.57f);     // the dot already requested
-    EXPECT_EQ(s.requests()[12].duration_ticks, dot_13);    // its element gap
-    EXPECT_EQ(s.requests()[13].duration_ticks, 3 * dot_13);// the next dash
+    EXPECT_EQ(s.requests()[11].duration_ticks, 1.57f);                           // the dot already requested
+    EXPECT_EQ(s.requests()[12].duration_ticks, dot_13);                          // its element gap
+    EXPECT_EQ(s.requests()[13].duration_ticks, 3 * dot_13);                      // the next dash
     EXPECT_EQ(s.requests()[19].duration_ticks, static_cast<float>(3 * dot_13));  // the character gap
 }
 

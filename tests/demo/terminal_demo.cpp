@@ -10,10 +10,10 @@
 #include <unistd.h>
 
 #include "controls/key_event.h"
+#include "platform/console.h"
 #include "platform/posix/system_clock.h"
 #include "platform/posix/thread_wakeup.h"
 #include "platform/terminal/blocking_keyboard.h"
-#include "platform/console.h"
 #include "platform/terminal/terminal.h"
 
 namespace {

@@ -68,8 +68,8 @@ void send_demo_text(const fs::path& binary, const fs::path& folder, const std::s
 TEST(Installation, InstalledProgramSendsItsOwnTextFromAnyFolderAndUninstallsCleanly)
 {
     TempDir root;
-    CommandResult install = run_command({ QUENTARO_CMAKE, "--install", QUENTARO_BUILD_DIR },
-        with_environment("DESTDIR", root.path().string()));
+    CommandResult install = run_command(
+        { QUENTARO_CMAKE, "--install", QUENTARO_BUILD_DIR }, with_environment("DESTDIR", root.path().string()));
     ASSERT_EQ(install.status, ExitStatus::exited(0)) << install.out << install.err;
     // Read at once: the next installation from this build writes it anew.
     std::string manifest_text = contents(fs::path(QUENTARO_BUILD_DIR) / "install_manifest.txt");

@@ -62,8 +62,8 @@ TEST(DebianPackage, BuildsCleanHoldsTheInstallationAndNamesItsLibraries)
 
     // The package's build installed into a folder of ours: the same files, two compressed.
     TempDir root;
-    CommandResult install = run_command({ QUENTARO_CMAKE, "--install", (source / "build-deb").string() },
-        with_environment("DESTDIR", root.path().string()));
+    CommandResult install = run_command(
+        { QUENTARO_CMAKE, "--install", (source / "build-deb").string() }, with_environment("DESTDIR", root.path().string()));
     ASSERT_EQ(install.status, ExitStatus::exited(0)) << install.err;
     std::set<std::string> expected;
     for (std::string file : files_under(root.path())) {

@@ -94,11 +94,11 @@ TEST(SvgScreen, EachCellInItsColourWithItsGlyph)
         console.print(glyphs);
     };
     put(1, 1, 14, 4, "A<&>\"");
-    put(2, 80, 15, 1, "\x18");        // the arrow up
+    put(2, 80, 15, 1, "\x18");                    // the arrow up
     put(3, 3, 14, 1, std::string("\0\xFF ", 3));  // blanks of three kinds: only the colour shows
-    put(10, 40, 4, 7, "\xDB\xDB");    // full blocks: the cell in the foreground colour
-    put(12, 5, 31, 2, "X");           // blinking white on green
-    put(24, 1, 0, 7, "\xB0");         // a shade, drawn as a glyph in black
+    put(10, 40, 4, 7, "\xDB\xDB");                // full blocks: the cell in the foreground colour
+    put(12, 5, 31, 2, "X");                       // blinking white on green
+    put(24, 1, 0, 7, "\xB0");                     // a shade, drawn as a glyph in black
 
     std::string svg = svg_picture(svg_screen_of(console));
     EXPECT_NE(svg.find(R"(<svg xmlns="http://www.w3.org/2000/svg" width="720" height="400" viewBox="0 0 720 400")"), std::string::npos);

@@ -41,13 +41,19 @@ TEST(TextFileSource, SmallFilesSentShownAndCounted)
     const Case cases[] = {
         { "A B, no line end: both sent", "AB", { "    AB" }, 2, 0, 6 },
         { "carriage return and line feed", "AB\r\n", { "    AB", "" }, 3, 1, 7 },
-        { "byte 26 ends the file", "A B\x1A" "CD", { "    A B" }, 2, 1, 6 },
+        { "byte 26 ends the file",
+            "A B\x1A"
+            "CD",
+            { "    A B" }, 2, 1, 6 },
         { "lower case shown upper case", "hello\r\n", { "    HELLO" }, 6, 1, 7 },
         { "line feeds alone neither gap nor break", "AB\nCD\n", { "    ABCD" }, 4, 0, 6 },
         { "two blanks, two word gaps", "A  B", { "    A  B" }, 2, 2, 6 },
         { "one byte", "A", { "    A" }, 1, 0, 6 },
         { "empty file: straight to the question", "", { "" }, 0, 0, 6 },
-        { "first byte 26", "\x1A" "AB", { "" }, 0, 0, 6 },
+        { "first byte 26",
+            "\x1A"
+            "AB",
+            { "" }, 0, 0, 6 },
         { "tabs and bytes from 128 leave no trace", "\tA\x80\xFF\x82", { "    A" }, 1, 0, 6 },
         { "the signs < and >", "<>", { "    <>" }, 2, 0, 6 },
         { "a full row and a carriage return leave one empty row", full_line + "\rT", { "    " + full_line, "", "T" }, 78, 1, 8 },
@@ -97,7 +103,8 @@ TEST(TextFileSource, DemonstrationFileFromTheCurrentDirectory)
     auto previous = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
     SimProgram program;
-    program.type("3" "12\r");
+    program.type("3"
+                 "12\r");
     auto status = program.run();
     std::filesystem::current_path(previous);
     EXPECT_EQ(status, std::nullopt);
@@ -132,7 +139,8 @@ TEST(TextFileSource, DemonstrationFileFromTheFirstPlaceThatHasOne)
         SCOPED_TRACE(c.name);
         SimProgram program;
         program.session.demo_text_paths = c.paths;
-        std::int64_t t = program.type("3" "12\r");
+        std::int64_t t = program.type("3"
+                                      "12\r");
         program.world.script_key(t + SimWorld::SECOND, KeyPress::character(' '));
         auto status = program.run();
         if (c.sent) {
@@ -183,7 +191,10 @@ TEST(TextFileSource, CommaOutsideQuotesAsksAgainQuotesAreTakenOff)
     TempDir dir;
     std::string name = dir.write("e", "E").string();
     SimProgram program;
-    program.type("1" "x,y\r" "  \"" + name + "\"  \r" + "12\r");
+    program.type("1"
+                 "x,y\r"
+                 "  \""
+        + name + "\"  \r" + "12\r");
     EXPECT_EQ(program.run(), std::nullopt);
     EXPECT_EQ(program.session.state.file_name, name);
     EXPECT_EQ(program.session.state.sent_count, 1);

@@ -17,10 +17,7 @@ extern char** environ;
 
 namespace {
 
-[[noreturn]] void fail(const std::string& what, int error = errno)
-{
-    throw std::runtime_error(what + ": " + std::strerror(error));
-}
+[[noreturn]] void fail(const std::string& what, int error = errno) { throw std::runtime_error(what + ": " + std::strerror(error)); }
 
 struct Pipe {
     int read_end = -1;

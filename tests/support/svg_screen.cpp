@@ -12,8 +12,22 @@
 namespace {
 
 constexpr std::array<const char*, 16> VGA_PALETTE {
-    "#000000", "#0000AA", "#00AA00", "#00AAAA", "#AA0000", "#AA00AA", "#AA5500", "#AAAAAA",
-    "#555555", "#5555FF", "#55FF55", "#55FFFF", "#FF5555", "#FF55FF", "#FFFF55", "#FFFFFF",
+    "#000000",
+    "#0000AA",
+    "#00AA00",
+    "#00AAAA",
+    "#AA0000",
+    "#AA00AA",
+    "#AA5500",
+    "#AAAAAA",
+    "#555555",
+    "#5555FF",
+    "#55FF55",
+    "#55FFFF",
+    "#FF5555",
+    "#FF55FF",
+    "#FFFF55",
+    "#FFFFFF",
 };
 
 // The terminal numbers blue 4 and red 1, the PC blue 1 and red 4 (likewise cyan and yellow);
@@ -96,8 +110,8 @@ std::string svg_picture(const SvgScreen& screen)
     const int height = screen.rows * SVG_CELL_HEIGHT_PX;
     std::ostringstream out;
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
-        << "\" viewBox=\"0 0 " << width << ' ' << height << "\""
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height << "\" viewBox=\"0 0 " << width << ' '
+        << height << "\""
         << " font-family=\"'DejaVu Sans Mono', 'Liberation Mono', Consolas, monospace\" font-size=\"14\">\n"
         << "<style>.blink{animation:blink 1s step-end infinite}@keyframes blink{50%{opacity:0}}</style>\n"
         << "<rect x=\"0\" y=\"0\" width=\"" << width << "\" height=\"" << height << "\" fill=\"" << VGA_PALETTE[0] << "\"/>\n";
@@ -115,9 +129,8 @@ std::string svg_picture(const SvgScreen& screen)
             while (end <= screen.columns && fill_of(end) == fill)
                 ++end;
             if (fill != 0) {
-                out << "<rect x=\"" << (c - 1) * SVG_CELL_WIDTH_PX << "\" y=\"" << y << "\" width=\""
-                    << (end - c) * SVG_CELL_WIDTH_PX << "\" height=\"" << SVG_CELL_HEIGHT_PX << "\" fill=\""
-                    << VGA_PALETTE[static_cast<std::size_t>(fill)] << "\"/>\n";
+                out << "<rect x=\"" << (c - 1) * SVG_CELL_WIDTH_PX << "\" y=\"" << y << "\" width=\"" << (end - c) * SVG_CELL_WIDTH_PX
+                    << "\" height=\"" << SVG_CELL_HEIGHT_PX << "\" fill=\"" << VGA_PALETTE[static_cast<std::size_t>(fill)] << "\"/>\n";
             }
             c = end;
         }
@@ -137,8 +150,8 @@ std::string svg_picture(const SvgScreen& screen)
         for (const auto& [colour, run] : runs) {
             const auto& [foreground, blink] = colour;
             out << "<text x=\"" << run.first << "\" y=\"" << y + BASELINE_PX << "\" fill=\""
-                << VGA_PALETTE[static_cast<std::size_t>(foreground)] << "\"" << (blink ? " class=\"blink\"" : "") << ">"
-                << run.second << "</text>\n";
+                << VGA_PALETTE[static_cast<std::size_t>(foreground)] << "\"" << (blink ? " class=\"blink\"" : "") << ">" << run.second
+                << "</text>\n";
         }
     }
     out << "</svg>\n";

@@ -46,10 +46,7 @@ constexpr std::array<char16_t, 256> CP437_TABLE {
 
 }
 
-char32_t cp437_to_unicode(std::uint8_t glyph)
-{
-    return CP437_TABLE[glyph];
-}
+char32_t cp437_to_unicode(std::uint8_t glyph) { return CP437_TABLE[glyph]; }
 
 void append_utf8(std::string& text, char32_t code_point)
 {
