@@ -49,7 +49,7 @@ std::vector<std::string> utf8_characters(const std::string& text)
 // Reads the picture back into 25 x 80 cells; fails the test on an element out of the grid.
 std::vector<DrawnCell> drawn_cells(const std::string& svg)
 {
-    std::vector<DrawnCell> cells(25 * 80);
+    std::vector<DrawnCell> cells(std::size_t { 25 } * 80);
     const std::regex rect(R"re(<rect x="(\d+)" y="(\d+)" width="(\d+)" height="(\d+)" fill="(#[0-9A-F]{6})"/>)re");
     for (std::sregex_iterator it(svg.begin(), svg.end(), rect), end; it != end; ++it) {
         int x = std::stoi((*it)[1]), y = std::stoi((*it)[2]), w = std::stoi((*it)[3]), h = std::stoi((*it)[4]);
@@ -62,7 +62,7 @@ std::vector<DrawnCell> drawn_cells(const std::string& svg)
         EXPECT_EQ(y % 16, 0);
         EXPECT_EQ(h, 16);
         for (int column = x / 9; column < (x + w) / 9; ++column)
-            cells.at(static_cast<std::size_t>(y / 16 * 80 + column)).fill = (*it)[5];
+            cells.at(static_cast<std::size_t>(y / 16) * 80 + static_cast<std::size_t>(column)).fill = (*it)[5];
     }
     const std::regex text(R"re(<text x="([0-9 ]+)" y="(\d+)" fill="(#[0-9A-F]{6})"( class="blink")?>([^<]*)</text>)re");
     for (std::sregex_iterator it(svg.begin(), svg.end(), text), end; it != end; ++it) {
@@ -73,7 +73,7 @@ std::vector<DrawnCell> drawn_cells(const std::string& svg)
             int x = -1;
             xs >> x;
             EXPECT_EQ(x % 9, 0);
-            DrawnCell& cell = cells.at(static_cast<std::size_t>(row * 80 + x / 9));
+            DrawnCell& cell = cells.at(static_cast<std::size_t>(row) * 80 + static_cast<std::size_t>(x / 9));
             EXPECT_TRUE(cell.text.empty()) << "two glyphs in one cell";
             cell.text = character;
             cell.colour = (*it)[3];
@@ -88,7 +88,7 @@ std::vector<DrawnCell> drawn_cells(const std::string& svg)
 TEST(SvgScreen, EachCellInItsColourWithItsGlyph)
 {
     Console console;
-    auto put = [&](int row, int column, int foreground, int background, std::string glyphs) {
+    auto put = [&](int row, int column, int foreground, int background, const std::string& glyphs) {
         console.set_colour(foreground, background);
         console.put_position(row, column);
         console.print(glyphs);
@@ -104,8 +104,10 @@ TEST(SvgScreen, EachCellInItsColourWithItsGlyph)
     EXPECT_NE(svg.find(R"(<svg xmlns="http://www.w3.org/2000/svg" width="720" height="400" viewBox="0 0 720 400")"), std::string::npos);
     EXPECT_NE(svg.find("monospace"), std::string::npos);
 
-    std::vector<DrawnCell> expected(25 * 80);
-    auto at = [&](int row, int column) -> DrawnCell& { return expected[static_cast<std::size_t>((row - 1) * 80 + column - 1)]; };
+    std::vector<DrawnCell> expected(std::size_t { 25 } * 80);
+    auto at = [&](int row, int column) -> DrawnCell& {
+        return expected[static_cast<std::size_t>(row - 1) * 80 + static_cast<std::size_t>(column - 1)];
+    };
     const char* glyphs[] = { "A", "<", "&", ">", "\"" };
     for (int i = 0; i < 5; ++i)
         at(1, 1 + i) = { "#AA0000", glyphs[i], "#FFFF55", false };

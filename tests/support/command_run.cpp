@@ -62,14 +62,19 @@ std::vector<std::string> environment_with(const std::vector<std::pair<std::strin
         if (!replaced)
             environment.emplace_back(text);
     }
-    for (const auto& [name, value] : settings)
-        environment.push_back(name + "=" + value);
+    for (const auto& [name, value] : settings) {
+        std::string setting = name;
+        setting += '=';
+        setting += value;
+        environment.push_back(std::move(setting));
+    }
     return environment;
 }
 
 std::vector<char*> pointers(std::vector<std::string>& texts)
 {
     std::vector<char*> result;
+    result.reserve(texts.size() + 1);
     for (auto& text : texts)
         result.push_back(text.data());
     result.push_back(nullptr);

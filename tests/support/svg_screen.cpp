@@ -85,7 +85,7 @@ SvgScreen svg_screen_of(const PtyProgram& program)
     SvgScreen screen;
     screen.rows = program.rows();
     screen.columns = program.columns();
-    screen.cells.assign(static_cast<std::size_t>(screen.rows * screen.columns), SvgCell {});
+    screen.cells.assign(static_cast<std::size_t>(screen.rows) * static_cast<std::size_t>(screen.columns), SvgCell {});
     for (int r = 1; r <= screen.rows; ++r) {
         for (int c = 1; c <= screen.columns; ++c) {
             ScreenCell cell = program.cell(r, c);
