@@ -12,9 +12,10 @@
 #include <thread>
 #include <unistd.h>
 
-#include "platform/terminal/blocking_keyboard.h"
 #include "platform/console.h"
+#include "platform/terminal/blocking_keyboard.h"
 #include "platform/terminal/terminal.h"
+#include "screen/layout.h"
 #include "support/pty_pair.h"
 
 namespace {
@@ -28,7 +29,7 @@ double us_since(Clock::time_point start, int count)
 
 void prepare_window(Console& console)
 {
-    console.set_print_limits(Console::TEXT_WINDOW_TOP, Console::TEXT_WINDOW_BOTTOM);
+    console.set_print_limits(layout::WINDOW_TOP, layout::WINDOW_BOTTOM);
     console.set_colour(14, 0);
     console.clear();
 }
@@ -50,21 +51,21 @@ void one_cell_per_character()
     for (int pass = 0; pass < PASSES; ++pass) {
         std::string glyph(1, static_cast<char>('A' + pass));
         for (int cell = 0; cell < CELLS; ++cell) {
-            console.put_position(Console::TEXT_WINDOW_TOP + cell / 80, 1 + cell % 80);
+            console.put_position(layout::WINDOW_TOP + cell / 80, 1 + cell % 80);
             console.print(glyph);
             terminal->render_now();
         }
     }
     double us = us_since(start, PASSES * CELLS);
     long bytes = counter.take();
-    std::printf("one changed cell per character:   %6.2f us per character incl. rendering, %5.2f bytes per changed cell\n",
-        us, static_cast<double>(bytes) / (PASSES * CELLS));
+    std::printf("one changed cell per character:   %6.2f us per character incl. rendering, %5.2f bytes per changed cell\n", us,
+        static_cast<double>(bytes) / (PASSES * CELLS));
 
     // Printing what a cell already shows changes nothing and writes nothing.
     start = Clock::now();
     std::string glyph(1, static_cast<char>('A' + PASSES - 1));
     for (int cell = 0; cell < CELLS; ++cell) {
-        console.put_position(Console::TEXT_WINDOW_TOP + cell / 80, 1 + cell % 80);
+        console.put_position(layout::WINDOW_TOP + cell / 80, 1 + cell % 80);
         console.print(glyph);
         terminal->render_now();
     }
@@ -76,7 +77,7 @@ void one_cell_per_character()
     // colour reset that ncurses adds to every update.
     constexpr int ROWS = 200;
     for (int row = 0; row < ROWS; ++row) {
-        console.put_position(Console::TEXT_WINDOW_TOP + row % 18, 1);
+        console.put_position(layout::WINDOW_TOP + row % 18, 1);
         std::string text;
         for (int column = 0; column < 80; ++column)
             text += static_cast<char>('a' + (row + column) % 26);
@@ -109,8 +110,8 @@ void scrolling_text_window()
     }
     double us = us_since(start, CHARACTERS);
     long bytes = counter.take();
-    std::printf("scrolling text window:            %6.2f us per character incl. rendering, %5.2f bytes per character\n",
-        us, static_cast<double>(bytes) / CHARACTERS);
+    std::printf("scrolling text window:            %6.2f us per character incl. rendering, %5.2f bytes per character\n", us,
+        static_cast<double>(bytes) / CHARACTERS);
     terminal->close();
 }
 

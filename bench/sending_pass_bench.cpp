@@ -50,7 +50,7 @@ int main()
     constexpr int PASSES = 20'000;
     auto start = std::chrono::steady_clock::now();
     for (int pass = 0; pass < PASSES; ++pass) {
-        show_counter(session);
+        show_counter(session.console, session.state.sent_count);
         random_group_step(session);
         terminal->render_now();
     }

@@ -24,11 +24,11 @@ constexpr std::int16_t START_TONE_HZ = 800;
 
 [[noreturn]] void sending_loop(Session& session)
 {
-    session.place = "sending";
+    session.report_location = "sending";
     for (;;) {
         if (session.keyboard.input_closed())
             throw InputClosed {};
-        show_counter(session);
+        show_counter(session.console, session.state.sent_count);
         if (session.state.source_mode == SourceMode::RandomGroups)
             random_group_step(session);
         else
@@ -43,24 +43,25 @@ void run_exercise(Session& session)
     ExerciseState& state = session.state;
     Console& console = session.console;
 
-    // 1. Reset.
+    // What one exercise counts starts from nothing; the tone, speed and timing of the last
+    // exercise stay until the set-up below.
     state.menu_choice.clear();
     state.sent_count = 0;
     state.group_fill = 0;
     state.groups_on_line = 0;
 
-    // 2. From here on F10 asks the stop question at every step.
+    // From here on F10 asks the stop question at every step.
     session.controls->arm_key(KeyEvent::Stop, [&session] { stop_question(session); });
 
-    // 3.-6. The title screen, the status line left from before, the menu, and choice "0".
+    // The title screen, the status line left from before, the menu, and choice "0".
     show_title_screen(session);
-    draw_status_line(session);
+    draw_status_line(console, state.tone_hz, session.timing.char_speed_wpm);
     choose_from_menu(session);
     session.check_keys();
     if (state.menu_choice == "0")
         farewell(session);
 
-    // 7.-9. The source: random groups are seeded, a text file is opened.
+    // The source: random groups are seeded, a text file is opened.
     session.check_keys();
     state.source_mode = state.menu_choice == "2" ? SourceMode::RandomGroups : SourceMode::TextFile;
     session.check_keys();
@@ -70,23 +71,22 @@ void run_exercise(Session& session)
     if (state.menu_choice == "1" || state.menu_choice == "3")
         open_text_file(session);
 
-    // 10. The speed. A speed below 1 would end the program, so it is asked again.
-    session.place = "speed question";
-    console.put_position(19, 12);
+    // The speed. A speed below 1 would end the program, so it is asked again.
+    session.report_location = "speed question";
+    console.put_position(layout::SPEED_PROMPT_ROW, layout::PROMPT_COLUMN);
     state.speed_wpm = enter_whole_number(session, SPEED_PROMPT, QuestionMark::None, 1);
 
-    // 11.-17. The empty window, the live keys, the tone, the timing, the status line.
-    session.place = "exercise set-up";
+    // The empty window, the live keys, the tone, the timing, the status line.
+    session.report_location = "exercise set-up";
     console.clear();
     arm_live_keys(session);
     session.check_keys();
     state.tone_hz = START_TONE_HZ;
     session.check_keys();
     session.timing = compute_timing(state.speed_wpm);
-    draw_status_line(session);
+    draw_status_line(console, state.tone_hz, session.timing.char_speed_wpm);
     console.print("    ");
 
-    // 18.
     sending_loop(session);
 }
 
@@ -100,15 +100,15 @@ public:
         : m_session(session)
     {
         session.controls = &controls;
-        session.checks = &controls;
-        session.console.set_step_check(&controls);
-        session.tone.set_wait_poll(&controls);
+        session.key_hooks = &controls;
+        session.console.set_key_hooks(&controls);
+        session.tone.set_key_hooks(&controls);
     }
     ~ControlsWiring()
     {
-        m_session.console.set_step_check(nullptr);
-        m_session.tone.set_wait_poll(nullptr);
-        m_session.checks = nullptr;
+        m_session.console.set_key_hooks(nullptr);
+        m_session.tone.set_key_hooks(nullptr);
+        m_session.key_hooks = nullptr;
         m_session.controls = nullptr;
     }
     ControlsWiring(const ControlsWiring&) = delete;

@@ -3,13 +3,14 @@
 
 #include "app/exercise.h"
 #include "app/session.h"
+#include "app/waiting.h"
 
 int fatal_error_report(Session& session, const std::string& message)
 {
     Console& console = session.console;
     // No key action runs any more.
-    console.set_step_check(nullptr);
-    session.checks = nullptr;
+    console.set_key_hooks(nullptr);
+    session.key_hooks = nullptr;
     session.controls = nullptr;
     session.tone.stop_now();
     session.files.close_all();
@@ -22,7 +23,7 @@ int fatal_error_report(Session& session, const std::string& message)
     console.set_cursor_visible(false);
 
     console.line_break();
-    console.print(message + " in " + session.place, LineEnd::Break);
+    console.print(message + " in " + session.report_location, LineEnd::Break);
     console.line_break();
     console.print("Hit any key to return to system");
 
@@ -37,8 +38,7 @@ int fatal_error_report(Session& session, const std::string& message)
     keyboard.clear_buffer();
     keyboard.traps().take_activity();
     // Any key ends the wait: the trapped ones and Ctrl+C too, which never reach the buffer.
-    while (!keyboard.input_closed() && keyboard.read_key().empty() && !keyboard.traps().take_activity())
-        keyboard.wait_for_activity(std::nullopt);
+    wait_for_key(session, TrapKeys::EndWait);
     console.line_break();
     return FATAL_EXIT_STATUS;
 }

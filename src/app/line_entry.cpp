@@ -6,8 +6,7 @@
 
 #include "app/session.h"
 #include "app/waiting.h"
-#include "controls/key_controls.h"
-#include "platform/key_event.h"
+#include "platform/key_codes.h"
 
 namespace {
 
@@ -34,7 +33,8 @@ public:
     {
         m_console.set_cursor_visible(true);
         for (;;) {
-            std::string key = next_entry_key();
+            // Trapped presses are recorded for after the entry; Ctrl+C ends it at once.
+            std::string key = wait_for_key(m_session, TrapKeys::Record);
             if (key == "\r") {
                 m_cursor = m_line.size();
                 place_cursor();
@@ -47,30 +47,24 @@ public:
     }
 
 private:
-    std::string next_entry_key()
-    {
-        for (;;) {
-            std::string key = m_session.keyboard.read_key();
-            if (!key.empty())
-                return key;
-            // Trapped presses are recorded for after the entry; Ctrl+C ends it at once.
-            if (m_session.controls)
-                m_session.controls->poll_keys();
-            if (m_session.keyboard.input_closed())
-                throw InputClosed {};
-            m_session.keyboard.wait_for_activity(std::nullopt);
-        }
-    }
-
     void edit(const std::string& key)
     {
         if (key.size() == 2 && key[0] == '\0') {
             switch (static_cast<std::uint8_t>(key[1])) {
             case scan::HOME: m_cursor = 0; break;
             case scan::END: m_cursor = m_line.size(); break;
-            case scan::LEFT: if (m_cursor > 0) --m_cursor; break;
-            case scan::RIGHT: if (m_cursor < m_line.size()) ++m_cursor; break;
-            case scan::DELETE: if (m_cursor < m_line.size()) m_line.erase(m_cursor, 1); break;
+            case scan::LEFT:
+                if (m_cursor > 0)
+                    --m_cursor;
+                break;
+            case scan::RIGHT:
+                if (m_cursor < m_line.size())
+                    ++m_cursor;
+                break;
+            case scan::DELETE:
+                if (m_cursor < m_line.size())
+                    m_line.erase(m_cursor, 1);
+                break;
             default: return;
             }
         } else if (key.size() == 1) {
@@ -156,13 +150,12 @@ void reject(Console& console, bool overflow)
     console.print("Redo from start", LineEnd::Break);
 }
 
-template<typename Check>
+template <typename Check>
 auto run_entry(Session& session, std::string_view prompt, QuestionMark mark, Check check)
 {
-    session.check_keys();
-    std::optional<KeyControls::Suspended> suspended;
-    if (session.controls)
-        suspended.emplace(*session.controls);
+    // The whole entry is one step: the keys are checked once before it, and no key action
+    // runs until the line is accepted.
+    Console::SingleStep step(session.console);
     for (;;) {
         print_prompt(session.console, prompt, mark);
         LineEditor editor(session);

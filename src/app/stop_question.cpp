@@ -4,12 +4,13 @@
 #include "app/exercise.h"
 #include "app/session.h"
 #include "app/waiting.h"
+#include "screen/layout.h"
 
 void stop_question(Session& session)
 {
     Console& console = session.console;
-    const char* place = session.place;
-    session.place = "stop question";
+    const char* location = session.report_location;
+    session.report_location = "stop question";
     std::string answer;
     session.files.close_all();
     console.line_break();
@@ -17,7 +18,7 @@ void stop_question(Session& session)
     console.print(" Wilt U stoppen <J/N> ", LineEnd::Break);
     while (answer != "J" && answer != "N")
         answer = upper_case(next_key(session));
-    session.place = place;
+    session.report_location = location;
     if (answer == "N")
         throw StartNewExercise {};
     farewell(session);
@@ -28,7 +29,7 @@ void farewell(Session& session)
     Console& console = session.console;
     session.files.close_all();
     console.clear();
-    console.put_position(12, 10);
+    console.put_position(layout::FAREWELL_ROW, layout::FAREWELL_COLUMN);
     console.print(" Bedankt en veel succes verder 73 !", LineEnd::Break);
     throw ProgramEnd { 0 };
 }

@@ -1,22 +1,31 @@
-// The key wait shared by the menu, the pause and the stop question.
+// The key wait shared by the menu, the pause, the stop question, the line entry and the
+// fatal error report.
 #include "app/waiting.h"
 
 #include "app/session.h"
 
-std::string next_key(Session& session)
+std::string wait_for_key(Session& session, TrapKeys trap_keys)
 {
+    Keyboard& keyboard = session.keyboard;
     for (;;) {
-        session.check_keys();
-        if (session.keyboard.input_closed())
+        if (trap_keys == TrapKeys::Act)
+            session.check_keys();
+        else if (trap_keys == TrapKeys::Record)
+            session.poll_keys();
+        if (keyboard.input_closed()) {
+            if (trap_keys == TrapKeys::EndWait)
+                return {};
             throw InputClosed {};
-        std::string key = session.keyboard.read_key();
+        }
+        std::string key = keyboard.read_key();
         if (!key.empty())
             return key;
-        session.keyboard.wait_for_activity(std::nullopt);
+        if (trap_keys == TrapKeys::EndWait && keyboard.traps().take_activity())
+            return {};
+        keyboard.wait_for_activity(std::nullopt);
     }
 }
 
-void wait_for_any_key(Session& session)
-{
-    next_key(session);
-}
+std::string next_key(Session& session) { return wait_for_key(session, TrapKeys::Act); }
+
+void wait_for_any_key(Session& session) { next_key(session); }

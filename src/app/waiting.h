@@ -1,4 +1,5 @@
-// The waiting loops' key read: a key check on every pass, and a block instead of a spin.
+// The one key wait of the program: a block until a key comes, never a spin, with the trapped
+// keys handled on every pass as the waiting routine needs.
 #pragma once
 
 #include <string>
@@ -8,7 +9,23 @@ struct Session;
 // Thrown when the terminal has gone away: no key will ever come.
 struct InputClosed { };
 
-// Reads the next key from the buffer, making a key check before every read and blocking
-// until a key or a trapped press arrives.
+// What a wait does with the trapped keys and Ctrl+C.
+enum class TrapKeys {
+    // A key check on every pass: a trapped key's action runs inside the wait (the menu, the
+    // pause, the stop question).
+    Act,
+    // Presses are taken over for after the wait and run no action; Ctrl+C ends the wait with
+    // "*Break*" (a typed line).
+    Record,
+    // Any press ends the wait, a trapped key or Ctrl+C included, and runs no action (the fatal
+    // error report).
+    EndWait,
+};
+
+// Blocks until a key is buffered and returns it. When the terminal has gone away: InputClosed,
+// or (EndWait) an empty text. A wait ended by a trapped key or Ctrl+C gives an empty text too.
+std::string wait_for_key(Session& session, TrapKeys trap_keys);
+
+// The waiting loops of the menu, the pause and the stop question.
 std::string next_key(Session& session);
 void wait_for_any_key(Session& session);

@@ -13,18 +13,18 @@ void pause_until_key(Session& session)
     Console& console = session.console;
     PrintState saved;
     {
-        OutsideWindowRedraw redraw(session);
+        OutsideWindowRedraw redraw(console);
         saved = redraw.saved();
         console.put_position(layout::STATUS_ROW, 1);
         console.set_colour(layout::BRIGHT_WHITE_BLINKING, layout::LIGHT_GREY);
         console.print(PAUSE_TEXT);
     }
-    const char* place = session.place;
-    session.place = "pause";
+    const char* location = session.report_location;
+    session.report_location = "pause";
     wait_for_any_key(session);
-    session.place = place;
+    session.report_location = location;
     console.restore_print_state(saved);
-    draw_status_line(session);
+    draw_status_line(session.console, session.state.tone_hz, session.timing.char_speed_wpm);
 }
 
 namespace {
@@ -36,7 +36,7 @@ void change_tone(Session& session, int step_hz)
     if (tone_hz < LOWEST_TONE_HZ || tone_hz > HIGHEST_TONE_HZ)
         return;
     session.state.tone_hz = static_cast<std::int16_t>(tone_hz);
-    draw_status_line(session);
+    draw_status_line(session.console, session.state.tone_hz, session.timing.char_speed_wpm);
 }
 
 void change_speed(Session& session, int step_wpm)
@@ -48,7 +48,7 @@ void change_speed(Session& session, int step_wpm)
     session.state.speed_wpm = static_cast<std::int16_t>(speed_wpm);
     session.check_keys();
     session.timing = compute_timing(session.state.speed_wpm);
-    draw_status_line(session);
+    draw_status_line(session.console, session.state.tone_hz, session.timing.char_speed_wpm);
 }
 
 }

@@ -12,14 +12,15 @@ void KeyControls::arm_key(KeyEvent event, std::function<void()> action)
 {
     KeyTrap& trap = m_traps[key_index(event)];
     trap.action = std::move(action);
-    if (trap.armed) {
+    if (armed(event)) {
         trap.held = false;
         if (trap.pending)
             m_pending_keys.push_back(event);
     }
-    trap.armed = true;
-    m_keyboard.traps().arm(event);
+    m_keyboard.traps().arm(key_index(event), trap_scan_code(event));
 }
+
+bool KeyControls::armed(KeyEvent event) const { return m_keyboard.traps().armed(key_index(event)); }
 
 void KeyControls::poll_keys()
 {
@@ -31,7 +32,7 @@ void KeyControls::poll_keys()
         throw ServiceError(BREAK_MESSAGE, 0);
     }
     for (KeyEvent event : ALL_KEY_EVENTS) {
-        if (!recorder.take_noticed(event))
+        if (!recorder.take_noticed(key_index(event)))
             continue;
         KeyTrap& trap = m_traps[key_index(event)];
         if (trap.pending)
@@ -46,7 +47,7 @@ void KeyControls::check_keys()
 {
     if (m_keyboard.traps().activity())
         poll_keys();
-    if (m_suspended > 0 || m_pending_keys.empty())
+    if (m_pending_keys.empty())
         return;
     KeyEvent event = m_pending_keys.front();
     m_pending_keys.pop_front();

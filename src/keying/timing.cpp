@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::int16_t LOWEST_CHAR_SPEED = 6;
+constexpr std::int16_t LOWEST_CHAR_SPEED_WPM = 6;
 constexpr std::int16_t STRETCH_BELOW_WPM = 13;
 constexpr int DIVISION_BY_ZERO_NUMBER = 11;
 
@@ -16,8 +16,8 @@ constexpr int DIVISION_BY_ZERO_NUMBER = 11;
 Timing compute_timing(std::int16_t speed_wpm)
 {
     Timing timing;
-    timing.char_speed = speed_wpm < LOWEST_CHAR_SPEED ? LOWEST_CHAR_SPEED : speed_wpm;
-    timing.dot_ticks = static_cast<float>(static_cast<double>(DOT_CONSTANT) / timing.char_speed);
+    timing.char_speed_wpm = speed_wpm < LOWEST_CHAR_SPEED_WPM ? LOWEST_CHAR_SPEED_WPM : speed_wpm;
+    timing.dot_ticks = static_cast<float>(static_cast<double>(DOT_CONSTANT) / timing.char_speed_wpm);
     timing.dash_ticks = static_cast<float>(3.0 * timing.dot_ticks);
     if (speed_wpm >= STRETCH_BELOW_WPM) {
         timing.gap_unit_ticks = timing.dot_ticks;
@@ -26,7 +26,7 @@ Timing compute_timing(std::int16_t speed_wpm)
             throw ServiceError("Division by zero", DIVISION_BY_ZERO_NUMBER);
         // For 6..12 the bracket is exactly 2 and the unit equals the dot; below 6 the elements
         // keep the length of 6 words per minute and only the gaps grow.
-        double quotient = static_cast<double>(timing.char_speed) / speed_wpm;
+        double quotient = static_cast<double>(timing.char_speed_wpm) / speed_wpm;
         timing.gap_unit_ticks = static_cast<float>((quotient * 13 + (-11)) * timing.dot_ticks / 2);
     }
     return timing;

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 struct Timing {
-    std::int16_t char_speed = 0;  // words per minute of the elements, never below 6
+    std::int16_t char_speed_wpm = 0;  // words per minute of the elements, never below 6
     float dot_ticks = 0;
     float dash_ticks = 0;
     float gap_unit_ticks = 0;

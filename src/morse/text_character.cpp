@@ -14,7 +14,13 @@ struct SignIndex {
 // ".-.-.", the same codes that random groups show with these glyphs. "=" and "+" share codes
 // with "-" and ">" in common use, but the program passes over them.
 constexpr SignIndex SIGNS[] = {
-    { '.', 36 }, { ',', 37 }, { '/', 38 }, { '?', 39 }, { '-', 40 }, { '<', 41 }, { '>', 42 },
+    { '.', 36 },
+    { ',', 37 },
+    { '/', 38 },
+    { '?', 39 },
+    { '-', 40 },
+    { '<', 41 },
+    { '>', 42 },
 };
 
 }

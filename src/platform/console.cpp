@@ -7,15 +7,16 @@
 
 #include "platform/service_error.h"
 
-Console::Console()
-{
-    m_dirty_rows = (1u << ROWS) - 1;
-}
+Console::Console() { m_dirty_rows = (1u << ROWS) - 1; }
 
 void Console::before_step()
 {
-    if (m_step_check)
-        m_step_check->before_step();
+    if (!m_key_hooks)
+        return;
+    if (m_single_steps > 0)
+        m_key_hooks->poll_keys();
+    else
+        m_key_hooks->check_keys();
 }
 
 void Console::changed()
@@ -95,8 +96,8 @@ void Console::write_character(std::uint8_t glyph)
     }
     if (m_position.column == AFTER_LAST_COLUMN)
         break_line();
-    m_cells[m_position.row - 1][m_position.column - 1]
-        = { glyph, static_cast<std::uint8_t>(m_colour.foreground), static_cast<std::uint8_t>(m_colour.background) };
+    m_cells[m_position.row - 1][m_position.column - 1] = { glyph, static_cast<std::uint8_t>(m_colour.foreground),
+        static_cast<std::uint8_t>(m_colour.background) };
     m_dirty_rows |= 1u << (m_position.row - 1);
     ++m_position.column;
 }
@@ -140,10 +141,7 @@ void Console::line_break()
     changed();
 }
 
-PrintState Console::print_state() const
-{
-    return { m_top, m_bottom, m_position, m_colour };
-}
+PrintState Console::print_state() const { return { m_top, m_bottom, m_position, m_colour }; }
 
 void Console::restore_print_state(const PrintState& state)
 {

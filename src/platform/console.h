@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/step_check.h"
+#include "platform/key_hooks.h"
 
 struct Cell {
     std::uint8_t glyph = ' ';     // code page 437
@@ -59,8 +59,6 @@ class Console {
 public:
     static constexpr int ROWS = 25;
     static constexpr int COLUMNS = 80;
-    static constexpr int TEXT_WINDOW_TOP = 4;
-    static constexpr int TEXT_WINDOW_BOTTOM = 21;
 
     Console();
 
@@ -101,8 +99,30 @@ public:
 
     const Cell& cell(int row, int column) const { return m_cells[row - 1][column - 1]; }
 
-    void set_step_check(StepCheck* check) { m_step_check = check; }
+    // The key checks made before every operation that changes the screen or the print state.
+    void set_key_hooks(KeyHooks* hooks) { m_key_hooks = hooks; }
     void set_observer(ConsoleObserver* observer) { m_observer = observer; }
+
+    // While one of these lives, the console's operations count as one step of the program's
+    // work: the key check runs once when it begins, and the operations within only take over
+    // recorded presses, so that no key action runs in the middle (a redraw outside the text
+    // window, a typed line).
+    class SingleStep {
+    public:
+        explicit SingleStep(Console& console)
+            : m_console(console)
+        {
+            if (m_console.m_key_hooks)
+                m_console.m_key_hooks->check_keys();
+            ++m_console.m_single_steps;
+        }
+        ~SingleStep() { --m_console.m_single_steps; }
+        SingleStep(const SingleStep&) = delete;
+        SingleStep& operator=(const SingleStep&) = delete;
+
+    private:
+        Console& m_console;
+    };
 
 private:
     void before_step();
@@ -119,7 +139,8 @@ private:
     Colour m_colour;
     bool m_cursor_visible = false;
     std::uint32_t m_dirty_rows = 0;
-    StepCheck* m_step_check = nullptr;
+    KeyHooks* m_key_hooks = nullptr;
+    int m_single_steps = 0;
     ConsoleObserver* m_observer = nullptr;
 };
 

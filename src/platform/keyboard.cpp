@@ -27,7 +27,7 @@ void Keyboard::deliver(const KeyPress& press)
 {
     if (press.is_break) {
         m_traps.record_break();
-    } else if (!(press.trap && m_traps.record_press(*press.trap))) {
+    } else if (!m_traps.record_press(press)) {
         std::lock_guard lock(m_mutex);
         // A flood of unread keys must not grow without bound.
         if (m_buffer.size() < 4096)

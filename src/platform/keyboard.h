@@ -1,5 +1,5 @@
 // The keyboard service: a buffer of key presses read without waiting, and the recording of
-// presses of the armed trap keys at the moment they arrive.
+// presses of armed keys at the moment they arrive.
 #pragma once
 
 #include <array>
@@ -10,42 +10,47 @@
 #include <optional>
 #include <string>
 
-#include "platform/key_event.h"
+#include "platform/key_codes.h"
 
 // One decoded key press. `code` is one character, or NUL and a scan code for a key without
-// a character; `trap` names the trap key it is (with any Shift, Ctrl or Alt state).
+// a character (with any Shift, Ctrl or Alt state, the same code as without).
 struct KeyPress {
     std::string code;
-    std::optional<KeyEvent> trap;
     bool is_break = false;  // Ctrl+C, this program's Ctrl+Break
 
-    static KeyPress character(char c) { return { std::string(1, c), std::nullopt, false }; }
-    static KeyPress scan_code(std::uint8_t code, std::optional<KeyEvent> trap = std::nullopt)
-    {
-        return { std::string { '\0', static_cast<char>(code) }, trap, false };
-    }
-    // A press of a trap key, as the terminal decodes it with any Shift, Ctrl or Alt state.
-    static KeyPress trapped(KeyEvent event) { return scan_code(trap_scan_code(event), event); }
-    static KeyPress ctrl_break() { return { std::string(1, '\x03'), std::nullopt, true }; }
+    static KeyPress character(char c) { return { std::string(1, c), false }; }
+    static KeyPress scan_code(std::uint8_t code) { return { std::string { '\0', static_cast<char>(code) }, false }; }
+    static KeyPress ctrl_break() { return { std::string(1, '\x03'), true }; }
+    // The scan code of a key without a character; 0 for any other key.
+    std::uint8_t scan() const { return code.size() == 2 && code[0] == '\0' ? static_cast<std::uint8_t>(code[1]) : 0; }
     bool operator==(const KeyPress&) const = default;
 };
 
-// The trap flags. THREADING: the flow arms traps and takes over noticed presses; the input
-// thread reads `armed` and sets `noticed` and the summary flag. Each flag is set and cleared
-// indivisibly.
+// The recording of presses of armed keys: up to SLOTS keys without a character, each armed in
+// a slot of its own by its scan code. THREADING: the flow arms slots and takes over noticed
+// presses; the input thread reads the armed codes and sets `noticed` and the summary flag.
+// Each flag is set and cleared indivisibly.
 class TrapRecorder {
 public:
-    void arm(KeyEvent event) { m_armed[key_index(event)].store(true); }
-    bool armed(KeyEvent event) const { return m_armed[key_index(event)].load(); }
+    static constexpr int SLOTS = 6;  // as many keys as the program traps
 
-    // Input thread: records a press of an armed key. False when the key is not armed.
-    bool record_press(KeyEvent event)
+    void arm(int slot, std::uint8_t scan_code) { m_armed_scan[slot].store(scan_code); }
+    bool armed(int slot) const { return m_armed_scan[slot].load() != 0; }
+
+    // Input thread: records a press of an armed key. False when no slot holds the key.
+    bool record_press(const KeyPress& press)
     {
-        if (!armed(event))
+        std::uint8_t scan = press.scan();
+        if (scan == 0)
             return false;
-        m_noticed[key_index(event)].store(true);
-        m_activity.store(true);
-        return true;
+        for (int slot = 0; slot < SLOTS; ++slot) {
+            if (m_armed_scan[slot].load() == scan) {
+                m_noticed[slot].store(true);
+                m_activity.store(true);
+                return true;
+            }
+        }
+        return false;
     }
     void record_break()
     {
@@ -56,12 +61,12 @@ public:
     // The one-flag test of a key check: anything recorded since the last take_activity().
     bool activity() const { return m_activity.load(std::memory_order_acquire); }
     bool take_activity() { return m_activity.exchange(false); }
-    bool take_noticed(KeyEvent event) { return m_noticed[key_index(event)].exchange(false); }
+    bool take_noticed(int slot) { return m_noticed[slot].exchange(false); }
     bool break_recorded() const { return m_break.load(); }
 
 private:
-    std::array<std::atomic<bool>, KEY_EVENT_COUNT> m_armed {};
-    std::array<std::atomic<bool>, KEY_EVENT_COUNT> m_noticed {};
+    std::array<std::atomic<std::uint8_t>, SLOTS> m_armed_scan {};  // 0: the slot is not armed
+    std::array<std::atomic<bool>, SLOTS> m_noticed {};
     std::atomic<bool> m_activity { false };
     std::atomic<bool> m_break { false };
 };
@@ -83,8 +88,8 @@ public:
 
     TrapRecorder& traps() { return m_traps; }
 
-    // Routes one decoded press, at the moment it arrives: an armed trap key is recorded and
-    // never buffered, Ctrl+C is recorded as a break, everything else is buffered.
+    // Routes one decoded press, at the moment it arrives: an armed key is recorded and never
+    // buffered, Ctrl+C is recorded as a break, everything else is buffered.
     void deliver(const KeyPress& press);
     void close_input();
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/step_check.h"
+#include "platform/key_hooks.h"
 
 // The frequency of every silent interval.
 inline constexpr std::int16_t SILENT_FREQUENCY = 32767;
@@ -16,22 +16,22 @@ public:
     // Validates the request ("Illegal function call" for a frequency of 1..36 or below 0, a
     // negative duration, or 65535.5 ticks or more), waits until the queue takes a further
     // interval (the sounding one in its last player period and at most one waiting), queues
-    // it and returns. A request of n = 0 is ignored without waiting. While it waits it calls
-    // the wait poll whenever a trapped key press may have arrived.
+    // it and returns. A request of n = 0 is ignored without waiting. While it waits it polls
+    // the keys whenever a recorded key press may have arrived.
     virtual void sound(std::int16_t frequency_hz, float duration_ticks) = 0;
 
     // Program end: the sound stops at once and the queue is dropped.
     virtual void stop_now() = 0;
 
-    void set_wait_poll(WaitPoll* poll) { m_wait_poll = poll; }
+    void set_key_hooks(KeyHooks* hooks) { m_key_hooks = hooks; }
 
 protected:
-    void poll_while_waiting()
+    void poll_keys()
     {
-        if (m_wait_poll)
-            m_wait_poll->poll_while_waiting();
+        if (m_key_hooks)
+            m_key_hooks->poll_keys();
     }
 
 private:
-    WaitPoll* m_wait_poll = nullptr;
+    KeyHooks* m_key_hooks = nullptr;
 };

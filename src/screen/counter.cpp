@@ -11,11 +11,10 @@ namespace {
 constexpr std::string_view COUNTER_LABEL = "Aant.tekens: ";
 }
 
-void show_counter(Session& session)
+void show_counter(Console& console, float sent_count)
 {
-    OutsideWindowRedraw redraw(session);
-    Console& console = session.console;
-    std::string number = number_item(session.state.sent_count);
+    OutsideWindowRedraw redraw(console);
+    std::string number = number_item(sent_count);
     int width = static_cast<int>(COUNTER_LABEL.size() + number.size());
     int column = std::min(layout::COUNTER_COLUMN, Console::COLUMNS + 1 - width);
     console.set_colour(layout::YELLOW, layout::RED);

@@ -1,14 +1,33 @@
-// The fixed screen layout and its colours.
+// The fixed screen layout: where everything stands on the 25 x 80 screen, and its colours.
 #pragma once
 
-#include "platform/console.h"
-
 namespace layout {
-inline constexpr int WINDOW_TOP = Console::TEXT_WINDOW_TOP;       // 4
-inline constexpr int WINDOW_BOTTOM = Console::TEXT_WINDOW_BOTTOM; // 21
+// The title screen's rows.
+inline constexpr int BANNER_ROW = 1;
+inline constexpr int CREDIT_ROW = 2;
+inline constexpr int IDENTIFICATION_ROW = 3;
+inline constexpr int NOTICE_ROW = 24;
+
+// The text window, where everything an exercise prints scrolls.
+inline constexpr int WINDOW_TOP = 4;
+inline constexpr int WINDOW_BOTTOM = 21;
+
+// Row 22 holds the program title, and the counter over its right part; row 23 the status line
+// and the pause message.
+inline constexpr int PROGRAM_TITLE_ROW = 22;
 inline constexpr int COUNTER_ROW = 22;
 inline constexpr int COUNTER_COLUMN = 62;
 inline constexpr int STATUS_ROW = 23;
+
+// Inside the text window: the menu, the menu choice and the prompts, the farewell.
+inline constexpr int MENU_ROW = 11;
+inline constexpr int MENU_COLUMN = 12;
+inline constexpr int MENU_CHOICE_ROW = 15;
+inline constexpr int FILE_NAME_PROMPT_ROW = 17;
+inline constexpr int SPEED_PROMPT_ROW = 19;
+inline constexpr int PROMPT_COLUMN = 12;
+inline constexpr int FAREWELL_ROW = 12;
+inline constexpr int FAREWELL_COLUMN = 10;
 
 inline constexpr int YELLOW = 14;
 inline constexpr int BLACK = 0;

@@ -3,28 +3,23 @@
 // arrive meanwhile wait for the next check).
 #pragma once
 
-#include <optional>
-
-#include "app/session.h"
-#include "controls/key_controls.h"
+#include "platform/console.h"
 
 class OutsideWindowRedraw {
 public:
-    explicit OutsideWindowRedraw(Session& session)
-        : m_session(session)
+    explicit OutsideWindowRedraw(Console& console)
+        : m_console(console)
+        , m_step(console)
+        , m_saved(console.print_state())
     {
-        session.check_keys();
-        if (session.controls)
-            m_suspended.emplace(*session.controls);
-        m_saved = session.console.print_state();
-        session.console.set_print_limits_whole_screen();
+        console.set_print_limits_whole_screen();
     }
     // Puts back the limits, colour and position found, a position after column 80 included.
-    void finish() { m_session.console.restore_print_state(m_saved); }
+    void finish() { m_console.restore_print_state(m_saved); }
     const PrintState& saved() const { return m_saved; }
 
 private:
-    Session& m_session;
-    std::optional<KeyControls::Suspended> m_suspended;
+    Console& m_console;
+    Console::SingleStep m_step;
     PrintState m_saved;
 };

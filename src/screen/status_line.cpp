@@ -12,7 +12,7 @@ std::string number_text(std::int16_t value)
     return text;
 }
 
-std::string compose_status_line(std::int16_t tone_hz, std::int16_t char_speed)
+std::string compose_status_line(std::int16_t tone_hz, std::int16_t char_speed_wpm)
 {
     std::string line;
     line += '{';
@@ -24,19 +24,18 @@ std::string compose_status_line(std::int16_t tone_hz, std::int16_t char_speed)
     line += "}  {";
     line += layout::ARROW_LEFT;
     line += " SPEED =";
-    line += number_text(char_speed);
+    line += number_text(char_speed_wpm);
     line += " Wpm. ";
     line += layout::ARROW_RIGHT;
     line += "} | F9 = Pause | F10 = Stop.";
     return line;
 }
 
-void draw_status_line(Session& session)
+void draw_status_line(Console& console, std::int16_t tone_hz, std::int16_t char_speed_wpm)
 {
-    OutsideWindowRedraw redraw(session);
-    Console& console = session.console;
+    OutsideWindowRedraw redraw(console);
     console.set_colour(layout::BLACK, layout::LIGHT_GREY);
-    std::string line = compose_status_line(session.state.tone_hz, session.timing.char_speed);
+    std::string line = compose_status_line(tone_hz, char_speed_wpm);
     console.put_position(layout::STATUS_ROW, 1);
     print_centred(console, line);
     redraw.finish();

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-struct Session;
+#include "platform/console.h"
 
 // The number text of a 16-bit integer: sign position and digits, no trailing blank.
 std::string number_text(std::int16_t value);
-std::string compose_status_line(std::int16_t tone_hz, std::int16_t char_speed);
-void draw_status_line(Session& session);
+std::string compose_status_line(std::int16_t tone_hz, std::int16_t char_speed_wpm);
+void draw_status_line(Console& console, std::int16_t tone_hz, std::int16_t char_speed_wpm);

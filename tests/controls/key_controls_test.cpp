@@ -1,11 +1,14 @@
 // The trap records, the queue of pending presses and the key check.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "controls/key_controls.h"
+#include "platform/console.h"
 #include "platform/service_error.h"
 #include "platform/sim/sim_world.h"
+#include "platform/terminal/key_decoder.h"
 
 namespace {
 
@@ -14,7 +17,7 @@ struct Fixture {
     KeyControls controls { world.keyboard() };
     std::vector<KeyEvent> ran;
 
-    void arm(KeyEvent event, std::function<void()> extra = {})
+    void arm(KeyEvent event, const std::function<void()>& extra = {})
     {
         controls.arm_key(event, [this, event, extra] {
             ran.push_back(event);
@@ -22,7 +25,7 @@ struct Fixture {
                 extra();
         });
     }
-    void press(KeyEvent event) { world.keyboard().deliver(KeyPress::trapped(event)); }
+    void press(KeyEvent event) { world.keyboard().deliver(trap_key_press(event)); }
 };
 
 }
@@ -37,6 +40,51 @@ TEST(KeyControls, UnarmedKeysGoToTheBufferArmedOnesNever)
     EXPECT_EQ(f.world.keyboard().read_key(), "");
     f.controls.check_keys();
     EXPECT_EQ(f.ran, (std::vector { KeyEvent::Pause }));
+}
+
+// The keys as the terminal decodes them, with and without Shift, Ctrl or Alt: each of the six
+// acts as its event, every other key reaches the buffer.
+TEST(KeyControls, TheSixKeysActWithAnyModifierAndNoOtherKeyDoes)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::optional<KeyEvent> event;
+    };
+    const Case cases[] = {
+        { "F9", "\x1b[20~", KeyEvent::Pause },
+        { "Shift+F9", "\x1b[20;2~", KeyEvent::Pause },
+        { "F10 (Linux console)", "\x1b[21~", KeyEvent::Stop },
+        { "Ctrl+F10", "\x1b[21;5~", KeyEvent::Stop },
+        { "Up", "\x1b[A", KeyEvent::ToneUp },
+        { "Alt+Up", "\x1b[1;3A", KeyEvent::ToneUp },
+        { "Left (application mode)", "\x1bOD", KeyEvent::SpeedDown },
+        { "Shift+Right (rxvt)", "\x1b[c", KeyEvent::SpeedUp },
+        { "Ctrl+Down", "\x1b[1;5B", KeyEvent::ToneDown },
+        { "F8", "\x1b[19~", std::nullopt },
+        { "Home", "\x1b[H", std::nullopt },
+        { "a letter", "H", std::nullopt },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        for (KeyEvent event : ALL_KEY_EVENTS)
+            f.arm(event);
+        KeyDecoder decoder;
+        std::vector<KeyPress> presses;
+        for (char byte : c.bytes)
+            decoder.feed(static_cast<std::uint8_t>(byte), 0, presses);
+        ASSERT_FALSE(presses.empty());
+        f.world.keyboard().deliver(presses.back());
+        f.controls.check_keys();
+        if (c.event) {
+            EXPECT_EQ(f.ran, (std::vector { *c.event }));
+            EXPECT_EQ(f.world.keyboard().read_key(), "");
+        } else {
+            EXPECT_TRUE(f.ran.empty());
+            EXPECT_EQ(f.world.keyboard().read_key(), presses.back().code);
+        }
+    }
 }
 
 TEST(KeyControls, PressesNoticedTogetherRunInTrapOrderOnePerCheck)
@@ -97,19 +145,21 @@ TEST(KeyControls, ActionLeftByAnExceptionStaysHeldUntilArmedAgain)
     EXPECT_EQ(f.ran.size(), 2u);
 }
 
-TEST(KeyControls, SuspendedChecksRecordButRunNothing)
+TEST(KeyControls, ChecksWithinOneStepRecordButRunNothing)
 {
     Fixture f;
+    Console console;
+    console.set_key_hooks(&f.controls);
     f.arm(KeyEvent::SpeedUp);
     {
-        KeyControls::Suspended suspended(f.controls);
+        Console::SingleStep step(console);
         f.press(KeyEvent::SpeedUp);
         f.press(KeyEvent::SpeedUp);
-        f.controls.check_keys();
+        console.print("x");
         EXPECT_TRUE(f.ran.empty());
     }
-    f.controls.check_keys();
-    f.controls.check_keys();
+    console.print("y");
+    console.print("z");
     EXPECT_EQ(f.ran, (std::vector { KeyEvent::SpeedUp }));
 }
 

@@ -9,8 +9,11 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/terminal/blocking_keyboard.h"
+#include "controls/key_event.h"
 #include "platform/console.h"
+#include "platform/posix/system_clock.h"
+#include "platform/posix/thread_wakeup.h"
+#include "platform/terminal/blocking_keyboard.h"
 #include "platform/terminal/terminal.h"
 
 namespace {
@@ -77,7 +80,8 @@ std::string padded(std::string text)
 
 }
 
-int main(int argc, char** argv)
+// 't' lets an exception leave main on purpose.
+int main(int argc, char** argv)  // NOLINT(bugprone-exception-escape)
 {
     bool trap = false;
     std::string stop_file;
@@ -88,8 +92,9 @@ int main(int argc, char** argv)
             stop_file = argv[++i];
     }
 
-    Wakeup wakeup;
-    BlockingKeyboard keyboard(wakeup);
+    SystemClock clock;
+    ThreadWakeup wakeup(clock);
+    BlockingKeyboard keyboard(wakeup, clock);
     Console console;
     std::string error;
     auto terminal = Terminal::open(console, keyboard, error);
@@ -108,7 +113,7 @@ int main(int argc, char** argv)
     }
     if (trap) {
         for (KeyEvent event : ALL_KEY_EVENTS)
-            keyboard.traps().arm(event);
+            keyboard.traps().arm(key_index(event), trap_scan_code(event));
     }
 
     draw_screen(console);
@@ -121,7 +126,7 @@ int main(int argc, char** argv)
             break;
         keyboard.traps().take_activity();
         for (KeyEvent event : ALL_KEY_EVENTS) {
-            if (keyboard.traps().take_noticed(event))
+            if (keyboard.traps().take_noticed(key_index(event)))
                 show_at(console, 18, 1, padded("trap " + std::to_string(++traps) + ": " + event_name(event)));
         }
         bool quit = false;

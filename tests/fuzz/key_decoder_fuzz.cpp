@@ -99,12 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         std::int64_t amount = step & 0x3F;
         switch (step >> 6) {
-        case 0:
-            now_ns += amount * MS;
-            break;
-        case 1:
-            now_ns += KeyDecoder::ESCAPE_TIMEOUT_NS + amount - 32;
-            break;
+        case 0: now_ns += amount * MS; break;
+        case 1: now_ns += KeyDecoder::ESCAPE_TIMEOUT_NS + amount - 32; break;
         case 2:
             now_ns += amount * MS;
             checked_flush(decoder, now_ns, presses);

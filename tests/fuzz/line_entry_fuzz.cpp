@@ -43,9 +43,7 @@ void fuzz_number(std::string_view line)
         return;
     NumberCheck negated = check_whole_number("-" + std::string(text));
     switch (result.verdict) {
-    case Verdict::Rejected:
-        fuzz_check(negated.verdict == Verdict::Rejected, "a sign does not make a bad number good");
-        break;
+    case Verdict::Rejected: fuzz_check(negated.verdict == Verdict::Rejected, "a sign does not make a bad number good"); break;
     case Verdict::Accepted:
         fuzz_check(negated.verdict == Verdict::Accepted && negated.value == -result.value, "a minus sign negates");
         break;

@@ -35,9 +35,7 @@ void check_mapping(std::uint8_t c, const MappedCharacter& mapped)
         fuzz_check(mapped.index == -1, "a separator has no entry");
         fuzz_check(mapped.shown == ' ' || mapped.shown == CARRIAGE_RETURN, "a separator shows a blank or a line break");
         break;
-    case CharacterVerdict::Skip:
-        fuzz_check(mapped.index == -1, "a skipped byte has no entry");
-        break;
+    case CharacterVerdict::Skip: fuzz_check(mapped.index == -1, "a skipped byte has no entry"); break;
     }
 }
 
@@ -72,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         MappedCharacter in_file = map_file_byte(state, c);
         check_mapping(c, in_file);
         if (c == LINE_FEED)
-            fuzz_check(in_file.verdict == CharacterVerdict::Skip || in_file == map_text_character(CARRIAGE_RETURN), "a line feed is passed over or a line end");
+            fuzz_check(in_file.verdict == CharacterVerdict::Skip || in_file == map_text_character(CARRIAGE_RETURN),
+                "a line feed is passed over or a line end");
         else
             fuzz_check(in_file == alone, "only line feeds depend on the byte before");
         fuzz_check(in_file.verdict == CharacterVerdict::Skip || in_file.shown != LINE_FEED, "a line feed is never shown");

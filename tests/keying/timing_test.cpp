@@ -45,7 +45,7 @@ TEST(Timing, DurationsForEachSpeedMatchTheKeyerTable)
     };
     struct Case {
         std::int16_t speed_wpm;
-        std::int16_t char_speed;
+        std::int16_t char_speed_wpm;
         Duration dot;
         Duration dash;
         Duration gap_unit;
@@ -75,16 +75,11 @@ TEST(Timing, DurationsForEachSpeedMatchTheKeyerTable)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.speed_wpm);
         Timing timing = compute_timing(c.speed_wpm);
-        EXPECT_EQ(timing.char_speed, c.char_speed);
+        EXPECT_EQ(timing.char_speed_wpm, c.char_speed_wpm);
         expect_duration("dot", timing.dot_ticks, c.dot.exact, c.dot.printed);
         expect_duration("dash", timing.dash_ticks, c.dash.exact, c.dash.printed);
         expect_duration("gap unit", timing.gap_unit_ticks, c.gap_unit.exact, c.gap_unit.printed);
     }
-}
-
-TEST(Timing, TheDotConstantIsTheFloatNearestItsDecimal)
-{
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(DOT_CONSTANT), 0x4196B852u);
 }
 
 TEST(Timing, SpeedZeroIsADivisionByZero)

@@ -21,13 +21,14 @@ TEST(StatusLine, PiecesAndLength)
 {
     struct Case {
         std::int16_t tone_hz;
-        std::int16_t char_speed;
+        std::int16_t char_speed_wpm;
         std::size_t length;
     };
-    const Case cases[] = { { 0, 0, 67 }, { 800, 12, 70 }, { 1000, 12, 71 }, { 800, 6, 69 }, { 75, 12, 69 }, { -25, 6, 68 }, { -32768, -32768, 75 } };
+    const Case cases[] = { { 0, 0, 67 }, { 800, 12, 70 }, { 1000, 12, 71 }, { 800, 6, 69 }, { 75, 12, 69 }, { -25, 6, 68 },
+        { -32768, -32768, 75 } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tone_hz);
-        EXPECT_EQ(compose_status_line(c.tone_hz, c.char_speed).size(), c.length);
+        EXPECT_EQ(compose_status_line(c.tone_hz, c.char_speed_wpm).size(), c.length);
     }
     EXPECT_EQ(compose_status_line(800, 12), "{\x18 TOON = 800 Hz. \x19}  {\x1B SPEED = 12 Wpm. \x1A} | F9 = Pause | F10 = Stop.");
     EXPECT_EQ(number_text(-25), "-25");

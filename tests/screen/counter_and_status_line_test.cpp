@@ -50,8 +50,7 @@ TEST(Counter, CellsColoursAndTheWindowPositionKept)
             else
                 console.put_position(position.row, position.column);
             PrintState before = console.print_state();
-            program.session.state.sent_count = c.count;
-            show_counter(program.session);
+            show_counter(console, c.count);
             EXPECT_EQ(console.print_state(), before);
             std::string text = c.text;
             EXPECT_EQ(program.text(22, c.column, static_cast<int>(text.size())), text);
@@ -70,13 +69,11 @@ TEST(StatusLine, WorkedExampleCellByCellOverTheFirstDraw)
     console.put_position(9, 33);
     PrintState before = console.print_state();
 
-    draw_status_line(program.session);  // 0 Hz and 0 wpm: a run of 79
+    draw_status_line(console, 0, 0);  // a run of 79
     EXPECT_EQ(program.text(23, 1, 7), "      {");
     EXPECT_EQ(program.text(23, 80, 1), std::string(1, layout::FULL_BLOCK));
 
-    program.session.state.tone_hz = 800;
-    program.session.timing.char_speed = 12;
-    draw_status_line(program.session);  // a run of 78
+    draw_status_line(console, 800, 12);  // a run of 78
     const std::string expected = std::string("    {\x18 TOON = 800 Hz. \x19}  {\x1B SPEED = 12 Wpm. \x1A} | F9 = Pause | F10 = Stop.    ")
         + " " + std::string(1, layout::FULL_BLOCK);
     EXPECT_EQ(program.row(23), expected);
@@ -89,27 +86,25 @@ TEST(StatusLine, RunLengthsLeaveTheColumnsBeyondAsTheyWere)
 {
     struct Case {
         std::int16_t tone_hz;
-        std::int16_t char_speed;
+        std::int16_t char_speed_wpm;
         int run;
     };
     const Case cases[] = {
-        { 0, 0, 79 },           // t + s = 4
-        { 10, 6, 80 },          // 5
-        { 800, 6, 79 },         // 6
-        { 800, 12, 78 },        // 7
-        { 1000, 12, 79 },       // 8
-        { 1000, 100, 80 },      // 9
-        { 10000, 100, 79 },     // 10
-        { 10000, 1000, 78 },    // 11
-        { -32768, -32768, 79 }, // 12
+        { 0, 0, 79 },            // t + s = 4
+        { 10, 6, 80 },           // 5
+        { 800, 6, 79 },          // 6
+        { 800, 12, 78 },         // 7
+        { 1000, 12, 79 },        // 8
+        { 1000, 100, 80 },       // 9
+        { 10000, 100, 79 },      // 10
+        { 10000, 1000, 78 },     // 11
+        { -32768, -32768, 79 },  // 12
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.tone_hz << " Hz " << c.char_speed << " wpm");
+        SCOPED_TRACE(testing::Message() << c.tone_hz << " Hz " << c.char_speed_wpm << " wpm");
         SimProgram program;
         draw_bar(program.console);
-        program.session.state.tone_hz = c.tone_hz;
-        program.session.timing.char_speed = c.char_speed;
-        draw_status_line(program.session);
+        draw_status_line(program.console, c.tone_hz, c.char_speed_wpm);
         EXPECT_EQ(program.text(23, c.run, 1), " ");
         for (int column = c.run + 1; column <= 80; ++column)
             EXPECT_EQ(program.text(23, column, 1), std::string(1, layout::FULL_BLOCK)) << column;

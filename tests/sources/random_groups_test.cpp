@@ -9,9 +9,10 @@
 #include "keying/keyer.h"
 #include "platform/posix/posix_file_service.h"
 #include "platform/sim/sim_world.h"
+#include "screen/layout.h"
 #include "sources/random_groups.h"
-#include "support/recording_tone.h"
 #include "support/console_text.h"
+#include "support/recording_tone.h"
 
 TEST(RandomGroups, SeedTakesTheRoundedSecondsIntoBits8To23AndKeepsBits0To7)
 {
@@ -114,7 +115,7 @@ TEST(RandomGroups, TwelveGroupsFillALineAndTheSixtyFirstCharacterStartsTheNext)
     seed_random_groups(session.random, world.clock().time_of_day());
 
     // What the exercise set-up leaves: the window, its top row, the indent before the first step.
-    console.set_print_limits(Console::TEXT_WINDOW_TOP, Console::TEXT_WINDOW_BOTTOM);
+    console.set_print_limits(layout::WINDOW_TOP, layout::WINDOW_BOTTOM);
     console.print("    ");
 
     const float word_gap_ticks = static_cast<float>(7.0 * session.timing.gap_unit_ticks);
@@ -134,7 +135,11 @@ TEST(RandomGroups, TwelveGroupsFillALineAndTheSixtyFirstCharacterStartsTheNext)
         float groups_on_line;
     };
     const Counts counts[] = {
-        { 1, 1, 1, 0 }, { 5, 5, 5, 0 }, { 6, 6, 1, 1 }, { 60, 60, 5, 11 }, { 61, 61, 1, 0 },
+        { 1, 1, 1, 0 },
+        { 5, 5, 5, 0 },
+        { 6, 6, 1, 1 },
+        { 60, 60, 5, 11 },
+        { 61, 61, 1, 0 },
     };
     int step = 0;
     std::size_t tones_before_61st = 0;

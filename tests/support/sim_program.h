@@ -8,6 +8,7 @@
 
 #include "app/exercise.h"
 #include "app/session.h"
+#include "controls/key_event.h"
 #include "platform/console.h"
 #include "platform/posix/posix_file_service.h"
 #include "platform/sim/sim_tone_output.h"
@@ -23,8 +24,7 @@ class SimProgram {
 public:
     explicit SimProgram(TimeOfDay start = { 12, 0, 0, 0 }, SimTone kind = SimTone::Recording)
         : world(start)
-        , session { console, world.keyboard(), kind == SimTone::Timed ? static_cast<ToneOutput&>(timed_tone) : tone,
-            world.clock(), files }
+        , session { console, world.keyboard(), kind == SimTone::Timed ? static_cast<ToneOutput&>(timed_tone) : tone, world.clock(), files }
     {
     }
     explicit SimProgram(SimTone kind)
@@ -53,10 +53,7 @@ public:
 
     // Keys typed one after another from the given moment.
     std::int64_t type(std::string_view text, std::int64_t at_ns = 0) { return world.script_text(at_ns, text); }
-    void press(std::int64_t at_ns, std::uint8_t scan_code, std::optional<KeyEvent> trap = std::nullopt)
-    {
-        world.script_key(at_ns, KeyPress::scan_code(scan_code, trap));
-    }
+    void press(std::int64_t at_ns, std::uint8_t scan_code) { world.script_key(at_ns, KeyPress::scan_code(scan_code)); }
 
     std::string text(int row, int column, int length) const { return console_text(console, row, column, length); }
     std::string row(int r) const { return text(r, 1, Console::COLUMNS); }
@@ -74,7 +71,7 @@ public:
     Colour colour(int r, int c) const { return { console.cell(r, c).foreground, console.cell(r, c).background }; }
 
     // A trap key as the terminal delivers it.
-    void press_trap(std::int64_t at_ns, KeyEvent event) { world.script_key(at_ns, KeyPress::trapped(event)); }
+    void press_trap(std::int64_t at_ns, KeyEvent event) { world.script_key(at_ns, trap_key_press(event)); }
     // The virtual moment at which request `index` of the timed tone starts to sound.
     std::int64_t sound_start_ns(std::size_t index) const
     {

@@ -11,10 +11,7 @@ SimToneOutput::SimToneOutput(SimWorld& world, ToneRendering rendering)
 {
 }
 
-std::int64_t SimToneOutput::sample_at(std::int64_t time_ns)
-{
-    return time_ns * TONE_SAMPLE_RATE_HZ / SimWorld::SECOND;
-}
+std::int64_t SimToneOutput::sample_at(std::int64_t time_ns) { return time_ns * TONE_SAMPLE_RATE_HZ / SimWorld::SECOND; }
 
 std::int64_t SimToneOutput::time_of_sample(std::int64_t sample)
 {
@@ -35,7 +32,7 @@ void SimToneOutput::sound(std::int16_t frequency_hz, float duration_ticks)
             std::optional<std::int64_t> key_ns = m_world.next_key_ns();
             if (key_ns && *key_ns <= ready_ns) {
                 m_world.advance_to(*key_ns);
-                poll_while_waiting();
+                poll_keys();
             } else {
                 m_world.advance_to(ready_ns);
             }

@@ -19,6 +19,21 @@ void SimKeyboard::wait_for_activity(std::optional<std::int64_t> deadline_ns)
     m_world.advance_to(*next);
 }
 
+std::uint64_t SimWakeup::wait(std::uint64_t seen, std::optional<std::int64_t> deadline_ns)
+{
+    if (m_generation != seen)
+        return m_generation;
+    if (deadline_ns) {
+        m_world.advance_to(std::max(*deadline_ns, m_world.now_ns()));
+        return m_generation;
+    }
+    std::optional<std::int64_t> next = m_world.next_key_ns();
+    if (!next)
+        throw SimulationEnded {};
+    m_world.advance_to(*next);
+    return m_generation;
+}
+
 SimWorld::SimWorld(TimeOfDay start)
     : m_start(start)
     , m_clock(*this)
@@ -28,17 +43,14 @@ SimWorld::SimWorld(TimeOfDay start)
 
 TimeOfDay SimWorld::time_of_day() const
 {
-    std::int64_t hundredths = (m_start.hours * 360000LL + m_start.minutes * 6000LL + m_start.seconds * 100LL
-                                  + m_start.hundredths + m_now_ns / (10 * MS))
+    std::int64_t hundredths = (m_start.hours * 360000LL + m_start.minutes * 6000LL + m_start.seconds * 100LL + m_start.hundredths
+                                  + m_now_ns / (10 * MS))
         % (24 * 360000LL);
-    return { static_cast<int>(hundredths / 360000), static_cast<int>(hundredths / 6000 % 60),
-        static_cast<int>(hundredths / 100 % 60), static_cast<int>(hundredths % 100) };
+    return { static_cast<int>(hundredths / 360000), static_cast<int>(hundredths / 6000 % 60), static_cast<int>(hundredths / 100 % 60),
+        static_cast<int>(hundredths % 100) };
 }
 
-void SimWorld::script_key(std::int64_t at_ns, const KeyPress& press)
-{
-    m_script.emplace(std::make_pair(at_ns, m_sequence++), press);
-}
+void SimWorld::script_key(std::int64_t at_ns, const KeyPress& press) { m_script.emplace(std::make_pair(at_ns, m_sequence++), press); }
 
 std::int64_t SimWorld::script_text(std::int64_t at_ns, std::string_view text, std::int64_t gap_ns)
 {

@@ -8,6 +8,7 @@
 
 #include "platform/clock.h"
 #include "platform/keyboard.h"
+#include "platform/wakeup.h"
 
 // Thrown when the program waits for a key and the script holds no further press, or when
 // the virtual clock would pass the world's time limit: the simulated run is over.
@@ -38,6 +39,23 @@ public:
 
 private:
     SimWorld& m_world;
+};
+
+// A wakeup on virtual time: a wait with a deadline moves the clock on to it (delivering the
+// scripted presses on the way); one without a deadline moves it on to the next press.
+class SimWakeup final : public Wakeup {
+public:
+    explicit SimWakeup(SimWorld& world)
+        : m_world(world)
+    {
+    }
+    void notify() override { ++m_generation; }
+    std::uint64_t generation() const override { return m_generation; }
+    std::uint64_t wait(std::uint64_t seen, std::optional<std::int64_t> deadline_ns) override;
+
+private:
+    SimWorld& m_world;
+    std::uint64_t m_generation = 0;
 };
 
 class SimWorld {

@@ -1,15 +1,17 @@
-// The keyboard of the real platform: an input thread delivers decoded presses, and the
-// program's flow blocks on a wakeup until one arrives.
+// The keyboard of the terminal: an input thread delivers decoded presses, and the program's
+// flow blocks on a wakeup until one arrives.
 #pragma once
 
+#include "platform/clock.h"
 #include "platform/keyboard.h"
-#include "platform/posix/system_clock.h"
 #include "platform/wakeup.h"
 
 class BlockingKeyboard final : public Keyboard {
 public:
-    explicit BlockingKeyboard(Wakeup& wakeup)
+    // The deadlines of the waits are on `clock`, the clock of the wakeup's deadlines.
+    BlockingKeyboard(Wakeup& wakeup, const Clock& clock)
         : m_wakeup(wakeup)
+        , m_clock(clock)
     {
     }
 
@@ -29,5 +31,5 @@ private:
     void on_input() override { m_wakeup.notify(); }
 
     Wakeup& m_wakeup;
-    SystemClock m_clock;  // the deadlines are on its time
+    const Clock& m_clock;
 };

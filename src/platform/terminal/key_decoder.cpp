@@ -2,31 +2,18 @@
 // send for keys.
 #include "platform/terminal/key_decoder.h"
 
-#include "platform/key_event.h"
+#include "platform/key_codes.h"
 
 namespace {
 
 constexpr std::uint8_t ESCAPE = 0x1B;
 constexpr std::size_t MAX_PARAMETER_BYTES = 16;
 
-KeyPress key_without_character(std::uint8_t scan_code)
-{
-    switch (scan_code) {
-    case scan::F9: return KeyPress::scan_code(scan_code, KeyEvent::Pause);
-    case scan::F10: return KeyPress::scan_code(scan_code, KeyEvent::Stop);
-    case scan::UP: return KeyPress::scan_code(scan_code, KeyEvent::ToneUp);
-    case scan::LEFT: return KeyPress::scan_code(scan_code, KeyEvent::SpeedDown);
-    case scan::RIGHT: return KeyPress::scan_code(scan_code, KeyEvent::SpeedUp);
-    case scan::DOWN: return KeyPress::scan_code(scan_code, KeyEvent::ToneDown);
-    default: return KeyPress::scan_code(scan_code);
-    }
-}
-
 KeyPress function_key(int number)
 {
     if (number <= 10)
-        return key_without_character(static_cast<std::uint8_t>(scan::F1 + number - 1));
-    return key_without_character(number == 11 ? scan::F11 : scan::F12);
+        return KeyPress::scan_code(static_cast<std::uint8_t>(scan::F1 + number - 1));
+    return KeyPress::scan_code(number == 11 ? scan::F11 : scan::F12);
 }
 
 // The final byte of an arrow key, in upper case (CSI A, SS3 A) or, from rxvt with Shift or
@@ -46,11 +33,14 @@ std::optional<std::uint8_t> arrow(std::uint8_t final_byte)
 std::optional<KeyPress> cursor_or_function_key(std::uint8_t final_byte)
 {
     if (auto scan_code = arrow(final_byte))
-        return key_without_character(*scan_code);
+        return KeyPress::scan_code(*scan_code);
     switch (final_byte) {
-    case 'H': return key_without_character(scan::HOME);
-    case 'F': return key_without_character(scan::END);
-    case 'P': case 'Q': case 'R': case 'S': return function_key(final_byte - 'P' + 1);
+    case 'H': return KeyPress::scan_code(scan::HOME);
+    case 'F': return KeyPress::scan_code(scan::END);
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S': return function_key(final_byte - 'P' + 1);
     default: return std::nullopt;
     }
 }
@@ -61,18 +51,34 @@ std::optional<KeyPress> cursor_or_function_key(std::uint8_t final_byte)
 std::optional<KeyPress> numbered_key(int number)
 {
     switch (number) {
-    case 1: case 7: return key_without_character(scan::HOME);
-    case 2: return key_without_character(scan::INSERT);
-    case 3: return key_without_character(scan::DELETE);
-    case 4: case 8: return key_without_character(scan::END);
-    case 5: return key_without_character(scan::PAGE_UP);
-    case 6: return key_without_character(scan::PAGE_DOWN);
-    case 11: case 12: case 13: case 14: case 15: return function_key(number - 10);
-    case 17: case 18: case 19: case 20: case 21: return function_key(number - 11);
-    case 23: case 24: return function_key(number - 12);
-    case 25: case 26: return function_key(number - 22);
-    case 28: case 29: return function_key(number - 23);
-    case 31: case 32: case 33: case 34: return function_key(number - 24);
+    case 1:
+    case 7: return KeyPress::scan_code(scan::HOME);
+    case 2: return KeyPress::scan_code(scan::INSERT);
+    case 3: return KeyPress::scan_code(scan::DELETE);
+    case 4:
+    case 8: return KeyPress::scan_code(scan::END);
+    case 5: return KeyPress::scan_code(scan::PAGE_UP);
+    case 6: return KeyPress::scan_code(scan::PAGE_DOWN);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return function_key(number - 10);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return function_key(number - 11);
+    case 23:
+    case 24: return function_key(number - 12);
+    case 25:
+    case 26: return function_key(number - 22);
+    case 28:
+    case 29: return function_key(number - 23);
+    case 31:
+    case 32:
+    case 33:
+    case 34: return function_key(number - 24);
     default: return std::nullopt;
     }
 }
@@ -102,9 +108,7 @@ void KeyDecoder::feed(std::uint8_t byte, std::int64_t now_ns, std::vector<KeyPre
     flush_if_stale(now_ns, presses);
     m_last_byte_ns = now_ns;
     switch (m_state) {
-    case State::Ground:
-        ground(byte, presses);
-        return;
+    case State::Ground: ground(byte, presses); return;
     case State::Escape:
         if (byte == ESCAPE) {
             if (m_escape_twice)
@@ -127,13 +131,11 @@ void KeyDecoder::feed(std::uint8_t byte, std::int64_t now_ns, std::vector<KeyPre
             m_state = State::LinuxFunction;
         } else if (byte >= 0x30 && byte <= 0x3F) {
             add_parameter(byte);
-        } else if (byte == '$') {
+        } else if (byte == '$' || (byte >= 0x40 && byte <= 0x7E)) {
             // rxvt ends Shift+function keys with '$', an intermediate byte elsewhere.
             finish_control_sequence(byte, presses);
         } else if (byte >= 0x20 && byte <= 0x2F) {
             m_unusable = true;
-        } else if (byte >= 0x40 && byte <= 0x7E) {
-            finish_control_sequence(byte, presses);
         } else {
             abandon(byte, presses);
         }
@@ -190,24 +192,16 @@ void KeyDecoder::ground(std::uint8_t byte, std::vector<KeyPress>& presses)
         m_state = State::Escape;
         m_escape_twice = false;
         return;
-    case 0x03:
-        presses.push_back(KeyPress::ctrl_break());
-        return;
+    case 0x03: presses.push_back(KeyPress::ctrl_break()); return;
     case '\r':
-    case '\n':
-        presses.push_back(KeyPress::character('\r'));
-        return;
+    case '\n': presses.push_back(KeyPress::character('\r')); return;
     case 0x7F:
-    case 0x08:
-        presses.push_back(KeyPress::character('\b'));
-        return;
+    case 0x08: presses.push_back(KeyPress::character('\b')); return;
     case 0x00:
         // Ctrl+2 (Ctrl+@), which the PC reports as NUL and scan code 3.
         presses.push_back(KeyPress::scan_code(0x03));
         return;
-    default:
-        presses.push_back(KeyPress::character(static_cast<char>(byte)));
-        return;
+    default: presses.push_back(KeyPress::character(static_cast<char>(byte))); return;
     }
 }
 
@@ -239,13 +233,15 @@ void KeyDecoder::finish_control_sequence(std::uint8_t final_byte, std::vector<Ke
         return;
     }
     switch (final_byte) {
-    case 'Z': presses.push_back(key_without_character(0x0F)); return;  // Shift+Tab
-    case '~': case '^': case '$': case '@':
+    case 'Z': presses.push_back(KeyPress::scan_code(0x0F)); return;  // Shift+Tab
+    case '~':
+    case '^':
+    case '$':
+    case '@':
         if (auto key = numbered_key(first_parameter(m_parameters)))
             presses.push_back(*key);
         return;
-    default:
-        return;
+    default: return;
     }
 }
 

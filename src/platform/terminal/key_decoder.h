@@ -12,7 +12,7 @@
 // What comes out: a key that gives a character is that character; a key that gives none is
 // NUL and its PC scan code. Enter (CR or LF) is 13, Backspace (DEL or BS) 8, Ctrl+C the break.
 // Shift, Ctrl and Alt are not reported: Shift+F9, Ctrl+Up or Alt+x give the same code as F9,
-// Up or x, and the six trapped keys carry their KeyEvent whatever the modifiers were.
+// Up or x. What a key does is not the decoder's business.
 // Bytes of 128 and above (a typed UTF-8 character, say) come out one by one as one-character
 // keys, so that a typed file name reaches the program byte for byte.
 // Escape sequences of xterm, rxvt, tmux/screen and the Linux console are understood; any other
@@ -42,6 +42,6 @@ private:
     State m_state = State::Ground;
     bool m_escape_twice = false;  // ESC ESC: the first one is Alt for what follows
     std::string m_parameters;
-    bool m_unusable = false;      // intermediates, private markers or an overlong sequence
+    bool m_unusable = false;  // intermediates, private markers or an overlong sequence
     std::int64_t m_last_byte_ns = 0;
 };

@@ -12,10 +12,7 @@ SilentToneOutput::SilentToneOutput(Wakeup& wakeup, const Clock& clock, std::stri
 {
 }
 
-std::int64_t SilentToneOutput::heard_sample() const
-{
-    return (m_clock.now_ns() - m_origin_ns) * TONE_SAMPLE_RATE_HZ / 1'000'000'000;
-}
+std::int64_t SilentToneOutput::heard_sample() const { return (m_clock.now_ns() - m_origin_ns) * TONE_SAMPLE_RATE_HZ / 1'000'000'000; }
 
 void SilentToneOutput::sound(std::int16_t frequency_hz, float duration_ticks)
 {
@@ -32,7 +29,7 @@ void SilentToneOutput::sound(std::int16_t frequency_hz, float duration_ticks)
             return std::nullopt;
         return sample_deadline_ns(m_origin_ns, ready, TONE_SAMPLE_RATE_HZ);
     };
-    wait_for_tone_queue(m_wakeup, next_deadline_ns, [&] { poll_while_waiting(); });
+    wait_for_tone_queue(m_wakeup, next_deadline_ns, [&] { poll_keys(); });
     std::lock_guard lock(m_mutex);
     if (m_stopped)
         return;

@@ -14,6 +14,8 @@
 
 #include "platform/alsa/alsa_tone_output.h"
 #include "platform/alsa/tone_factory.h"
+#include "platform/posix/system_clock.h"
+#include "platform/posix/thread_wakeup.h"
 #include "platform/tone/silent_tone_output.h"
 #include "support/pulse_server.h"
 
@@ -53,7 +55,8 @@ TEST(ToneFactory, WithoutADeviceTheRunIsSilentWithTheSameTiming)
             setenv("HOME", folder, 1);
             setenv("PULSE_SERVER", (std::string("unix:") + folder + "/none").c_str(), 1);
             setenv("PULSE_RUNTIME_PATH", folder, 1);
-            Wakeup wakeup;
+            SystemClock clock;
+            ThreadWakeup wakeup(clock);
             std::string notice;
             auto tone = open_tone_output(wakeup, notice);
             if (notice.empty() || dynamic_cast<SilentToneOutput*>(tone.get()) == nullptr)
@@ -88,7 +91,8 @@ TEST(ToneFactory, DeviceFailingMidRunGoesOnSilentlyInStep)
     if (child == 0) {
         close(ready[0]);
         server.apply_environment();
-        Wakeup wakeup;
+        SystemClock clock;
+        ThreadWakeup wakeup(clock);
         std::string notice;
         auto tone = open_tone_output(wakeup, notice);
         if (!notice.empty())
@@ -124,6 +128,5 @@ TEST(ToneFactory, DeviceFailingMidRunGoesOnSilentlyInStep)
         kill(child, SIGKILL);
     ASSERT_TRUE(started) << "the child could not play";
     ASSERT_TRUE(ended) << "the output hung when its device went away";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "status " << status << " (1: no device, 2: no notice, 3: timing lost)";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << " (1: no device, 2: no notice, 3: timing lost)";
 }

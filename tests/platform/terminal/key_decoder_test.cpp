@@ -5,15 +5,13 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
-#include "platform/key_event.h"
+#include "platform/key_codes.h"
 
 void PrintTo(const KeyPress& press, std::ostream* out)
 {
     *out << "{";
     for (unsigned char c : press.code)
         *out << " " << std::hex << static_cast<int>(c) << std::dec;
-    if (press.trap)
-        *out << " trap " << key_index(*press.trap);
     if (press.is_break)
         *out << " break";
     *out << " }";
@@ -38,12 +36,12 @@ Presses decode(std::string_view bytes)
 
 KeyPress key(std::uint8_t scan_code) { return KeyPress::scan_code(scan_code); }
 KeyPress ch(char c) { return KeyPress::character(c); }
-const KeyPress F9 = KeyPress::scan_code(scan::F9, KeyEvent::Pause);
-const KeyPress F10 = KeyPress::scan_code(scan::F10, KeyEvent::Stop);
-const KeyPress UP = KeyPress::scan_code(scan::UP, KeyEvent::ToneUp);
-const KeyPress DOWN = KeyPress::scan_code(scan::DOWN, KeyEvent::ToneDown);
-const KeyPress LEFT = KeyPress::scan_code(scan::LEFT, KeyEvent::SpeedDown);
-const KeyPress RIGHT = KeyPress::scan_code(scan::RIGHT, KeyEvent::SpeedUp);
+const KeyPress F9 = KeyPress::scan_code(scan::F9);
+const KeyPress F10 = KeyPress::scan_code(scan::F10);
+const KeyPress UP = KeyPress::scan_code(scan::UP);
+const KeyPress DOWN = KeyPress::scan_code(scan::DOWN);
+const KeyPress LEFT = KeyPress::scan_code(scan::LEFT);
+const KeyPress RIGHT = KeyPress::scan_code(scan::RIGHT);
 const KeyPress ESCAPE = KeyPress::character('\x1B');
 
 struct Case {

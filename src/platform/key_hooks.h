@@ -1,0 +1,14 @@
+// The two hooks through which the platform services hand control to the program's key checks.
+#pragma once
+
+// THREADING: both are called on the program's flow only.
+class KeyHooks {
+public:
+    virtual ~KeyHooks() = default;
+    // Before every step of the program's work (every console operation that changes the
+    // screen or the print state): runs at most one recorded key action.
+    virtual void check_keys() = 0;
+    // While a service waits (a tone request for the queue) and while a step lasts: takes over
+    // the recorded presses in the order in which they arrive. It runs no key action.
+    virtual void poll_keys() = 0;
+};
