@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "platform/key_event.h"
 #include "platform/terminal/key_decoder.h"
 
 namespace {
@@ -28,28 +27,16 @@ struct Feed {
     std::int64_t at_ns;
 };
 
-bool is_trap_scan_code(std::uint8_t code)
-{
-    for (KeyEvent event : ALL_KEY_EVENTS) {
-        if (trap_scan_code(event) == code)
-            return true;
-    }
-    return false;
-}
-
-// A key is one character, or NUL and a scan code; a trap key always says which it is.
+// A key is one character, or NUL and a scan code.
 void check_press(const KeyPress& press)
 {
     fuzz_check(!press.code.empty(), "a key has a code");
     fuzz_check(press.code.size() <= 2, "a key is at most NUL and a scan code");
     if (press.code.size() == 2) {
         fuzz_check(press.code[0] == '\0', "a two-byte key starts with NUL");
-        auto code = static_cast<std::uint8_t>(press.code[1]);
-        fuzz_check(is_trap_scan_code(code) == press.trap.has_value(), "the scan code of a trap key carries its trap");
-        if (press.trap)
-            fuzz_check(trap_scan_code(*press.trap) == code, "a trap key carries its own scan code");
+        fuzz_check(press.scan() != 0, "a key without a character has a scan code");
     } else {
-        fuzz_check(!press.trap, "a character key is no trap key");
+        fuzz_check(press.scan() == 0, "a character key has no scan code");
         fuzz_check(press.code[0] != '\0', "NUL alone is no key");
         fuzz_check(press.code[0] != '\n', "a line feed arrives as Enter");
         fuzz_check(press.code[0] != '\x7F', "DEL arrives as Backspace");
