@@ -6,9 +6,9 @@
 
 #include "controls/key_controls.h"
 #include "platform/console.h"
-#include "platform/terminal/key_decoder.h"
 #include "platform/service_error.h"
 #include "platform/sim/sim_world.h"
+#include "platform/terminal/key_decoder.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ struct Fixture {
     KeyControls controls { world.keyboard() };
     std::vector<KeyEvent> ran;
 
-    void arm(KeyEvent event, std::function<void()> extra = {})
+    void arm(KeyEvent event, const std::function<void()>& extra = {})
     {
         controls.arm_key(event, [this, event, extra] {
             ran.push_back(event);
@@ -46,7 +46,11 @@ TEST(KeyControls, UnarmedKeysGoToTheBufferArmedOnesNever)
 // acts as its event, every other key reaches the buffer.
 TEST(KeyControls, TheSixKeysActWithAnyModifierAndNoOtherKeyDoes)
 {
-    struct Case { const char* name; std::string bytes; std::optional<KeyEvent> event; };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::optional<KeyEvent> event;
+    };
     const Case cases[] = {
         { "F9", "\x1b[20~", KeyEvent::Pause },
         { "Shift+F9", "\x1b[20;2~", KeyEvent::Pause },
@@ -88,7 +92,11 @@ TEST(KeyControls, TheSixKeysActWithAnyModifierAndNoOtherKeyDoes)
 TEST(KeyControls, ABurstInOneReadActsOncePerKeyInTrapOrder)
 {
     const std::string up = "\x1b[A", down = "\x1b[B", right = "\x1b[C", f9 = "\x1b[20~", f10 = "\x1b[21~";
-    struct Case { const char* name; std::string bytes; std::vector<KeyEvent> ran; };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<KeyEvent> ran;
+    };
     const Case cases[] = {
         { "Up F9", up + f9, { KeyEvent::Pause, KeyEvent::ToneUp } },
         { "F9 F9 F9", f9 + f9 + f9, { KeyEvent::Pause } },

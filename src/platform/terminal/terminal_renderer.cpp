@@ -69,7 +69,7 @@ bool TerminalRenderer::open(const char* term, std::string& error)
     ::leaveok(stdscr, TRUE);
     ::curs_set(0);
     char* smcup = ::tigetstr("smcup");
-    m_alternate_screen = smcup && smcup != reinterpret_cast<char*>(-1) && *smcup;
+    m_alternate_screen = smcup && smcup != reinterpret_cast<char*>(-1) && *smcup;  // NOLINT(performance-no-int-to-ptr)
     set_up_colours();
     apply_size();
     return true;
@@ -87,8 +87,7 @@ void TerminalRenderer::set_up_colours()
         return;
     int pairs = colour_pairs_used(m_colour_mode);
     for (int pair = 1; pair < pairs; ++pair) {
-        ::init_pair(static_cast<short>(pair), static_cast<short>(terminal_colour(pair / 8)),
-            static_cast<short>(terminal_colour(pair % 8)));
+        ::init_pair(static_cast<short>(pair), static_cast<short>(terminal_colour(pair / 8)), static_cast<short>(terminal_colour(pair % 8)));
     }
     // Pair 0 is the terminal's own default colours; black on black gets a pair of its own
     // where there is room for one.
@@ -196,10 +195,7 @@ bool TerminalRenderer::leave_locked()
     return true;
 }
 
-void TerminalRenderer::reenter_locked()
-{
-    ::reset_prog_mode();
-}
+void TerminalRenderer::reenter_locked() { ::reset_prog_mode(); }
 
 void TerminalRenderer::apply_size()
 {
