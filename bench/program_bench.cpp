@@ -3,7 +3,7 @@
 // at the menu, the bytes it writes per sent character, how soon a trapped key shows on the
 // screen, a flood of arrow keys, and the peak memory while sending from a 1 GiB file.
 //
-//     program_bench [sending|pause|stop|menu|latency|flood|bigfile|all] [seconds]
+//     program_bench [sending|pause|stop|menu|latency|flood|bigfile|passover|fastest|all] [seconds]
 //
 // QUENTARO_BENCH_SILENT=1 runs it without the sound server.
 // With a private sound server (as the audio tests use) the sending runs through the real
@@ -256,6 +256,52 @@ void bench_big_file()
     bench_file("1 GiB", big);
 }
 
+// Bytes that are passed over cost one pass of the loop each and sound nothing: a file of NUL
+// bytes runs through as fast as the program can go. Prints the passed-over bytes per second,
+// the process's CPU and the bytes written to the terminal per second.
+void bench_passover()
+{
+    TempDir dir;
+    constexpr std::uintmax_t FILE_BYTES = 100u << 20;
+    std::filesystem::path nuls = dir.path() / "nuls.bin";
+    std::ofstream(nuls, std::ios::binary).close();
+    std::filesystem::resize_file(nuls, FILE_BYTES);
+    PtyProgram program(options_in(dir));
+    if (!start_sending(program, "1", nuls.string(), "50\r")) {
+        std::printf("passover: the program did not start sending\n");
+        return;
+    }
+    long long cpu_before = cpu_ns(program.pid());
+    std::size_t bytes_before = program.bytes_received();
+    auto start = SteadyClock::now();
+    bool ended = program.wait_until(
+        [&] { return program.screen_text().find("Wilt U stoppen <J/N>") != std::string::npos; }, std::chrono::seconds(g_seconds * 10));
+    auto wall = SteadyClock::now() - start;
+    double seconds = std::chrono::duration<double>(wall).count();
+    std::printf("passing over 100 MiB of NUL bytes: %s in %.2f s, %.1f MB/s, %.1f %% of one core, %.0f terminal bytes/s\n",
+        ended ? "ended" : "NOT ended", seconds, static_cast<double>(FILE_BYTES) / 1e6 / seconds,
+        percent_of_core(cpu_ns(program.pid()) - cpu_before, wall), static_cast<double>(program.bytes_received() - bytes_before) / seconds);
+}
+
+// The highest speed the line entry takes: every interval is far shorter than a sample, so the
+// loop runs flat out. Prints the whole process's CPU and the bytes written to the terminal.
+void bench_fastest()
+{
+    TempDir dir;
+    PtyProgram program(options_in(dir));
+    if (!start_sending(program, "2", "", "32767\r")) {
+        std::printf("fastest: the program did not start sending\n");
+        return;
+    }
+    pump_for(program, milliseconds(500));
+    std::size_t bytes_before = program.bytes_received();
+    auto start = SteadyClock::now();
+    double cpu = measure_cpu(program, milliseconds(g_seconds * 1000));
+    double seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
+    std::printf("random groups at 32767 wpm for %d s: %.1f %% of one core, %.0f terminal bytes/s\n", g_seconds, cpu,
+        static_cast<double>(program.bytes_received() - bytes_before) / seconds);
+}
+
 }
 
 int main(int argc, char** argv)
@@ -285,5 +331,7 @@ int main(int argc, char** argv)
     run("latency", bench_latency);
     run("flood", bench_flood);
     run("bigfile", bench_big_file);
+    run("passover", bench_passover);
+    run("fastest", bench_fastest);
     return 0;
 }

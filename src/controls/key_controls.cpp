@@ -25,7 +25,8 @@ bool KeyControls::armed(KeyEvent event) const { return m_keyboard.traps().armed(
 void KeyControls::poll_keys()
 {
     TrapRecorder& recorder = m_keyboard.traps();
-    if (!recorder.take_activity())
+    // A plain read first: this runs before nearly every step, and mostly nothing has come.
+    if (!recorder.activity() || !recorder.take_activity())
         return;
     if (recorder.break_recorded()) {
         m_keyboard.clear_buffer();

@@ -87,6 +87,40 @@ TEST(KeyControls, TheSixKeysActWithAnyModifierAndNoOtherKeyDoes)
     }
 }
 
+// Presses that arrive in one read, decoded and delivered one after another before the program
+// looks: presses of different keys each act once, in trap order; presses of one key merge.
+TEST(KeyControls, ABurstInOneReadActsOncePerKeyInTrapOrder)
+{
+    const std::string up = "\x1b[A", down = "\x1b[B", right = "\x1b[C", f9 = "\x1b[20~", f10 = "\x1b[21~";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<KeyEvent> ran;
+    };
+    const Case cases[] = {
+        { "Up F9", up + f9, { KeyEvent::Pause, KeyEvent::ToneUp } },
+        { "F9 F9 F9", f9 + f9 + f9, { KeyEvent::Pause } },
+        { "Right Right Up Down F10 F9", right + right + up + down + f10 + f9,
+            { KeyEvent::Pause, KeyEvent::Stop, KeyEvent::ToneUp, KeyEvent::SpeedUp, KeyEvent::ToneDown } },
+        { "a letter between", up + "x" + f9, { KeyEvent::Pause, KeyEvent::ToneUp } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        for (KeyEvent event : ALL_KEY_EVENTS)
+            f.arm(event);
+        KeyDecoder decoder;
+        std::vector<KeyPress> presses;
+        for (char byte : c.bytes)
+            decoder.feed(static_cast<std::uint8_t>(byte), 0, presses);
+        for (const KeyPress& press : presses)
+            f.world.keyboard().deliver(press);
+        for (int check = 0; check < 10; ++check)
+            f.controls.check_keys();
+        EXPECT_EQ(f.ran, c.ran);
+    }
+}
+
 TEST(KeyControls, PressesNoticedTogetherRunInTrapOrderOnePerCheck)
 {
     Fixture f;

@@ -170,3 +170,28 @@ TEST(Pause, SecondF9DuringThePauseStartsItAgainAfterward)
     EXPECT_EQ(s.program.timed_tone.sounding_request(), std::nullopt);
     EXPECT_EQ(s.requests().size(), 3u);
 }
+
+TEST(Pause, UpAndF9InOneBurstPauseAndRaiseTheTone)
+{
+    Sending reference;
+    reference.run_until(reference.typed_ns + 2 * SimWorld::SECOND);
+    std::int64_t dash_ns = reference.program.sound_start_ns(0);
+
+    for (bool resume : { false, true }) {
+        SCOPED_TRACE(resume ? "resumed" : "paused");
+        Sending s;
+        s.program.press_trap(dash_ns + 50 * MS, KeyEvent::ToneUp);
+        s.program.press_trap(dash_ns + 50 * MS, KeyEvent::Pause);
+        s.program.world.script_key(dash_ns + 3 * SimWorld::SECOND, KeyPress::character('x'));
+        if (!resume) {
+            s.run_until(dash_ns + 2 * SimWorld::SECOND);
+            EXPECT_EQ(s.program.row(23), PAUSE_TEXT);
+            EXPECT_EQ(s.program.timed_tone.sounding_request(), std::nullopt);
+            continue;
+        }
+        s.run_until(dash_ns + 3 * SimWorld::SECOND + 200 * MS);
+        EXPECT_NE(s.status().find(status_for(825, 12)), std::string::npos);
+        ASSERT_GT(s.requests().size(), 2u);
+        EXPECT_EQ(s.requests()[2].frequency_hz, 825);
+    }
+}

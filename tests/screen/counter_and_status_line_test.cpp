@@ -61,6 +61,30 @@ TEST(Counter, CellsColoursAndTheWindowPositionKept)
     }
 }
 
+// The sending loop redraws the counter at every pass, also for every byte of a file that is
+// passed over: a count that stands there already changes nothing and tells the terminal nothing.
+TEST(Counter, ARedrawOfTheSameCountChangesNothing)
+{
+    struct Recorder final : ConsoleObserver {
+        void console_changed(const Console&, std::uint32_t) override { ++calls; }
+        int calls = 0;
+    };
+    SimProgram program;
+    Console& console = program.console;
+    draw_bar(console);
+    show_counter(console, 7);
+    Recorder recorder;
+    console.set_observer(&recorder);
+    PrintState before = console.print_state();
+    show_counter(console, 7);
+    EXPECT_EQ(recorder.calls, 0);
+    EXPECT_EQ(console.print_state(), before);
+    show_counter(console, 8);
+    EXPECT_GT(recorder.calls, 0);
+    EXPECT_EQ(program.text(22, 62, 16), "Aant.tekens:  8 ");
+    EXPECT_EQ(console.print_state(), before);
+}
+
 TEST(StatusLine, WorkedExampleCellByCellOverTheFirstDraw)
 {
     SimProgram program;
