@@ -63,10 +63,7 @@ int to_ms(std::chrono::steady_clock::duration duration)
     return ms < 0 ? 0 : static_cast<int>(ms);
 }
 
-[[noreturn]] void fail(const std::string& what)
-{
-    throw std::runtime_error(what + ": " + std::strerror(errno));
-}
+[[noreturn]] void fail(const std::string& what) { throw std::runtime_error(what + ": " + std::strerror(errno)); }
 
 }
 
@@ -130,12 +127,14 @@ PtyProgram::PtyProgram(const PtyOptions& options)
             environment.emplace_back(text);
     }
     for (const auto& [name, value] : settings)
-        environment.push_back(name + "=" + value);
+        environment.emplace_back(name).append("=").append(value);
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (auto& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
     std::vector<char*> envp;
+    envp.reserve(environment.size() + 1);
     for (auto& entry : environment)
         envp.push_back(entry.data());
     envp.push_back(nullptr);
@@ -174,7 +173,14 @@ PtyProgram::PtyProgram(const PtyOptions& options)
     vterm_output_set_callback(m_vterm, &PtyCallbacks::output, this);
     m_screen = vterm_obtain_screen(m_vterm);
     static const VTermScreenCallbacks callbacks {
-        nullptr, nullptr, &PtyCallbacks::move_cursor, &PtyCallbacks::set_property, nullptr, nullptr, nullptr, nullptr,
+        nullptr,
+        nullptr,
+        &PtyCallbacks::move_cursor,
+        &PtyCallbacks::set_property,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
     };
     vterm_screen_set_callbacks(m_screen, &callbacks, this);
     vterm_screen_enable_altscreen(m_screen, 1);
@@ -338,8 +344,7 @@ std::optional<ExitStatus> PtyProgram::wait_exit(std::chrono::milliseconds timeou
         }
     }
     // What the program wrote last may still be on its way.
-    while (pump(deadline)) {
-    }
+    while (pump(deadline)) { }
     return m_exit;
 }
 

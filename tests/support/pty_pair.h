@@ -3,20 +3,20 @@
 #pragma once
 
 #include <atomic>
-#include <memory>
-#include <string>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <poll.h>
 #include <pty.h>
+#include <string>
 #include <thread>
 #include <unistd.h>
 
-#include "platform/terminal/blocking_keyboard.h"
 #include "platform/console.h"
 #include "platform/posix/system_clock.h"
 #include "platform/posix/thread_wakeup.h"
+#include "platform/terminal/blocking_keyboard.h"
 #include "platform/terminal/terminal.h"
 
 // Counts what arrives on the pseudo-terminal's master side.

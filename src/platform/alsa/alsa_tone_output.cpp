@@ -8,7 +8,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -22,22 +21,11 @@ namespace {
 // the server renders one period ahead of the listener, and every period played wakes the
 // client library's thread here. 20 ms halves those wakes against 10 ms; the price is that
 // at high speeds a request returns up to 14 ms before the queue rule would let it (see the
-// refill margin below).
+// refill margin of the playback ring).
 constexpr unsigned int BUFFER_US = 200'000;
 constexpr unsigned int PERIOD_US = 20'000;
-constexpr std::int64_t SECOND_NS = 1'000'000'000;
-constexpr std::int64_t MS_FRAMES = TONE_SAMPLE_RATE_HZ / 1000;
 constexpr std::int64_t STOP_WAIT_NS = 200'000'000;
 constexpr std::int64_t DELAY_READ_NS = 100'000'000;
-// While sound is left to be heard, the device holds at least one period and this much more
-// ahead of the listener; when the queue runs short of that, zeros are added in steps.
-constexpr std::int64_t KEEP_MARGIN_FRAMES = 6 * MS_FRAMES;
-constexpr std::int64_t PAD_FRAMES = 5 * MS_FRAMES;
-// A request returns early once the queued sound ahead of the listener is this much more than
-// the least the device holds: time for the flow to queue the next interval before zeros go in.
-constexpr std::int64_t REFILL_MARGIN_FRAMES = 8 * MS_FRAMES;
-// The device rests once the last sound has been heard by this much.
-constexpr std::int64_t PLAYED_OUT_FRAMES = MS_FRAMES;
 
 std::string alsa_error(const char* what, int error) { return std::string(what) + ": " + snd_strerror(error); }
 
@@ -132,19 +120,16 @@ std::unique_ptr<AlsaToneOutput> AlsaToneOutput::open_device(Wakeup& wakeup, std:
         snd_pcm_close(pcm);
         return nullptr;
     }
-    return std::make_unique<AlsaToneOutput>(wakeup, pcm, static_cast<std::int64_t>(period_frames), static_cast<std::int64_t>(buffer_frames));
+    return std::make_unique<AlsaToneOutput>(
+        wakeup, pcm, static_cast<std::int64_t>(period_frames), static_cast<std::int64_t>(buffer_frames));
 }
 
 AlsaToneOutput::AlsaToneOutput(Wakeup& wakeup, snd_pcm_t* pcm, std::int64_t period_frames, std::int64_t buffer_frames)
     : m_wakeup(wakeup)
     , m_pcm(pcm)
-    , m_buffer_frames(std::max<std::int64_t>(buffer_frames, 4 * period_frames))
-    , m_period_ns(period_frames * SECOND_NS / TONE_SAMPLE_RATE_HZ)
-    , m_keep_frames(period_frames + KEEP_MARGIN_FRAMES)
-    , m_refill_frames(m_keep_frames + REFILL_MARGIN_FRAMES)
     , m_schedule(TONE_HALF_EDGE_SAMPLES)
+    , m_ring(period_frames, buffer_frames, m_clock.now_ns())
 {
-    m_stamp_ns = m_clock.now_ns();
     m_thread = std::thread([this] { run_audio_thread(); });
 }
 
@@ -160,24 +145,10 @@ AlsaToneOutput::~AlsaToneOutput()
     snd_pcm_close(m_pcm);
 }
 
-std::int64_t AlsaToneOutput::heard_at(std::int64_t now_ns) const
-{
-    if (!m_device_running && !m_failed)
-        return m_heard_stamp;
-    std::int64_t heard = m_heard_stamp + (now_ns - m_stamp_ns) * TONE_SAMPLE_RATE_HZ / SECOND_NS;
-    return m_failed ? heard : std::min(heard, m_written);
-}
-
-std::int64_t AlsaToneOutput::write_position(std::int64_t now_ns) const
-{
-    // Past what the audio thread has rendered, whether or not it has reached the device yet.
-    return m_failed ? heard_at(now_ns) : m_rendered;
-}
-
 std::int64_t AlsaToneOutput::heard_sample() const
 {
     std::lock_guard lock(m_mutex);
-    return heard_at(m_clock.now_ns());
+    return m_ring.heard_at(m_clock.now_ns());
 }
 
 std::optional<std::int64_t> AlsaToneOutput::wait_deadline_ns()
@@ -186,26 +157,11 @@ std::optional<std::int64_t> AlsaToneOutput::wait_deadline_ns()
     if (m_stopped)
         return std::nullopt;
     std::int64_t now_ns = m_clock.now_ns();
-    std::int64_t heard = heard_at(now_ns);
-    std::int64_t ready = m_schedule.ready_sample(heard);
-    if (ready <= heard)
-        return std::nullopt;
-    if (!m_failed) {
-        // The device must never run out of queued sound within a run: when little is left
-        // ahead of the listener, the queue takes the next request before the rule would.
-        std::int64_t refill = safe_end() - m_refill_frames;
-        if (refill <= heard)
-            return std::nullopt;
-        ready = std::min(ready, refill);
-    }
-    m_flow_waiting = true;
-    if (!m_failed && !m_device_running) {
-        // The run is about to start: the audio thread gives a wake once it plays.
-        return now_ns + SECOND_NS / 50;
-    }
-    std::int64_t deadline_ns = sample_deadline_ns(m_stamp_ns, ready - m_heard_stamp, TONE_SAMPLE_RATE_HZ);
-    // When the device lags behind its own stamp, look again a little later rather than at once.
-    return std::max(deadline_ns, now_ns + SECOND_NS / 1000);
+    std::int64_t heard = m_ring.heard_at(now_ns);
+    std::optional<std::int64_t> deadline_ns = m_ring.wait_deadline_ns(m_schedule.ready_sample(heard), heard, now_ns);
+    if (deadline_ns)
+        m_flow_waiting = true;
+    return deadline_ns;
 }
 
 void AlsaToneOutput::sound(std::int16_t frequency_hz, float duration_ticks)
@@ -221,20 +177,15 @@ void AlsaToneOutput::sound(std::int16_t frequency_hz, float duration_ticks)
             output.m_flow_waiting = false;
         }
     } clear_waiting { *this };
-    wait_for_tone_queue(m_wakeup, [&] { return wait_deadline_ns(); }, [&] { poll_keys(); });
+    wait_for_tone_queue(
+        m_wakeup, [&] { return wait_deadline_ns(); }, [&] { poll_keys(); });
     {
         std::lock_guard lock(m_mutex);
         if (m_stopped)
             return;
-        std::int64_t position = write_position(m_clock.now_ns());
-        // A stream that starts afresh loses the first of what it is given, as much as the
-        // server renders ahead: a new run on a resting device starts after that many zeros.
-        if (!m_failed && !m_device_running)
-            position += start_lead_frames();
-        const ScheduledInterval& interval = m_schedule.append(frequency_hz, units, position);
-        // Silences are written too: the device's clock is the clock of the schedule.
-        m_audio_end = std::max(m_audio_end, interval.end_sample + TONE_HALF_EDGE_SAMPLES);
-        if (m_failed)
+        std::int64_t position = m_ring.next_interval_start(m_clock.now_ns());
+        m_ring.queued_until(m_schedule.append(frequency_hz, units, position).end_sample);
+        if (m_ring.failed())
             m_schedule.drop_ended(position);
     }
     m_audio_work.notify_all();
@@ -245,9 +196,9 @@ void AlsaToneOutput::stop_now()
     std::unique_lock lock(m_mutex);
     if (!m_stopped) {
         m_stopped = true;
-        m_stop_pending = !m_failed;
+        m_stop_pending = !m_ring.failed();
         m_schedule.clear();
-        m_audio_end = m_written;
+        m_ring.cut_queue();
         m_audio_work.notify_all();
         m_wakeup.notify();
     }
@@ -259,7 +210,7 @@ void AlsaToneOutput::stop_now()
 std::string AlsaToneOutput::notice() const
 {
     std::lock_guard lock(m_mutex);
-    if (!m_failed)
+    if (!m_ring.failed())
         return {};
     return "The audio device failed during the run (" + m_failure + "); the rest of it was silent.";
 }
@@ -267,18 +218,14 @@ std::string AlsaToneOutput::notice() const
 int AlsaToneOutput::underruns() const
 {
     std::lock_guard lock(m_mutex);
-    return m_underruns;
+    return m_ring.underruns();
 }
 
 void AlsaToneOutput::fail(const std::string& reason)
 {
     // Go on from the position heard now, paced by the clock.
-    std::int64_t now_ns = m_clock.now_ns();
-    m_heard_stamp = heard_at(now_ns);
-    m_stamp_ns = now_ns;
-    m_failed = true;
+    m_ring.fail(m_clock.now_ns());
     m_failure = reason;
-    m_device_running = false;
     m_stop_pending = false;
     m_audio_done.notify_all();
     // The flow may wait for a position that the device will no longer give.
@@ -288,70 +235,33 @@ void AlsaToneOutput::fail(const std::string& reason)
 void AlsaToneOutput::rest_device()
 {
     snd_pcm_drop(m_pcm);
-    m_device_running = false;
-    m_heard_stamp = m_written;
-    m_rendered = m_written;
-}
-
-std::int64_t AlsaToneOutput::safe_end() const
-{
-    // The samples from here on depend on what follows the last queued interval: its release
-    // edge, or the rising edge of the next one.
-    return m_audio_end - 2 * TONE_HALF_EDGE_SAMPLES;
-}
-
-std::int64_t AlsaToneOutput::write_target(std::int64_t heard) const
-{
-    std::int64_t target = safe_end();
-    if (!m_device_running)
-        return std::min(target > m_written ? target : m_audio_end, m_written + m_buffer_frames);
-    // Sound is left to be heard but the queue holds too little: the run ends here. Its last
-    // edge and zeros keep the device going until the last sound has been heard, or until the
-    // flow queues a new run.
-    if (target < heard + m_keep_frames && m_written < heard + m_keep_frames)
-        target = std::max(m_audio_end, heard + m_keep_frames + PAD_FRAMES);
-    return std::min(target, heard + m_buffer_frames);
-}
-
-std::optional<std::int64_t> AlsaToneOutput::next_write_ns(std::int64_t heard) const
-{
-    if (!m_device_running)
-        return std::nullopt;
-    std::int64_t next = m_written < safe_end()
-        // The ring is full: write again once half of it has been heard.
-        ? m_written - m_buffer_frames / 2
-        // All that is known is written: write again when the device runs short.
-        : m_written - m_keep_frames;
-    // And rest the device once the last sound has been heard.
-    if (m_written >= m_audio_end && m_audio_end + PLAYED_OUT_FRAMES > heard)
-        next = std::min(next, m_audio_end + PLAYED_OUT_FRAMES);
-    return sample_deadline_ns(m_stamp_ns, std::max<std::int64_t>(next - m_heard_stamp, 0), TONE_SAMPLE_RATE_HZ);
+    m_ring.rest();
 }
 
 void AlsaToneOutput::run_audio_thread()
 {
     raise_thread_priority();
-    std::vector<std::int16_t> samples(static_cast<std::size_t>(m_buffer_frames));
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(m_ring.buffer_frames()));
     std::unique_lock lock(m_mutex);
     while (!m_quit) {
         if (m_stop_pending) {
-            if (m_device_running)
+            if (m_ring.running())
                 rest_device();
             m_stop_pending = false;
             m_audio_done.notify_all();
             continue;
         }
         std::int64_t now_ns = m_clock.now_ns();
-        std::int64_t heard = heard_at(now_ns);
-        m_schedule.drop_ended(std::min(heard, m_written - TONE_HALF_EDGE_SAMPLES));
-        if (m_device_running && m_written >= m_audio_end && heard >= m_audio_end + PLAYED_OUT_FRAMES) {
+        std::int64_t heard = m_ring.heard_at(now_ns);
+        m_schedule.drop_ended(m_ring.needed_from(heard));
+        if (m_ring.played_out(heard)) {
             // All sound has been heard: rest the device until the next run.
             rest_device();
             continue;
         }
-        std::int64_t target = write_target(heard);
-        if (target <= m_written) {
-            std::optional<std::int64_t> deadline_ns = next_write_ns(heard);
+        std::int64_t target = m_ring.write_target(heard);
+        if (target <= m_ring.written()) {
+            std::optional<std::int64_t> deadline_ns = m_ring.next_write_ns(heard);
             if (deadline_ns)
                 m_audio_work.wait_until(lock, std::chrono::steady_clock::time_point(std::chrono::nanoseconds(*deadline_ns)));
             else
@@ -359,11 +269,10 @@ void AlsaToneOutput::run_audio_thread()
             continue;
         }
 
-        bool starting = !m_device_running;
-        std::int64_t first = m_written;
-        std::span<std::int16_t> block(samples.data(), static_cast<std::size_t>(target - first));
-        m_synth.render(m_schedule.intervals(), first, block);
-        m_rendered = target;
+        const RingWrite write = m_ring.begin_write(target);
+        const bool starting = write.starts_run;
+        std::span<std::int16_t> block(samples.data(), static_cast<std::size_t>(write.frames));
+        m_synth.render(m_schedule.intervals(), write.first, block);
         lock.unlock();
 
         // The device's calls, without the lock: the flow and the stop keep going meanwhile.
@@ -383,8 +292,8 @@ void AlsaToneOutput::run_audio_thread()
         }
         if (error >= 0 && starting && done > 0)
             error = snd_pcm_start(m_pcm);
-        // The position heard: read from the device at the start of a run and now and then,
-        // and in between counted on from the clock.
+        // The delay is read at the start of a run and now and then; the ring counts on from
+        // the clock in between.
         snd_pcm_sframes_t delay = 0;
         std::int64_t written_ns = m_clock.now_ns();
         bool restamp = error >= 0 && done > 0 && (starting || written_ns - m_delay_read_ns >= DELAY_READ_NS)
@@ -395,37 +304,24 @@ void AlsaToneOutput::run_audio_thread()
         lock.lock();
         if (error == -EPIPE || error == -ESTRPIPE) {
             // The device ran dry: whatever it still held is gone. Start again from here.
-            ++m_underruns;
+            m_ring.count_underrun();
             int recovered = snd_pcm_recover(m_pcm, error, 1);
             if (recovered < 0) {
                 fail(alsa_error("recover", error));
                 return;
             }
-            m_device_running = false;
-            m_heard_stamp = m_written;
-            m_rendered = m_written;
+            m_ring.rest();
             continue;
         }
         if (error < 0) {
             fail(alsa_error(starting ? "start" : "write", error));
             return;
         }
+        m_ring.finish_write(write, done, written_ns, restamp ? std::optional<std::int64_t>(delay) : std::nullopt);
         if (done == 0) {
             // No room yet: look again once a period has been played.
-            m_rendered = m_written;
-            m_audio_work.wait_for(lock, std::chrono::nanoseconds(m_period_ns));
+            m_audio_work.wait_for(lock, std::chrono::nanoseconds(m_ring.period_ns()));
             continue;
-        }
-        if (starting) {
-            m_device_running = true;
-            m_heard_stamp = first;
-            m_stamp_ns = written_ns;
-        }
-        m_written += done;
-        m_rendered = m_written;
-        if (restamp) {
-            m_heard_stamp = std::max<std::int64_t>(m_written - std::max<snd_pcm_sframes_t>(delay, 0), m_heard_stamp);
-            m_stamp_ns = written_ns;
         }
         if (starting && m_flow_waiting)
             m_wakeup.notify();

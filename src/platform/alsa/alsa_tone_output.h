@@ -12,17 +12,20 @@
 #include <string>
 #include <thread>
 
+#include "platform/alsa/playback_ring.h"
 #include "platform/posix/system_clock.h"
-#include "platform/tone_output.h"
 #include "platform/tone/tone_schedule.h"
 #include "platform/tone/tone_synth.h"
+#include "platform/tone_output.h"
 #include "platform/wakeup.h"
 
-struct _snd_pcm;
+// ALSA's own name of snd_pcm_t, so that this header needs no ALSA header.
+struct _snd_pcm;  // NOLINT(bugprone-reserved-identifier)
 
 // THREADING: the program's flow calls sound(); the audio thread renders the schedule and
-// writes the device; stop_now() may come from any thread. All three meet under m_mutex; the
-// device handle belongs to the audio thread alone once it runs.
+// writes the device; stop_now() may come from any thread. All three meet under m_mutex, which
+// guards the schedule and the ring's numbers; the device handle belongs to the audio thread
+// alone once it runs.
 class AlsaToneOutput final : public ToneOutput {
 public:
     // Opens the device; nullptr and the reason in `error` when it cannot.
@@ -41,50 +44,32 @@ public:
     std::int64_t heard_sample() const;
     // How far after the position of its request a run on a resting device begins: the zeros
     // that a fresh stream may lose.
-    std::int64_t start_lead_frames() const { return m_keep_frames; }
+    std::int64_t start_lead_frames() const { return m_ring.start_lead_frames(); }
 
     AlsaToneOutput(Wakeup& wakeup, _snd_pcm* pcm, std::int64_t period_frames, std::int64_t buffer_frames);
 
 private:
     static std::unique_ptr<AlsaToneOutput> open_device(Wakeup& wakeup, std::string& error, const char* device);
     void run_audio_thread();
-    std::int64_t safe_end() const;
-    std::int64_t write_target(std::int64_t heard) const;
-    std::optional<std::int64_t> next_write_ns(std::int64_t heard) const;
     void rest_device();
-    std::int64_t heard_at(std::int64_t now_ns) const;
-    std::int64_t write_position(std::int64_t now_ns) const;
     std::optional<std::int64_t> wait_deadline_ns();
     void fail(const std::string& reason);
 
     Wakeup& m_wakeup;
     SystemClock m_clock;
     _snd_pcm* m_pcm;
-    const std::int64_t m_buffer_frames;
-    const std::int64_t m_period_ns;
-    // The least the device holds ahead of the listener while sound is left to be heard.
-    const std::int64_t m_keep_frames;
-    // A request returns early once no more than this is queued ahead of the listener.
-    const std::int64_t m_refill_frames;
     ToneSynth m_synth;
 
     mutable std::mutex m_mutex;
-    std::condition_variable m_audio_work;   // the audio thread waits on it
-    std::condition_variable m_audio_done;   // stop_now() waits on it
+    std::condition_variable m_audio_work;  // the audio thread waits on it
+    std::condition_variable m_audio_done;  // stop_now() waits on it
     ToneSchedule m_schedule;
-    std::int64_t m_written = 0;       // frames handed to the device
-    std::int64_t m_rendered = 0;      // frames rendered: m_written, or more while they are written
-    std::int64_t m_heard_stamp = 0;   // frames heard at m_stamp_ns
-    std::int64_t m_stamp_ns = 0;
-    std::int64_t m_audio_end = 0;     // frame after the last one that may be non-zero
-    std::int64_t m_delay_read_ns = 0; // the audio thread's own: when it last read the delay
-    bool m_device_running = false;
+    PlaybackRing m_ring;               // its constants may be read without the lock
+    std::int64_t m_delay_read_ns = 0;  // the audio thread's own: when it last read the delay
     bool m_flow_waiting = false;
     bool m_stopped = false;
     bool m_stop_pending = false;
     bool m_quit = false;
-    bool m_failed = false;
-    int m_underruns = 0;
     std::string m_failure;
 
     std::thread m_thread;

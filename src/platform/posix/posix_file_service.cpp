@@ -8,14 +8,28 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/file_errors.h"
+#include "platform/posix/file_name_check.h"
+#include "platform/service_error.h"
 
 namespace {
 
-bool is_lock_conflict(int error)
-{
-    return error == EAGAIN || error == EWOULDBLOCK || error == ETXTBSY;
-}
+constexpr std::uint8_t END_OF_FILE_BYTE = 26;
+
+struct FileError {
+    int number;
+    const char* message;
+};
+
+constexpr FileError BAD_FILE_NAME_OR_NUMBER { 52, "Bad file name or number" };
+constexpr FileError FILE_NOT_FOUND { FILE_NOT_FOUND_NUMBER, "File not found" };
+constexpr FileError INPUT_PAST_END { 62, "Input past end of file" };
+constexpr FileError PERMISSION_DENIED { 70, "Permission denied" };
+constexpr FileError ACCESS_ERROR { 75, "Path/File access error" };
+constexpr FileError PATH_NOT_FOUND { PATH_NOT_FOUND_NUMBER, "Path not found" };
+
+[[noreturn]] void fail(const FileError& error) { throw ServiceError(error.message, error.number); }
+
+bool is_lock_conflict(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == ETXTBSY; }
 
 // True when the directory part of the name (all before its last "/") exists as a directory.
 bool directory_part_exists(const std::string& name)
@@ -24,7 +38,7 @@ bool directory_part_exists(const std::string& name)
     if (slash == std::string::npos)
         return true;
     std::string directory = slash == 0 ? std::string("/") : name.substr(0, slash);
-    struct stat status {};
+    struct stat status { };
     return ::stat(directory.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
@@ -40,7 +54,7 @@ FileError open_failure(const std::string& name, int error)
     if (is_lock_conflict(error))
         return PERMISSION_DENIED;
     // A socket, for one, is refused by the system itself; it is not a plain file either way.
-    struct stat status {};
+    struct stat status { };
     if (::stat(name.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
         return ACCESS_ERROR;
     return FILE_NOT_FOUND;
@@ -68,17 +82,17 @@ void PosixFileService::open_for_reading(const std::string& name)
         fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
-        raise_file_error(open_failure(name, errno));
+        fail(open_failure(name, errno));
 
-    struct stat status {};
+    struct stat status { };
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
-        raise_file_error(ACCESS_ERROR);
+        fail(ACCESS_ERROR);
     }
     int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         ::close(fd);
-        raise_file_error(ACCESS_ERROR);
+        fail(ACCESS_ERROR);
     }
 
     m_fd = fd;
@@ -90,7 +104,7 @@ void PosixFileService::open_for_reading(const std::string& name)
 bool PosixFileService::fill()
 {
     if (m_fd < 0)
-        raise_file_error(BAD_FILE_NAME_OR_NUMBER);
+        fail(BAD_FILE_NAME_OR_NUMBER);
     if (m_ended)
         return false;
     if (m_next == m_count) {
@@ -99,7 +113,7 @@ bool PosixFileService::fill()
             got = ::read(m_fd, m_buffer.get(), m_buffer_bytes);
         while (got < 0 && errno == EINTR);
         if (got < 0)
-            raise_file_error(is_lock_conflict(errno) ? PERMISSION_DENIED : ACCESS_ERROR);
+            fail(is_lock_conflict(errno) ? PERMISSION_DENIED : ACCESS_ERROR);
         m_next = 0;
         m_count = static_cast<std::size_t>(got);
         // A file that shrinks while it is read simply ends here, earlier than it would have.
@@ -118,7 +132,7 @@ bool PosixFileService::fill()
 std::uint8_t PosixFileService::read_byte()
 {
     if (!fill())
-        raise_file_error(INPUT_PAST_END);
+        fail(INPUT_PAST_END);
     return m_buffer[m_next++];
 }
 

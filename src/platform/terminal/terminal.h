@@ -10,16 +10,18 @@
 
 #include "platform/console.h"
 #include "platform/keyboard.h"
-
-// Who draws: a thread of the terminal's own, promptly after every change (the program), or
-// only the caller of render_now() (a benchmark that times the drawing).
-enum class Rendering { Background, OnDemand };
+#include "platform/terminal/terminal_frame.h"
 
 struct TerminalDevice {
     int input_fd = STDIN_FILENO;
     int output_fd = STDOUT_FILENO;
     Rendering rendering = Rendering::Background;
 };
+
+// Blocks the signals that the terminal handles on the calling thread, so that threads started
+// from then on leave them to the terminal's input thread: for threads that must start before
+// Terminal::open (the audio device, whose state is told before the screen opens).
+void block_terminal_signals();
 
 // Owns the terminal from open() to close(): raw mode, the 80 x 25 screen at the top left (a
 // notice instead while the window is smaller), and two threads beside the program's flow:
@@ -35,18 +37,16 @@ struct TerminalDevice {
 // THREADING: console_changed() runs on the program's flow and only copies the changed rows
 // under a mutex; ncurses is called only with the output mutex held, by the render thread, by
 // render_now() and by the restoring code.
-// Blocks the signals that the terminal handles on the calling thread, so that threads started
-// from then on leave them to the terminal's input thread: for threads that must start before
-// Terminal::open (the audio device, whose state is told before the screen opens).
-void block_terminal_signals();
-
+//
+// Its parts: the renderer (terminal_renderer.h) draws, the input thread (terminal_input.h)
+// reads the keys and the signals, and terminal_restore.h holds the signals' handling and the
+// putting back.
 class Terminal final : public ConsoleObserver {
 public:
     // Null, with a one-line message in `error`, when input or output is not a terminal or the
     // terminal cannot be started. Otherwise the terminal shows `console` from now on and
     // delivers key presses to `keyboard`.
-    static std::unique_ptr<Terminal> open(Console& console, Keyboard& keyboard, std::string& error,
-        const TerminalDevice& device = {});
+    static std::unique_ptr<Terminal> open(Console& console, Keyboard& keyboard, std::string& error, const TerminalDevice& device = {});
 
     ~Terminal() override;
     Terminal(const Terminal&) = delete;
@@ -66,9 +66,8 @@ public:
     void console_changed(const Console& console, std::uint32_t dirty_rows) override;
     void console_beep() override;
 
-    struct Impl;
-
 private:
+    struct Impl;
     explicit Terminal(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> m_impl;
 };

@@ -5,7 +5,8 @@
 
 #include <algorithm>
 
-#include "platform/file_errors.h"
+#include "platform/posix/file_name_check.h"
+#include "platform/service_error.h"
 
 // The size of the page's text of that name, or -1 when there is none.
 EM_JS(double, web_file_size, (const char* name, int length), {
@@ -18,6 +19,14 @@ EM_JS(void, web_file_copy, (const char* name, int length, std::uint8_t* target),
     HEAPU8.set(bytes, target);
 });
 
+namespace {
+
+constexpr std::uint8_t END_OF_FILE_BYTE = 26;
+
+[[noreturn]] void fail(const char* message, int number) { throw ServiceError(message, number); }
+
+}
+
 void WebFileService::open_for_reading(const std::string& name)
 {
     close_all();
@@ -26,12 +35,12 @@ void WebFileService::open_for_reading(const std::string& name)
     std::size_t slash = name.rfind('/');
     if (slash != std::string::npos) {
         if (name.substr(0, slash) != ".")
-            raise_file_error(PATH_NOT_FOUND);
+            fail("Path not found", PATH_NOT_FOUND_NUMBER);
         base = name.substr(slash + 1);
     }
     double size = web_file_size(base.data(), static_cast<int>(base.size()));
     if (size < 0)
-        raise_file_error(FILE_NOT_FOUND);
+        fail("File not found", FILE_NOT_FOUND_NUMBER);
     m_bytes.resize(static_cast<std::size_t>(size));
     if (!m_bytes.empty())
         web_file_copy(base.data(), static_cast<int>(base.size()), m_bytes.data());
@@ -44,14 +53,14 @@ void WebFileService::open_for_reading(const std::string& name)
 bool WebFileService::has_more_byte()
 {
     if (!m_open)
-        raise_file_error(BAD_FILE_NAME_OR_NUMBER);
+        fail("Bad file name or number", 52);
     return m_next < m_bytes.size();
 }
 
 std::uint8_t WebFileService::read_byte()
 {
     if (!has_more_byte())
-        raise_file_error(INPUT_PAST_END);
+        fail("Input past end of file", 62);
     return m_bytes[m_next++];
 }
 

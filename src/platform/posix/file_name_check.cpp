@@ -1,5 +1,5 @@
-// The file service's failures and the check of a file name.
-#include "platform/file_errors.h"
+// Refusing the names that no file may have, before the system sees them.
+#include "platform/posix/file_name_check.h"
 
 #include <string_view>
 
@@ -11,20 +11,16 @@ bool is_letter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && 
 
 }
 
-void raise_file_error(const FileError& error) { throw ServiceError(error.message, error.number); }
-
 void check_file_name(const std::string& name)
 {
     if (name.empty())
-        raise_file_error(BAD_FILE_NAME_OR_NUMBER);
+        throw ServiceError("Bad file name or number", 52);
     constexpr std::string_view FORBIDDEN = "\"+,:;<=>[]|*?";
     for (std::size_t i = 0; i < name.size(); ++i) {
         auto c = static_cast<unsigned char>(name[i]);
-        if (c < 32 || c == 127)
-            raise_file_error(BAD_FILE_NAME);
         if (c == ':' && i == 1 && is_letter(static_cast<unsigned char>(name[0])))
             continue;
-        if (FORBIDDEN.find(static_cast<char>(c)) != std::string_view::npos)
-            raise_file_error(BAD_FILE_NAME);
+        if (c < 32 || c == 127 || FORBIDDEN.find(static_cast<char>(c)) != std::string_view::npos)
+            throw ServiceError("Bad file name", 64);
     }
 }

@@ -1,0 +1,260 @@
+// The signal handlers and their pipe, the hooks on exit() and std::terminate(), job control,
+// and the putting back of the terminal with its last screen.
+#include "platform/terminal/terminal_restore.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <exception>
+#include <pthread.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include "platform/terminal/cp437.h"
+
+namespace {
+
+// The write end of the signal pipe of the open terminal, for the handlers.
+std::atomic<int> g_signal_pipe { -1 };
+std::atomic<TerminalRestore*> g_armed { nullptr };
+std::terminate_handler g_previous_terminate = nullptr;
+
+extern "C" void on_signal(int signal)
+{
+    int saved_errno = errno;
+    int fd = g_signal_pipe.load();
+    if (fd >= 0) {
+        auto byte = static_cast<unsigned char>(signal);
+        [[maybe_unused]] ssize_t ignored = ::write(fd, &byte, 1);
+    }
+    errno = saved_errno;
+}
+
+void on_terminate()
+{
+    if (TerminalRestore* restore = g_armed.load())
+        restore->restore();
+    if (g_previous_terminate)
+        g_previous_terminate();
+    std::abort();
+}
+
+void restore_at_exit()
+{
+    if (TerminalRestore* restore = g_armed.load())
+        restore->restore();
+}
+
+sigset_t handled_signal_set()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : TERMINAL_SIGNALS)
+        sigaddset(&set, signal);
+    return set;
+}
+
+void write_all(int fd, const std::string& text)
+{
+    std::size_t done = 0;
+    while (done < text.size()) {
+        ssize_t written = ::write(fd, text.data() + done, text.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;  // a terminal that has gone away takes nothing more
+        done += static_cast<std::size_t>(written);
+    }
+}
+
+}
+
+void block_terminal_signals()
+{
+    sigset_t set = handled_signal_set();
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+void unblock_terminal_signals()
+{
+    sigset_t set = handled_signal_set();
+    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+bool TerminalRestore::any_armed() { return g_armed.load() != nullptr; }
+
+void TerminalRestore::save_modes() { m_modes_saved = ::tcgetattr(m_device.input_fd, &m_saved_modes) == 0; }
+
+void TerminalRestore::install_signals()
+{
+    g_signal_pipe.store(m_signal_pipe.write_fd);
+    struct sigaction action { };
+    action.sa_handler = on_signal;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < TERMINAL_SIGNALS.size(); ++i)
+        ::sigaction(TERMINAL_SIGNALS[i], &action, &m_previous_actions[i]);
+    sigset_t set = handled_signal_set();
+    ::pthread_sigmask(SIG_BLOCK, &set, &m_previous_mask);
+    m_signals_installed = true;
+}
+
+void TerminalRestore::arm()
+{
+    g_armed.store(this);
+    g_previous_terminate = std::set_terminate(on_terminate);
+    static bool exit_hook_registered = false;
+    if (!exit_hook_registered) {
+        std::atexit(restore_at_exit);
+        exit_hook_registered = true;
+    }
+}
+
+void TerminalRestore::disarm()
+{
+    if (g_armed.load() == this) {
+        std::set_terminate(g_previous_terminate);
+        g_armed.store(nullptr);
+    }
+}
+
+void TerminalRestore::set_emergency_stop(std::function<void()> stop)
+{
+    std::lock_guard lock(m_stop_mutex);
+    m_emergency_stop = std::move(stop);
+}
+
+void TerminalRestore::handle_signal(int signal)
+{
+    switch (signal) {
+    case SIGWINCH: m_renderer.frames().request(&Frame::resize); return;
+    case SIGCONT:
+        // Whatever ran meanwhile may have changed the modes and the screen.
+        m_renderer.frames().request(&Frame::redraw);
+        return;
+    case SIGTSTP: suspend(); return;
+    default: fatal_signal(signal);
+    }
+}
+
+void TerminalRestore::suspend()
+{
+    {
+        std::lock_guard output(m_renderer.output_mutex());
+        if (!m_renderer.leave_locked())
+            return;
+        // Sent to this thread, so that it stops here and not a moment later.
+        ::raise(SIGSTOP);
+        m_renderer.reenter_locked();
+    }
+    m_renderer.frames().request(&Frame::redraw);
+}
+
+void TerminalRestore::fatal_signal(int signal)
+{
+    std::function<void()> stop;
+    {
+        std::lock_guard lock(m_stop_mutex);
+        stop = m_emergency_stop;
+    }
+    if (stop) {
+        try {
+            stop();
+        } catch (...) {
+        }
+    }
+    restore();
+    ::_exit(128 + signal);
+}
+
+void TerminalRestore::restore()
+{
+    if (m_renderer.ended())
+        return;
+    std::unique_lock output(m_renderer.output_mutex(), std::defer_lock);
+    // The lock may be held by the very thread that called std::terminate; then only the
+    // modes are put back.
+    if (!output.try_lock_for(std::chrono::seconds(1))) {
+        if (m_renderer.mark_ended())
+            return;
+        if (m_modes_saved)
+            ::tcsetattr(m_device.input_fd, TCSADRAIN, &m_saved_modes);
+        write_all(m_device.output_fd, std::string("\x1b[0m\x1b[?25h") + (m_renderer.alternate_screen() ? "\x1b[?1049l" : "") + "\r\n");
+        return;
+    }
+    if (!m_renderer.end_locked())
+        return;
+    std::string text;
+    int last_row = last_used_row();
+    if (m_renderer.alternate_screen()) {
+        // Leaving the alternate screen brought back what was there before the program:
+        // the last screen is printed again below it.
+        text = final_screen_text();
+    } else if (last_row > 0) {
+        text = "\x1b[" + std::to_string(last_row) + ";1H\r\n";
+    }
+    write_all(m_device.output_fd, text);
+    if (m_modes_saved)
+        ::tcsetattr(m_device.input_fd, TCSADRAIN, &m_saved_modes);
+}
+
+int TerminalRestore::last_used_row() const
+{
+    const ScreenCells& model = m_renderer.model();
+    for (int row = Console::ROWS; row >= 1; --row) {
+        for (const Cell& cell : model[row - 1]) {
+            if (!is_blank(cell.glyph) || cell.background != 0)
+                return row;
+        }
+    }
+    return 0;
+}
+
+// The model's rows down to the last one in use, each ending in a line break, as plain
+// colour escapes and UTF-8 glyphs, cut to the width of the window.
+std::string TerminalRestore::final_screen_text() const
+{
+    int width = Console::COLUMNS;
+    winsize size {};
+    if (::ioctl(m_device.output_fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+        width = std::min<int>(width, size.ws_col);
+    const ScreenCells& model = m_renderer.model();
+    ColourMode mode = m_renderer.colour_mode();
+    std::string text = "\r";
+    for (int row = 1; row <= last_used_row(); ++row) {
+        std::string current;
+        for (int column = 1; column <= width; ++column) {
+            const Cell& cell = model[row - 1][column - 1];
+            std::string wanted = sgr_sequence(cell_colours(cell, mode, BlankCells::AsTheyAre), mode);
+            if (wanted != current) {
+                text += wanted;
+                current = wanted;
+            }
+            append_utf8(text, cp437_to_unicode(cell.glyph));
+        }
+        text += "\x1b[0m\r\n";
+    }
+    return text;
+}
+
+void TerminalRestore::uninstall_signals()
+{
+    if (!m_signals_installed)
+        return;
+    m_signals_installed = false;
+    for (std::size_t i = 0; i < TERMINAL_SIGNALS.size(); ++i)
+        ::sigaction(TERMINAL_SIGNALS[i], &m_previous_actions[i], nullptr);
+    g_signal_pipe.store(-1);
+    // A fatal signal that came after the input thread had ended still ends the program.
+    unsigned char signals[16];
+    ssize_t count = m_signal_pipe.read_fd >= 0 ? ::read(m_signal_pipe.read_fd, signals, sizeof signals) : 0;
+    for (ssize_t i = 0; i < count; ++i) {
+        int signal = signals[i];
+        if (signal == SIGTERM || signal == SIGHUP || signal == SIGINT || signal == SIGQUIT)
+            fatal_signal(signal);
+    }
+    ::pthread_sigmask(SIG_SETMASK, &m_previous_mask, nullptr);
+}

@@ -1,0 +1,244 @@
+// The ALSA output's ring and position arithmetic with numbers alone: a device of 20 ms
+// periods (960 frames at 48 kHz) and a ring of 200 ms (9600 frames), so that the lead and
+// the least held ahead are 960 + 288 = 1248 frames, the refill point 1248 + 384 = 1632
+// frames before the safe end, and the safe end 192 frames (two half edges) before the end of
+// the queued sound.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+#include "platform/alsa/playback_ring.h"
+
+namespace {
+
+constexpr std::int64_t PERIOD_FRAMES = 960;
+constexpr std::int64_t RING_FRAMES = 9600;
+constexpr std::int64_t LEAD_FRAMES = 1248;
+constexpr std::int64_t START_NS = 1'000'000'000;
+constexpr std::int64_t MS_NS = 1'000'000;
+
+PlaybackRing resting() { return PlaybackRing(PERIOD_FRAMES, RING_FRAMES, 0); }
+
+// A run that the device started at START_NS from frame 0, with `written` frames handed to it
+// and the queued sound (with its release edge) reaching to `audio_end`.
+PlaybackRing playing(std::int64_t written, std::int64_t audio_end, std::optional<std::int64_t> delay_frames = std::nullopt)
+{
+    PlaybackRing ring = resting();
+    ring.queued_until(audio_end - 96);
+    ring.finish_write(ring.begin_write(written), written, START_NS, delay_frames);
+    return ring;
+}
+
+}
+
+TEST(PlaybackRing, HeardPositionFollowsTheStampAndTheClock)
+{
+    struct Case {
+        const char* name;
+        std::function<PlaybackRing()> ring;
+        std::int64_t now_ns;
+        std::int64_t heard;
+        std::int64_t next_interval_start;
+    };
+    const Case cases[] = {
+        { "resting: still, a new run after the lead", [] { return resting(); }, 5 * START_NS, 0, LEAD_FRAMES },
+        { "playing: counted on by the clock", [] { return playing(4800, 20000); }, START_NS + 50 * MS_NS, 2400, 4800 },
+        { "playing: never past what was written", [] { return playing(4800, 20000); }, START_NS + 200 * MS_NS, 4800, 4800 },
+        { "a write under way: the next interval after what is rendered",
+            [] {
+                PlaybackRing ring = playing(4800, 20000);
+                ring.begin_write(9600);
+                return ring;
+            },
+            START_NS + 50 * MS_NS, 2400, 9600 },
+        { "delay read: written less the delay, counted on from then",
+            [] {
+                PlaybackRing ring = playing(4800, 20000);
+                ring.finish_write(ring.begin_write(9600), 4800, START_NS + 60 * MS_NS, 7000);
+                return ring;
+            },
+            START_NS + 110 * MS_NS, 2600 + 2400, 9600 },
+        { "a negative delay: all written is heard",
+            [] {
+                PlaybackRing ring = playing(4800, 20000);
+                ring.finish_write(ring.begin_write(9600), 4800, START_NS + 60 * MS_NS, -50);
+                return ring;
+            },
+            START_NS + 60 * MS_NS, 9600, 9600 },
+        { "failed: the clock alone, past what was written",
+            [] {
+                PlaybackRing ring = playing(4800, 20000);
+                ring.fail(START_NS + 50 * MS_NS);
+                return ring;
+            },
+            START_NS + 250 * MS_NS, 2400 + 9600, 2400 + 9600 },
+        { "rested: what was written counts as heard",
+            [] {
+                PlaybackRing ring = playing(4800, 20000);
+                ring.rest();
+                return ring;
+            },
+            START_NS + 1000 * MS_NS, 4800, 4800 + LEAD_FRAMES },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlaybackRing ring = c.ring();
+        EXPECT_EQ(ring.heard_at(c.now_ns), c.heard);
+        EXPECT_EQ(ring.next_interval_start(c.now_ns), c.next_interval_start);
+    }
+}
+
+TEST(PlaybackRing, WriteTargetFillsTheRingAndPadsARunThatRunsShort)
+{
+    struct Case {
+        const char* name;
+        std::function<PlaybackRing()> ring;
+        std::int64_t heard;
+        std::int64_t target;
+    };
+    auto resting_with = [](std::int64_t ring_frames, std::int64_t audio_end) {
+        return [=] {
+            PlaybackRing ring(PERIOD_FRAMES, ring_frames, 0);
+            ring.queued_until(audio_end - 96);
+            return ring;
+        };
+    };
+    const Case cases[] = {
+        { "resting: up to the safe end", resting_with(RING_FRAMES, 6144), 0, 5952 },
+        { "resting: a ring full at most", resting_with(RING_FRAMES, 20000), 0, 9600 },
+        { "resting: a ring of at least four periods", resting_with(2000, 20000), 0, 3840 },
+        { "resting: sound shorter than its edges goes whole", resting_with(RING_FRAMES, 100), 0, 100 },
+        { "playing: up to the safe end", [] { return playing(4800, 8000); }, 2400, 7808 },
+        { "playing: a ring ahead of the listener at most", [] { return playing(4800, 30000); }, 2400, 12000 },
+        { "playing: enough ahead, nothing to write", [] { return playing(4800, 4900); }, 3000, 4708 },
+        { "playing: short, padded past the least ahead", [] { return playing(4800, 4900); }, 4000, 4000 + LEAD_FRAMES + 240 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.ring().write_target(c.heard), c.target);
+    }
+}
+
+TEST(PlaybackRing, NextWriteWhenHalfTheRingIsHeardTheDeviceRunsShortOrTheSoundIsOver)
+{
+    struct Case {
+        const char* name;
+        std::function<PlaybackRing()> ring;
+        std::int64_t heard;
+        std::optional<std::int64_t> deadline_ns;
+    };
+    const Case cases[] = {
+        { "resting: when the flow queues", [] { return resting(); }, 0, std::nullopt },
+        { "ring full: half of it heard", [] { return playing(9600, 30000); }, 3000, START_NS + 100 * MS_NS },
+        { "all known written: the least ahead left", [] { return playing(9600, 9700); }, 3000, START_NS + 174 * MS_NS },
+        { "all sound written: rest 1 ms after its end", [] { return playing(9600, 8000); }, 7000, START_NS + 167'666'667 },
+        { "its end heard already", [] { return playing(9600, 8000); }, 9000, START_NS + 174 * MS_NS },
+        { "the stamp past the next write: at the stamp", [] { return playing(9600, 30000, 600); }, 9000, START_NS },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.ring().next_write_ns(c.heard), c.deadline_ns);
+    }
+}
+
+TEST(PlaybackRing, FlowWaitsForTheQueueRuleButNeverLetsTheDeviceRunDry)
+{
+    struct Case {
+        const char* name;
+        std::function<PlaybackRing()> ring;
+        std::int64_t ready;
+        std::int64_t heard;
+        std::int64_t now_ns;
+        std::optional<std::int64_t> deadline_ns;
+    };
+    auto failed = [] {
+        PlaybackRing ring = playing(9600, 10000);
+        ring.fail(START_NS + 100 * MS_NS);
+        return ring;
+    };
+    const Case cases[] = {
+        { "ready already", [] { return playing(9600, 30000); }, 3000, 3000, START_NS + 62 * MS_NS, std::nullopt },
+        { "by the queue rule", [] { return playing(9600, 30000); }, 6000, 3000, START_NS + 62 * MS_NS, START_NS + 125 * MS_NS },
+        { "device behind its stamp: 1 ms later", [] { return playing(9600, 30000); }, 6000, 3000, START_NS + 130 * MS_NS,
+            START_NS + 131 * MS_NS },
+        { "little queued ahead: at once", [] { return playing(9600, 10000); }, 9000, 8200, START_NS + 171 * MS_NS, std::nullopt },
+        { "the refill point before the rule", [] { return playing(9600, 10000); }, 9500, 7000, START_NS + 146 * MS_NS,
+            START_NS + 170'333'334 },
+        { "a run about to start: 20 ms",
+            [] {
+                PlaybackRing ring = resting();
+                ring.queued_until(6048);
+                return ring;
+            },
+            1000, 0, 5 * START_NS, 5 * START_NS + 20 * MS_NS },
+        { "failed: the rule alone", failed, 9500, 8200, START_NS + 100 * MS_NS, START_NS + 100 * MS_NS + 97'916'667 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.ring().wait_deadline_ns(c.ready, c.heard, c.now_ns), c.deadline_ns);
+    }
+}
+
+TEST(PlaybackRing, DeviceRestsOnceTheLastSoundHasBeenHeard)
+{
+    struct Case {
+        const char* name;
+        std::function<PlaybackRing()> ring;
+        std::int64_t heard;
+        bool played_out;
+        std::int64_t needed_from;
+    };
+    const Case cases[] = {
+        { "resting", [] { return resting(); }, 0, false, -96 },
+        { "sound left to write", [] { return playing(9600, 9700); }, 9600, false, 9504 },
+        { "written, its end not heard by 1 ms", [] { return playing(9600, 9500); }, 9547, false, 9504 },
+        { "written and heard", [] { return playing(9600, 9500); }, 9548, true, 9504 },
+        { "intervals heard are no longer needed", [] { return playing(9600, 30000); }, 3000, false, 3000 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlaybackRing ring = c.ring();
+        EXPECT_EQ(ring.played_out(c.heard), c.played_out);
+        EXPECT_EQ(ring.needed_from(c.heard), c.needed_from);
+    }
+}
+
+// A run's writes: the first starts the run and stamps it at its first frame; what the device
+// refused is rendered again; an underrun rests the device with what was written as heard.
+TEST(PlaybackRing, WritesStartARunAndHandBackWhatTheDeviceRefused)
+{
+    PlaybackRing ring = resting();
+    ring.queued_until(LEAD_FRAMES + 4800);
+    std::int64_t target = ring.write_target(0);
+    ASSERT_EQ(target, LEAD_FRAMES + 4800 + 96 - 192);
+
+    RingWrite refused = ring.begin_write(target);
+    EXPECT_EQ(refused.first, 0);
+    EXPECT_EQ(refused.frames, target);
+    EXPECT_TRUE(refused.starts_run);
+    ring.finish_write(refused, 0, START_NS, std::nullopt);
+    EXPECT_FALSE(ring.running());
+    EXPECT_EQ(ring.written(), 0);
+    EXPECT_EQ(ring.next_interval_start(START_NS), LEAD_FRAMES);
+
+    RingWrite first = ring.begin_write(target);
+    ring.finish_write(first, 3000, START_NS + 5 * MS_NS, 2000);
+    EXPECT_TRUE(ring.running());
+    EXPECT_EQ(ring.written(), 3000);
+    EXPECT_EQ(ring.heard_at(START_NS + 5 * MS_NS), 1000);
+    EXPECT_EQ(ring.heard_at(START_NS + 15 * MS_NS), 1480);
+
+    RingWrite rest = ring.begin_write(target);
+    EXPECT_EQ(rest.first, 3000);
+    EXPECT_EQ(rest.frames, target - 3000);
+    EXPECT_FALSE(rest.starts_run);
+
+    ring.count_underrun();
+    ring.rest();
+    EXPECT_EQ(ring.underruns(), 1);
+    EXPECT_FALSE(ring.running());
+    EXPECT_EQ(ring.heard_at(START_NS + 500 * MS_NS), 3000);
+    EXPECT_EQ(ring.next_interval_start(START_NS + 500 * MS_NS), 3000 + LEAD_FRAMES);
+    EXPECT_EQ(ring.write_target(3000), target);
+}
