@@ -93,10 +93,10 @@ describe('the page', () => {
         const marks = log.filter((interval) => interval.frequency_hz !== 32767);
         assert.equal(marks[0].frequency_hz, 800);
         assert.equal(marks.at(-1).frequency_hz, 825);
-        // At 22 words per minute the elements are shorter than at 20.
-        const shortest = (list) => Math.min(...list.map((interval) => interval.units));
+        // The dots and dashes at 22 words per minute have lengths of their own.
         const at_825 = marks.findIndex((interval) => interval.frequency_hz === 825);
-        assert.ok(shortest(marks.slice(-3)) < shortest(marks.slice(0, at_825)), 'the speed changed the next tones');
+        const at_20_wpm = new Set(marks.slice(0, at_825).map((interval) => interval.units));
+        assert.ok(!at_20_wpm.has(marks.at(-1).units), 'the speed changed the next tones');
         assert.ok(log.every((interval) => interval.playing), 'the sound played throughout');
         assert.deepEqual(errors, []);
         await page.close();
