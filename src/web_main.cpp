@@ -12,7 +12,9 @@
 #include "platform/web/web_screen.h"
 #include "platform/web/web_tone_output.h"
 
+// clang-format off
 EM_JS(void, web_program_ended, (int exit_status), { Module.platform.page.ended(exit_status); });
+// clang-format on
 
 int main()
 {
@@ -23,7 +25,7 @@ int main()
     console.set_observer(&screen);
     WebKeyboard keyboard(wakeup, clock);
     WebToneOutput tone(wakeup, clock);
-    WebFileService files;
+    WebFileService files(wakeup);
 
     Session session { console, keyboard, tone, clock, files };
     int exit_status = run_program(session);

@@ -188,6 +188,31 @@ describe('the page', () => {
         await page.close();
     });
 
+    test('a flow that never waits still draws and takes its keys: the highest speed, a text of bytes passed over', async () => {
+        const { page, errors } = await open_page(browser, site);
+        // Every interval of 32767 wpm is empty: no request ever waits for the queue.
+        await start_sending(page, 32767);
+        await wait_for_screen(page, (rows) => counter(rows) > 1000, { what: 'the counter running' });
+        await type_keys(page, ['F10']);
+        await wait_for_screen(page, has_text('Wilt U stoppen <J/N>'), { what: 'the stop question at 32767 wpm' });
+        await type_keys(page, ['n']);
+        await wait_for_screen(page, has_text('D R A V E L I N'), { what: 'the next title screen' });
+        // 16 MiB of NUL bytes: each is one pass of the loop that sounds and prints nothing.
+        const chooser = page.waitForEvent('filechooser');
+        await page.locator('#add-files').click();
+        await (await chooser).setFiles([{ name: 'nul.bin', mimeType: 'application/octet-stream', buffer: Buffer.alloc(16 << 20) }]);
+        await page.waitForFunction(() => document.getElementById('texts').textContent.includes('nul.bin'));
+        await page.locator('#screen').focus();
+        await type_keys(page, ['1']);
+        await wait_for_screen(page, has_text('Geef volledige file naam (en path) ?'), { what: 'the name question' });
+        await type_keys(page, [...'nul.bin', 'Enter']);
+        await wait_for_screen(page, has_text('Met welke snelheid seinen ?'), { what: 'the speed question' });
+        await type_keys(page, ['5', '0', 'Enter', 'F10']);
+        await wait_for_screen(page, has_text('Wilt U stoppen <J/N>'), { what: 'the stop question while bytes are passed over' });
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+
     test('Ctrl+C while sending gives "*Break*", and the browser keeps none of the taken keys', async () => {
         const { page, errors } = await open_page(browser, site);
         await start_sending(page, 25);

@@ -32,16 +32,35 @@ public:
     // generation now current. A browser event counts as a notify.
     std::uint64_t wait(std::uint64_t seen, std::optional<std::int64_t> deadline_ns) override;
 
+    // Gives the browser a turn when the flow has run for RUN_WITHOUT_TURN_MS without one: a
+    // flow that never waits (a speed so high that every interval is empty, a text of bytes
+    // that are passed over) still lets the page draw and take its keys. Called where such a
+    // flow passes often (the screen, the tone requests, the file's bytes); it costs a count
+    // on most calls and a look at the clock on every CALLS_PER_LOOK-th.
+    void give_way()
+    {
+        if (--m_calls_to_look > 0)
+            return;
+        m_calls_to_look = CALLS_PER_LOOK;
+        give_way_if_due();
+    }
+
     // Run right before the flow is suspended (what the browser should show) and right after it
     // resumes (taking over what the browser has queued), in the order they were added.
     void add_before_sleep(Hook hook) { m_before_sleep.push_back(std::move(hook)); }
     void add_after_sleep(Hook hook) { m_after_sleep.push_back(std::move(hook)); }
 
 private:
+    static constexpr double RUN_WITHOUT_TURN_MS = 20.0;
+    static constexpr int CALLS_PER_LOOK = 64;
+
     // Suspends once; true when a browser event ended the sleep.
     bool sleep_until(std::optional<std::int64_t> deadline_ns);
+    void give_way_if_due();
 
     std::uint64_t m_generation = 0;
+    int m_calls_to_look = CALLS_PER_LOOK;
+    double m_woke_ms = 0;  // when the flow last came back from the browser
     std::vector<Hook> m_before_sleep;
     std::vector<Hook> m_after_sleep;
 };

@@ -9,15 +9,19 @@
 #include "platform/service_error.h"
 
 // The size of the page's text of that name, or -1 when there is none.
+// clang-format off
 EM_JS(double, web_file_size, (const char* name, int length), {
     return Module.platform.files.size(HEAPU8.slice(name, name + length));
 });
+// clang-format on
 
 // Copies the text of that name, whose size web_file_size gave, to `target`.
+// clang-format off
 EM_JS(void, web_file_copy, (const char* name, int length, std::uint8_t* target), {
     const bytes = Module.platform.files.bytes(HEAPU8.slice(name, name + length));
     HEAPU8.set(bytes, target);
 });
+// clang-format on
 
 namespace {
 
@@ -59,6 +63,8 @@ bool WebFileService::has_more_byte()
 
 std::uint8_t WebFileService::read_byte()
 {
+    // A text of bytes that are passed over keeps the flow busy without a wait.
+    m_wakeup.give_way();
     if (!has_more_byte())
         fail("Input past end of file", 62);
     return m_bytes[m_next++];

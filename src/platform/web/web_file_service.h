@@ -8,9 +8,15 @@
 #include <vector>
 
 #include "platform/text_file.h"
+#include "platform/web/browser_wakeup.h"
 
 class WebFileService final : public FileService {
 public:
+    explicit WebFileService(BrowserWakeup& wakeup)
+        : m_wakeup(wakeup)
+    {
+    }
+
     // The name's bytes are looked up unchanged among the page's texts. There are no
     // directories: a name whose directory part is "." is looked up without it, and any other
     // directory part is "Path not found".
@@ -21,6 +27,7 @@ public:
     bool is_open() const override { return m_open; }
 
 private:
+    BrowserWakeup& m_wakeup;
     bool m_open = false;
     std::vector<std::uint8_t> m_bytes;  // up to the first byte 26
     std::size_t m_next = 0;

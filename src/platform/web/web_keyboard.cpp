@@ -4,9 +4,11 @@
 #include <emscripten.h>
 
 // The oldest queued press, or -1 when none is queued.
+// clang-format off
 EM_JS(int, web_next_key, (), {
     return Module.platform.keys.next();
 });
+// clang-format on
 
 namespace {
 

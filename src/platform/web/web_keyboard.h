@@ -2,9 +2,9 @@
 // `keydown` events, taken over every time the flow resumes from a wait.
 #pragma once
 
+#include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/web/browser_wakeup.h"
-#include "platform/clock.h"
 
 class WebKeyboard final : public Keyboard {
 public:

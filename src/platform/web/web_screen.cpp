@@ -7,12 +7,15 @@
 
 // The page's screen module draws the cells of the rows whose bits are set in `dirty_rows`
 // (bit r-1 for row r) and puts the cursor; the cursor's column is 1..80.
+// clang-format off
 EM_JS(void, web_screen_update, (const std::uint8_t* cells, int dirty_rows, int cursor_row, int cursor_column, int cursor_visible, int beep), {
     Module.platform.screen.update(HEAPU8.subarray(cells, cells + 25 * 80 * 3), dirty_rows >>> 0, cursor_row, cursor_column, cursor_visible !== 0, beep !== 0);
 });
+// clang-format on
 
 WebScreen::WebScreen(const Console& console, BrowserWakeup& wakeup)
     : m_console(console)
+    , m_wakeup(wakeup)
 {
     wakeup.add_before_sleep([this] { flush(); });
 }
@@ -26,12 +29,10 @@ void WebScreen::console_changed(const Console& console, std::uint32_t dirty_rows
         m_cursor_changed = true;
     m_cursor = cursor;
     m_cursor_visible = visible;
+    m_wakeup.give_way();
 }
 
-void WebScreen::console_beep()
-{
-    m_beep = true;
-}
+void WebScreen::console_beep() { m_beep = true; }
 
 void WebScreen::flush()
 {

@@ -25,6 +25,7 @@ public:
 
 private:
     const Console& m_console;
+    BrowserWakeup& m_wakeup;
     std::uint32_t m_dirty_rows = (1u << Console::ROWS) - 1;
     bool m_cursor_changed = true;
     bool m_beep = false;

@@ -12,6 +12,7 @@
 #include "platform/tone/tone_rules.h"
 #include "platform/tone/tone_wait.h"
 
+// clang-format off
 EM_JS(int, web_tone_state, (), { return Module.platform.tone.state(); });
 // The frame of the audio context that is heard now, and the one that the worklet renders now.
 EM_JS(double, web_tone_heard_frame, (), { return Module.platform.tone.heard_frame(); });
@@ -33,6 +34,7 @@ EM_JS(void, web_tone_queued, (int frequency_hz, int units, double start_frame, d
 EM_JS(void, web_page_notice, (const char* text, int length), {
     Module.platform.page.notice(new TextDecoder().decode(HEAPU8.slice(text, text + length)));
 });
+// clang-format on
 
 namespace {
 
@@ -51,19 +53,13 @@ constexpr std::int64_t REFILL_MARGIN_SAMPLES = 24 * MS_SAMPLES;
 constexpr std::int64_t START_WAIT_NS = SECOND_NS;
 constexpr std::int64_t START_POLL_NS = 20'000'000;
 
-std::int64_t samples_between(std::int64_t from_ns, std::int64_t to_ns)
-{
-    return (to_ns - from_ns) * TONE_SAMPLE_RATE_HZ / SECOND_NS;
-}
+std::int64_t samples_between(std::int64_t from_ns, std::int64_t to_ns) { return (to_ns - from_ns) * TONE_SAMPLE_RATE_HZ / SECOND_NS; }
 
-void tell_page(std::string_view text)
-{
-    web_page_notice(text.data(), static_cast<int>(text.size()));
-}
+void tell_page(std::string_view text) { web_page_notice(text.data(), static_cast<int>(text.size())); }
 
 }
 
-WebToneOutput::WebToneOutput(Wakeup& wakeup, const Clock& clock)
+WebToneOutput::WebToneOutput(BrowserWakeup& wakeup, const Clock& clock)
     : m_wakeup(wakeup)
     , m_clock(clock)
     , m_schedule(TONE_HALF_EDGE_SAMPLES)
@@ -111,8 +107,9 @@ void WebToneOutput::follow_browser(std::int64_t now_ns)
         // starts or ends halfway through its edge.
         std::int64_t heard = heard_sample(now_ns);
         const auto& intervals = m_schedule.intervals();
-        bool audible_left = std::any_of(intervals.begin() + static_cast<std::ptrdiff_t>(m_schedule.first_unfinished(heard - TONE_HALF_EDGE_SAMPLES)),
-            intervals.end(), [](const ScheduledInterval& interval) { return !interval.silent(); });
+        bool audible_left = std::any_of(
+            intervals.begin() + static_cast<std::ptrdiff_t>(m_schedule.first_unfinished(heard - TONE_HALF_EDGE_SAMPLES)), intervals.end(),
+            [](const ScheduledInterval& interval) { return !interval.silent(); });
         if (audible_left)
             return;
         m_frame_offset = heard - static_cast<std::int64_t>(std::floor(web_tone_heard_frame()));
@@ -174,9 +171,12 @@ std::optional<std::int64_t> WebToneOutput::wait_deadline_ns()
 void WebToneOutput::sound(std::int16_t frequency_hz, float duration_ticks)
 {
     int units = tone_duration_units(frequency_hz, duration_ticks);
+    // At speeds so high that every interval is empty, the requests never wait.
+    m_wakeup.give_way();
     if (units == 0)
         return;
-    wait_for_tone_queue(m_wakeup, [&] { return wait_deadline_ns(); }, [&] { poll_keys(); });
+    wait_for_tone_queue(
+        m_wakeup, [&] { return wait_deadline_ns(); }, [&] { poll_keys(); });
     if (m_stopped)
         return;
 

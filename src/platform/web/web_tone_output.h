@@ -11,17 +11,17 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/tone_output.h"
 #include "platform/tone/tone_schedule.h"
 #include "platform/tone/tone_synth.h"
-#include "platform/wakeup.h"
+#include "platform/tone_output.h"
+#include "platform/web/browser_wakeup.h"
 
 // THREADING: only the page's main thread calls it. The worklet plays on the browser's audio
 // thread from blocks of samples that it is sent; it shares nothing else.
 class WebToneOutput final : public ToneOutput {
 public:
     // The deadlines of the waits are on `clock`, the clock of the wakeup's deadlines.
-    WebToneOutput(Wakeup& wakeup, const Clock& clock);
+    WebToneOutput(BrowserWakeup& wakeup, const Clock& clock);
 
     void sound(std::int16_t frequency_hz, float duration_ticks) override;
     void stop_now() override;
@@ -43,7 +43,7 @@ private:
     void go_silent(std::int64_t now_ns, BrowserAudio reason);
     void render_and_send(std::int64_t from_sample, std::int64_t to_sample);
 
-    Wakeup& m_wakeup;
+    BrowserWakeup& m_wakeup;
     const Clock& m_clock;
     ToneSchedule m_schedule;
     ToneSynth m_synth;

@@ -4,6 +4,7 @@
 export class Wakeup {
     #resume = null;
     #timer = 0;
+    #turn = new MessageChannel();
 
     // `deadline_ms` is on the performance.now() clock, negative for no deadline.
     wait(deadline_ms, resume) {
@@ -11,7 +12,14 @@ export class Wakeup {
         if (deadline_ms >= 0) {
             // Browser timers fire late, never early, when rounded up to whole milliseconds.
             const delay_ms = Math.max(0, Math.ceil(deadline_ms - performance.now()));
-            this.#timer = setTimeout(() => this.#finish(0), delay_ms);
+            if (delay_ms === 0) {
+                // A turn for the browser only: a message comes after the events already
+                // queued, without the several milliseconds that a nested timer waits at least.
+                this.#turn.port1.onmessage = () => this.#finish(0);
+                this.#turn.port2.postMessage(0);
+            } else {
+                this.#timer = setTimeout(() => this.#finish(0), delay_ms);
+            }
         }
     }
 
@@ -29,7 +37,10 @@ export class Wakeup {
 
     #finish(by_event) {
         const resume = this.#resume;
+        if (!resume)
+            return;
         this.#resume = null;
+        this.#turn.port1.onmessage = null;
         clearTimeout(this.#timer);
         resume(by_event);
     }
