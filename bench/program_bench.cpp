@@ -96,10 +96,7 @@ bool start_sending(PtyProgram& program, const char* choice, const std::string& t
     return program.wait_until([&] { return program.row_text(22).find("Aant.tekens:") != std::string::npos; });
 }
 
-int counter_value(const PtyProgram& program)
-{
-    return std::atoi(program.text(22, 75, 6).c_str());
-}
+int counter_value(const PtyProgram& program) { return std::atoi(program.text(22, 75, 6).c_str()); }
 
 double percent_of_core(long long ns, SteadyClock::duration wall)
 {
@@ -129,7 +126,8 @@ void bench_sending()
     double cpu = measure_cpu(program, milliseconds(g_seconds * 1000));
     int sent = counter_value(program) - count_before;
     std::size_t bytes = program.bytes_received() - bytes_before;
-    std::printf("sending random groups at 50 wpm for %d s (%s): %.3f %% of one core, %d characters, %.1f bytes to the terminal per character\n",
+    std::printf(
+        "sending random groups at 50 wpm for %d s (%s): %.3f %% of one core, %d characters, %.1f bytes to the terminal per character\n",
         g_seconds, g_pulse_running ? "real audio path" : "silent", cpu, sent, sent > 0 ? static_cast<double>(bytes) / sent : 0.0);
 }
 
@@ -144,7 +142,8 @@ void bench_waiting(const char* name)
         start_sending(program, "2", "", "50\r");
         pump_for(program, milliseconds(500));
         program.type(what == "pause" ? "\x1b[20~" : "\x1b[21~");
-        program.wait_until([&] { return program.screen_text().find(what == "pause" ? "Press any key" : "Wilt U stoppen") != std::string::npos; });
+        program.wait_until(
+            [&] { return program.screen_text().find(what == "pause" ? "Press any key" : "Wilt U stoppen") != std::string::npos; });
     }
     pump_for(program, milliseconds(500));  // the queued sound plays out
     double cpu = measure_cpu(program, milliseconds(g_seconds * 1000));
@@ -209,7 +208,8 @@ void bench_flood()
         program.type(ms % 2 == 0 ? "\x1b[A" : "\x1b[B");
         ++presses;
         auto next = start + milliseconds(ms + 1);
-        program.wait_until([&] { return SteadyClock::now() >= next; }, std::chrono::duration_cast<milliseconds>(next - SteadyClock::now()) + milliseconds(1));
+        program.wait_until([&] { return SteadyClock::now() >= next; },
+            std::chrono::duration_cast<milliseconds>(next - SteadyClock::now()) + milliseconds(1));
     }
     pump_for(program, milliseconds(1000));
     long rss_after = kib_of(program.pid(), "VmRSS:");
@@ -278,8 +278,8 @@ void bench_passover()
     long long cpu_before = cpu_ns(program.pid());
     std::size_t bytes_before = program.bytes_received();
     auto start = SteadyClock::now();
-    bool ended = program.wait_until([&] { return program.screen_text().find("Wilt U stoppen <J/N>") != std::string::npos; },
-        std::chrono::seconds(g_seconds * 10));
+    bool ended = program.wait_until(
+        [&] { return program.screen_text().find("Wilt U stoppen <J/N>") != std::string::npos; }, std::chrono::seconds(g_seconds * 10));
     auto wall = SteadyClock::now() - start;
     double seconds = std::chrono::duration<double>(wall).count();
     std::printf("passing over 100 MiB of NUL bytes: %s in %.2f s, %.1f MB/s, %.1f %% of one core, %.0f terminal bytes/s\n",

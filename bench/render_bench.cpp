@@ -14,11 +14,11 @@
 #include <thread>
 #include <unistd.h>
 
-#include "platform/terminal/blocking_keyboard.h"
 #include "platform/console.h"
+#include "platform/terminal/blocking_keyboard.h"
 #include "platform/terminal/terminal.h"
-#include "support/pty_pair.h"
 #include "screen/layout.h"
+#include "support/pty_pair.h"
 
 namespace {
 
@@ -60,8 +60,8 @@ void one_cell_per_character()
     }
     double us = us_since(start, PASSES * CELLS);
     long bytes = counter.take();
-    std::printf("one changed cell per character:   %6.2f us per character incl. rendering, %5.2f bytes per changed cell\n",
-        us, static_cast<double>(bytes) / (PASSES * CELLS));
+    std::printf("one changed cell per character:   %6.2f us per character incl. rendering, %5.2f bytes per changed cell\n", us,
+        static_cast<double>(bytes) / (PASSES * CELLS));
 
     // Printing what a cell already shows changes nothing and writes nothing.
     start = Clock::now();
@@ -112,8 +112,8 @@ void scrolling_text_window()
     }
     double us = us_since(start, CHARACTERS);
     long bytes = counter.take();
-    std::printf("scrolling text window:            %6.2f us per character incl. rendering, %5.2f bytes per character\n",
-        us, static_cast<double>(bytes) / CHARACTERS);
+    std::printf("scrolling text window:            %6.2f us per character incl. rendering, %5.2f bytes per character\n", us,
+        static_cast<double>(bytes) / CHARACTERS);
     terminal->close();
 }
 

@@ -20,10 +20,7 @@ void KeyControls::arm_key(KeyEvent event, std::function<void()> action)
     m_keyboard.traps().arm(key_index(event), trap_scan_code(event));
 }
 
-bool KeyControls::armed(KeyEvent event) const
-{
-    return m_keyboard.traps().armed(key_index(event));
-}
+bool KeyControls::armed(KeyEvent event) const { return m_keyboard.traps().armed(key_index(event)); }
 
 void KeyControls::poll_keys()
 {

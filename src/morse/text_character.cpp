@@ -16,7 +16,13 @@ struct SignIndex {
 // ".-.-.", the same codes that random groups show with these glyphs. "=" and "+" share codes
 // with "-" and ">" in common use, but the program passes over them.
 constexpr SignIndex SIGNS[] = {
-    { '.', 36 }, { ',', 37 }, { '/', 38 }, { '?', 39 }, { '-', 40 }, { '<', 41 }, { '>', 42 },
+    { '.', 36 },
+    { ',', 37 },
+    { '/', 38 },
+    { '?', 39 },
+    { '-', 40 },
+    { '<', 41 },
+    { '>', 42 },
 };
 
 // The chain of tests, decided once for every byte: a file of bytes that are passed over runs
@@ -47,7 +53,4 @@ constexpr std::array<MappedCharacter, 256> MAPPING = [] {
 
 }
 
-MappedCharacter map_text_character(std::uint8_t c)
-{
-    return MAPPING[c];
-}
+MappedCharacter map_text_character(std::uint8_t c) { return MAPPING[c]; }

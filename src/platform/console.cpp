@@ -8,10 +8,7 @@
 
 #include "platform/service_error.h"
 
-Console::Console()
-{
-    m_dirty_rows = (1u << ROWS) - 1;
-}
+Console::Console() { m_dirty_rows = (1u << ROWS) - 1; }
 
 void Console::before_step()
 {
@@ -195,10 +192,7 @@ bool Console::shows(int row, int column, std::string_view text, Colour colour) c
     return true;
 }
 
-PrintState Console::print_state() const
-{
-    return { m_top, m_bottom, m_position, m_colour };
-}
+PrintState Console::print_state() const { return { m_top, m_bottom, m_position, m_colour }; }
 
 void Console::restore_print_state(const PrintState& state)
 {

@@ -64,10 +64,7 @@ int to_ms(std::chrono::steady_clock::duration duration)
     return ms < 0 ? 0 : static_cast<int>(ms);
 }
 
-[[noreturn]] void fail(const std::string& what)
-{
-    throw std::runtime_error(what + ": " + std::strerror(errno));
-}
+[[noreturn]] void fail(const std::string& what) { throw std::runtime_error(what + ": " + std::strerror(errno)); }
 
 }
 
@@ -132,12 +129,14 @@ PtyProgram::PtyProgram(const PtyOptions& options)
             environment.emplace_back(text);
     }
     for (const auto& [name, value] : settings)
-        environment.push_back(name + "=" + value);
+        environment.emplace_back(name).append("=").append(value);
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (auto& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
     std::vector<char*> envp;
+    envp.reserve(environment.size() + 1);
     for (auto& entry : environment)
         envp.push_back(entry.data());
     envp.push_back(nullptr);
@@ -177,7 +176,14 @@ PtyProgram::PtyProgram(const PtyOptions& options)
     vterm_output_set_callback(m_vterm, &PtyCallbacks::output, this);
     m_screen = vterm_obtain_screen(m_vterm);
     static const VTermScreenCallbacks callbacks {
-        nullptr, nullptr, &PtyCallbacks::move_cursor, &PtyCallbacks::set_property, nullptr, nullptr, nullptr, nullptr,
+        nullptr,
+        nullptr,
+        &PtyCallbacks::move_cursor,
+        &PtyCallbacks::set_property,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
     };
     vterm_screen_set_callbacks(m_screen, &callbacks, this);
     vterm_screen_enable_altscreen(m_screen, 1);
@@ -203,7 +209,8 @@ PtyProgram::~PtyProgram()
 void PtyProgram::feed(const char* bytes, std::size_t length)
 {
     m_bytes_received += length;
-    m_high_bytes_received += static_cast<std::size_t>(std::count_if(bytes, bytes + length, [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
+    m_high_bytes_received += static_cast<std::size_t>(
+        std::count_if(bytes, bytes + length, [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
     if (m_charset == TerminalCharset::Latin1) {
         std::string text;
         for (std::size_t i = 0; i < length; ++i)
@@ -354,8 +361,7 @@ std::optional<ExitStatus> PtyProgram::wait_exit(std::chrono::milliseconds timeou
         }
     }
     // What the program wrote last may still be on its way.
-    while (pump(deadline)) {
-    }
+    while (pump(deadline)) { }
     return m_exit;
 }
 

@@ -3,20 +3,20 @@
 #pragma once
 
 #include <atomic>
-#include <memory>
-#include <string>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <poll.h>
 #include <pty.h>
+#include <string>
 #include <thread>
 #include <unistd.h>
 
-#include "platform/terminal/blocking_keyboard.h"
 #include "platform/console.h"
 #include "platform/posix/system_clock.h"
 #include "platform/posix/thread_wakeup.h"
+#include "platform/terminal/blocking_keyboard.h"
 #include "platform/terminal/terminal.h"
 
 // Counts what arrives on the pseudo-terminal's master side.
@@ -33,7 +33,10 @@ public:
         m_thread.join();
     }
     // When the last byte came.
-    std::chrono::steady_clock::time_point last_arrival() const { return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(m_last_arrival.load())); }
+    std::chrono::steady_clock::time_point last_arrival() const
+    {
+        return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(m_last_arrival.load()));
+    }
     // Waits until nothing has come for 100 ms, then returns the count and starts anew.
     long take()
     {

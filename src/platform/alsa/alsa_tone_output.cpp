@@ -120,7 +120,8 @@ std::unique_ptr<AlsaToneOutput> AlsaToneOutput::open_device(Wakeup& wakeup, std:
         snd_pcm_close(pcm);
         return nullptr;
     }
-    return std::make_unique<AlsaToneOutput>(wakeup, pcm, static_cast<std::int64_t>(period_frames), static_cast<std::int64_t>(buffer_frames));
+    return std::make_unique<AlsaToneOutput>(
+        wakeup, pcm, static_cast<std::int64_t>(period_frames), static_cast<std::int64_t>(buffer_frames));
 }
 
 AlsaToneOutput::AlsaToneOutput(Wakeup& wakeup, snd_pcm_t* pcm, std::int64_t period_frames, std::int64_t buffer_frames)
@@ -176,7 +177,8 @@ void AlsaToneOutput::sound(std::int16_t frequency_hz, float duration_ticks)
             output.m_flow_waiting = false;
         }
     } clear_waiting { *this };
-    wait_for_tone_queue(m_wakeup, [&] { return wait_deadline_ns(); }, [&] { poll_keys(); });
+    wait_for_tone_queue(
+        m_wakeup, [&] { return wait_deadline_ns(); }, [&] { poll_keys(); });
     {
         std::lock_guard lock(m_mutex);
         if (m_stopped)

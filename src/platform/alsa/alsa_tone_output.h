@@ -14,12 +14,13 @@
 
 #include "platform/alsa/playback_ring.h"
 #include "platform/posix/system_clock.h"
-#include "platform/tone_output.h"
 #include "platform/tone/tone_schedule.h"
 #include "platform/tone/tone_synth.h"
+#include "platform/tone_output.h"
 #include "platform/wakeup.h"
 
-struct _snd_pcm;
+// ALSA's own name of snd_pcm_t, so that this header needs no ALSA header.
+struct _snd_pcm;  // NOLINT(bugprone-reserved-identifier)
 
 // THREADING: the program's flow calls sound(); the audio thread renders the schedule and
 // writes the device; stop_now() may come from any thread. All three meet under m_mutex, which
@@ -60,11 +61,11 @@ private:
     ToneSynth m_synth;
 
     mutable std::mutex m_mutex;
-    std::condition_variable m_audio_work;   // the audio thread waits on it
-    std::condition_variable m_audio_done;   // stop_now() waits on it
+    std::condition_variable m_audio_work;  // the audio thread waits on it
+    std::condition_variable m_audio_done;  // stop_now() waits on it
     ToneSchedule m_schedule;
-    PlaybackRing m_ring;              // its constants may be read without the lock
-    std::int64_t m_delay_read_ns = 0; // the audio thread's own: when it last read the delay
+    PlaybackRing m_ring;               // its constants may be read without the lock
+    std::int64_t m_delay_read_ns = 0;  // the audio thread's own: when it last read the delay
     bool m_flow_waiting = false;
     bool m_stopped = false;
     bool m_stop_pending = false;

@@ -55,16 +55,13 @@ void PlaybackRing::queued_until(std::int64_t end_sample)
     m_audio_end = std::max(m_audio_end, end_sample + TONE_HALF_EDGE_SAMPLES);
 }
 
-std::int64_t PlaybackRing::needed_from(std::int64_t heard) const
-{
-    return std::min(heard, m_written - TONE_HALF_EDGE_SAMPLES);
-}
+std::int64_t PlaybackRing::needed_from(std::int64_t heard) const { return std::min(heard, m_written - TONE_HALF_EDGE_SAMPLES); }
 
 std::int64_t PlaybackRing::safe_end() const
 {
     // The samples from here on depend on what follows the last queued interval: its release
     // edge, or the rising edge of the next one.
-    return m_audio_end - 2 * TONE_HALF_EDGE_SAMPLES;
+    return m_audio_end - 2 * std::int64_t { TONE_HALF_EDGE_SAMPLES };
 }
 
 std::optional<std::int64_t> PlaybackRing::wait_deadline_ns(std::int64_t ready, std::int64_t heard, std::int64_t now_ns) const
@@ -126,8 +123,8 @@ RingWrite PlaybackRing::begin_write(std::int64_t target)
     return write;
 }
 
-void PlaybackRing::finish_write(const RingWrite& write, std::int64_t done_frames, std::int64_t now_ns,
-    std::optional<std::int64_t> delay_frames)
+void PlaybackRing::finish_write(
+    const RingWrite& write, std::int64_t done_frames, std::int64_t now_ns, std::optional<std::int64_t> delay_frames)
 {
     if (done_frames == 0) {
         m_rendered = m_written;

@@ -62,8 +62,7 @@ public:
     RingWrite begin_write(std::int64_t target);
     // The device took `done_frames` of `write` at `now_ns` (none: no room yet), and told its
     // delay then if `delay_frames` is given.
-    void finish_write(const RingWrite& write, std::int64_t done_frames, std::int64_t now_ns,
-        std::optional<std::int64_t> delay_frames);
+    void finish_write(const RingWrite& write, std::int64_t done_frames, std::int64_t now_ns, std::optional<std::int64_t> delay_frames);
     // The device ran dry and lost what it held.
     void count_underrun() { ++m_underruns; }
     // The device rests (stopped, played out or recovered): what was written counts as heard.
@@ -80,11 +79,11 @@ private:
     // A request returns early once no more than this is queued ahead of the listener.
     const std::int64_t m_refill_frames;
 
-    std::int64_t m_written = 0;       // frames handed to the device
-    std::int64_t m_rendered = 0;      // frames rendered: m_written, or more while they are written
-    std::int64_t m_heard_stamp = 0;   // frames heard at m_stamp_ns
+    std::int64_t m_written = 0;      // frames handed to the device
+    std::int64_t m_rendered = 0;     // frames rendered: m_written, or more while they are written
+    std::int64_t m_heard_stamp = 0;  // frames heard at m_stamp_ns
     std::int64_t m_stamp_ns = 0;
-    std::int64_t m_audio_end = 0;     // frame after the last one that may be non-zero
+    std::int64_t m_audio_end = 0;  // frame after the last one that may be non-zero
     bool m_running = false;
     bool m_failed = false;
     int m_underruns = 0;

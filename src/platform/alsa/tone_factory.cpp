@@ -2,8 +2,8 @@
 #include "platform/alsa/tone_factory.h"
 
 #include "platform/alsa/alsa_tone_output.h"
-#include "platform/tone/silent_tone_output.h"
 #include "platform/posix/system_clock.h"
+#include "platform/tone/silent_tone_output.h"
 
 namespace {
 

@@ -7,6 +7,7 @@ namespace {
 
 // Byte 0 shows as a blank; 1..31 and 127 are the symbols the PC's character generator draws
 // for the control codes.
+// clang-format off
 constexpr std::array<char16_t, 256> CP437_TABLE {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
@@ -41,6 +42,7 @@ constexpr std::array<char16_t, 256> CP437_TABLE {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
+// clang-format on
 
 // The stand-ins, sixteen glyphs a row in the order of the table above. A blank in the
 // line-drawing rows means that no line-drawing character looks like the glyph.
@@ -86,10 +88,7 @@ constexpr const char* LINE_DRAWING_STAND_INS[16] = {
 
 }
 
-char32_t cp437_to_unicode(std::uint8_t glyph)
-{
-    return CP437_TABLE[glyph];
-}
+char32_t cp437_to_unicode(std::uint8_t glyph) { return CP437_TABLE[glyph]; }
 
 Cp437StandIn cp437_stand_in(std::uint8_t glyph)
 {

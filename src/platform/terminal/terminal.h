@@ -47,8 +47,7 @@ public:
     // Null, with a one-line message in `error`, when input or output is not a terminal or the
     // terminal cannot be started. Otherwise the terminal shows `console` from now on and
     // delivers key presses to `keyboard`.
-    static std::unique_ptr<Terminal> open(Console& console, Keyboard& keyboard, std::string& error,
-        const TerminalDevice& device = {});
+    static std::unique_ptr<Terminal> open(Console& console, Keyboard& keyboard, std::string& error, const TerminalDevice& device = {});
 
     ~Terminal() override;
     Terminal(const Terminal&) = delete;

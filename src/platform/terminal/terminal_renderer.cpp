@@ -69,7 +69,7 @@ std::string locale_bytes(char32_t character)
 std::string capability(const char* name)
 {
     char* value = ::tigetstr(name);
-    if (!value || value == reinterpret_cast<char*>(-1))
+    if (!value || value == reinterpret_cast<char*>(-1))  // NOLINT(performance-no-int-to-ptr): "not a string capability"
         return {};
     return value;
 }
@@ -149,8 +149,7 @@ void TerminalRenderer::set_up_colours()
         return;
     int pairs = colour_pairs_used(m_colour_mode);
     for (int pair = 1; pair < pairs; ++pair) {
-        ::init_pair(static_cast<short>(pair), static_cast<short>(terminal_colour(pair / 8)),
-            static_cast<short>(terminal_colour(pair % 8)));
+        ::init_pair(static_cast<short>(pair), static_cast<short>(terminal_colour(pair / 8)), static_cast<short>(terminal_colour(pair % 8)));
     }
     // Pair 0 is the terminal's own default colours; black on black gets a pair of its own
     // where there is room for one.
@@ -267,10 +266,7 @@ bool TerminalRenderer::leave_locked()
     return true;
 }
 
-void TerminalRenderer::reenter_locked()
-{
-    ::reset_prog_mode();
-}
+void TerminalRenderer::reenter_locked() { ::reset_prog_mode(); }
 
 void TerminalRenderer::apply_size()
 {

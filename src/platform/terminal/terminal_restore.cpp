@@ -82,20 +82,14 @@ void unblock_terminal_signals()
     ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
-bool TerminalRestore::any_armed()
-{
-    return g_armed.load() != nullptr;
-}
+bool TerminalRestore::any_armed() { return g_armed.load() != nullptr; }
 
-void TerminalRestore::save_modes()
-{
-    m_modes_saved = ::tcgetattr(m_device.input_fd, &m_saved_modes) == 0;
-}
+void TerminalRestore::save_modes() { m_modes_saved = ::tcgetattr(m_device.input_fd, &m_saved_modes) == 0; }
 
 void TerminalRestore::install_signals()
 {
     g_signal_pipe.store(m_signal_pipe.write_fd);
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = on_signal;
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
@@ -134,18 +128,13 @@ void TerminalRestore::set_emergency_stop(std::function<void()> stop)
 void TerminalRestore::handle_signal(int signal)
 {
     switch (signal) {
-    case SIGWINCH:
-        m_renderer.frames().request(&Frame::resize);
-        return;
+    case SIGWINCH: m_renderer.frames().request(&Frame::resize); return;
     case SIGCONT:
         // Whatever ran meanwhile may have changed the modes and the screen.
         m_renderer.frames().request(&Frame::redraw);
         return;
-    case SIGTSTP:
-        suspend();
-        return;
-    default:
-        fatal_signal(signal);
+    case SIGTSTP: suspend(); return;
+    default: fatal_signal(signal);
     }
 }
 

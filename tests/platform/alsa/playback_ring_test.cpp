@@ -18,10 +18,7 @@ constexpr std::int64_t LEAD_FRAMES = 1248;
 constexpr std::int64_t START_NS = 1'000'000'000;
 constexpr std::int64_t MS_NS = 1'000'000;
 
-PlaybackRing resting()
-{
-    return PlaybackRing(PERIOD_FRAMES, RING_FRAMES, 0);
-}
+PlaybackRing resting() { return PlaybackRing(PERIOD_FRAMES, RING_FRAMES, 0); }
 
 // A run that the device started at START_NS from frame 0, with `written` frames handed to it
 // and the queued sound (with its release edge) reaching to `audio_end`.
@@ -168,11 +165,12 @@ TEST(PlaybackRing, FlowWaitsForTheQueueRuleButNeverLetsTheDeviceRunDry)
         { "little queued ahead: at once", [] { return playing(9600, 10000); }, 9000, 8200, START_NS + 171 * MS_NS, std::nullopt },
         { "the refill point before the rule", [] { return playing(9600, 10000); }, 9500, 7000, START_NS + 146 * MS_NS,
             START_NS + 170'333'334 },
-        { "a run about to start: 20 ms", [] {
-             PlaybackRing ring = resting();
-             ring.queued_until(6048);
-             return ring;
-         },
+        { "a run about to start: 20 ms",
+            [] {
+                PlaybackRing ring = resting();
+                ring.queued_until(6048);
+                return ring;
+            },
             1000, 0, 5 * START_NS, 5 * START_NS + 20 * MS_NS },
         { "failed: the rule alone", failed, 9500, 8200, START_NS + 100 * MS_NS, START_NS + 100 * MS_NS + 97'916'667 },
     };

@@ -50,8 +50,19 @@ TEST(TerminalEndToEnd, GlyphsShowAsCodePage437)
         const char* shown;
     };
     const Case cases[] = {
-        { 0, " " }, { 1, "☺" }, { 24, "↑" }, { 25, "↓" }, { 26, "→" }, { 27, "←" }, { 'A', "A" }, { 127, "⌂" },
-        { 176, "░" }, { 177, "▒" }, { 178, "▓" }, { 219, "█" }, { 255, "\u00A0" },
+        { 0, " " },
+        { 1, "☺" },
+        { 24, "↑" },
+        { 25, "↓" },
+        { 26, "→" },
+        { 27, "←" },
+        { 'A', "A" },
+        { 127, "⌂" },
+        { 176, "░" },
+        { 177, "▒" },
+        { 178, "▓" },
+        { 219, "█" },
+        { 255, "\u00A0" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.glyph);
@@ -90,8 +101,8 @@ TEST(TerminalEndToEnd, GlyphsTheCharacterSetLacksHaveStandIns)
     };
     const Case cases[] = {
         { "ASCII (LC_ALL=C)", { { "LC_ALL", "C" } }, TerminalCharset::Latin1, true,
-            { { 'A', "A" }, { '~', "~" }, { 24, "^" }, { 25, "v" }, { 26, ">" }, { 27, "<" }, { 219, "#" }, { 1, "o" },
-                { 130, "e" }, { 255, " " }, { 196, "─" }, { 201, "┌" }, { 177, "▒" }, { 248, "°" } } },
+            { { 'A', "A" }, { '~', "~" }, { 24, "^" }, { 25, "v" }, { 26, ">" }, { 27, "<" }, { 219, "#" }, { 1, "o" }, { 130, "e" },
+                { 255, " " }, { 196, "─" }, { 201, "┌" }, { 177, "▒" }, { 248, "°" } } },
         { "Latin-1", { { "LOCPATH", latin1.dir.path().string() }, { "LC_ALL", "nl_NL.ISO-8859-1" } }, TerminalCharset::Latin1, false,
             { { 'A', "A" }, { 24, "^" }, { 219, "#" }, { 130, "é" }, { 154, "Ü" }, { 225, "ß" }, { 248, "°" }, { 196, "─" } } },
         // Such a locale still tells of a UTF-8 terminal.
@@ -203,8 +214,8 @@ std::string first_difference(const PtyProgram& program, const Cells& screen)
             ScreenCell shown = program.cell(row, column);
             if (!(shown == wanted)) {
                 return "row " + std::to_string(row) + ", column " + std::to_string(column) + ": \"" + shown.text + "\" "
-                    + std::to_string(shown.foreground) + "/" + std::to_string(shown.background) + " instead of \"" + wanted.text
-                    + "\" " + std::to_string(wanted.foreground) + "/" + std::to_string(wanted.background);
+                    + std::to_string(shown.foreground) + "/" + std::to_string(shown.background) + " instead of \"" + wanted.text + "\" "
+                    + std::to_string(wanted.foreground) + "/" + std::to_string(wanted.background);
             }
         }
     }
@@ -269,7 +280,8 @@ TEST(TerminalEndToEnd, ResizeStormEndsOnTheScreen)
             continue;
         }
         EXPECT_TRUE(program.wait_until([&] { return first_difference(program, screen).empty(); }, std::chrono::milliseconds(2000)))
-            << first_difference(program, screen) << "\n" << program.screen_text();
+            << first_difference(program, screen) << "\n"
+            << program.screen_text();
         program.read_for(std::chrono::milliseconds(100));
         EXPECT_EQ(first_difference(program, screen), "") << "and stays so";
     }

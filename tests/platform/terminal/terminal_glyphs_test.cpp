@@ -14,15 +14,9 @@ std::string utf8(char32_t character)
     return bytes;
 }
 
-std::string ascii(char32_t character)
-{
-    return character < 0x80 ? std::string(1, static_cast<char>(character)) : std::string();
-}
+std::string ascii(char32_t character) { return character < 0x80 ? std::string(1, static_cast<char>(character)) : std::string(); }
 
-std::string latin1(char32_t character)
-{
-    return character < 0x100 ? std::string(1, static_cast<char>(character)) : std::string();
-}
+std::string latin1(char32_t character) { return character < 0x100 ? std::string(1, static_cast<char>(character)) : std::string(); }
 
 const std::string XTERM_LINE_DRAWING = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
 const std::string LINUX_LINE_DRAWING = "++,,--..00``aaffgghhiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
@@ -54,7 +48,9 @@ TEST(TerminalGlyphs, OwnCharacterElseLineDrawingElseAscii)
         { "ASCII, xterm: no block", XTERM_ASCII, 219, GlyphForm::Ascii, U'#', "#" },
         { "ASCII: an accented letter", XTERM_ASCII, 130, GlyphForm::Ascii, U'e', "e" },
         { "ASCII, Linux: an arrow", LINUX_ASCII, 27, GlyphForm::LineDrawing, U',', "\x0e,\x0f" },
-        { "ASCII, Linux: the block", LINUX_ASCII, 219, GlyphForm::LineDrawing, U'0', "\x0e" "0\x0f" },
+        { "ASCII, Linux: the block", LINUX_ASCII, 219, GlyphForm::LineDrawing, U'0',
+            "\x0e"
+            "0\x0f" },
         { "the terminal's own character", { ascii, "0\xDB", "\x0e", "\x0f" }, 219, GlyphForm::LineDrawing, U'0', "\x0e\xDB\x0f" },
         { "no way into the line-drawing set", { ascii, XTERM_LINE_DRAWING, "", "" }, 196, GlyphForm::Ascii, U'-', "-" },
         { "the delays of a vt220's switches left out", { ascii, XTERM_LINE_DRAWING, "\x1b(0$<2>", "\x1b(B$<4>" }, 196,
