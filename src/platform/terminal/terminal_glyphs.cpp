@@ -52,8 +52,10 @@ TerminalGlyphs terminal_glyphs(const CharacterSet& set)
         Cp437StandIn stand_in = cp437_stand_in(glyph);
         char terminal_character = stand_in.line_drawing ? line_drawing_character(set.line_drawing, stand_in.line_drawing) : '\0';
         if (terminal_character && !enter_line_drawing.empty()) {
-            shown = { GlyphForm::LineDrawing, static_cast<char32_t>(stand_in.line_drawing),
-                enter_line_drawing + terminal_character + exit_line_drawing };
+            std::string sequence = enter_line_drawing;
+            sequence += terminal_character;
+            sequence += exit_line_drawing;
+            shown = { GlyphForm::LineDrawing, static_cast<char32_t>(stand_in.line_drawing), std::move(sequence) };
             continue;
         }
         shown = { GlyphForm::Ascii, static_cast<char32_t>(stand_in.ascii), std::string(1, stand_in.ascii) };

@@ -338,8 +338,7 @@ std::string terminal_type_problem(const char* type, int fd)
     if (::setupterm(type, fd, &status) != OK)
         return std::string("cannot use the terminal of type \"") + type + "\"";
     // The screen is drawn by putting the cursor on each changed run of cells.
-    const char* address = ::tigetstr("cup");
-    bool addressable = address && address != reinterpret_cast<char*>(-1) && *address;
+    bool addressable = !capability("cup").empty();
     ::del_curterm(::set_curterm(nullptr));
     if (!addressable)
         return std::string("the terminal of type \"") + type + "\" cannot place its cursor";
