@@ -1,31 +1,109 @@
-# The two commands of the README: `make run` and `make test`.
-.PHONY: all deps build run test bench clean
+# The two commands of the README, `make run` and `make test`; the installation with
+# `make install` and `make uninstall` (PREFIX, default /usr/local, and DESTDIR), the Debian
+# package with `make deb`; `make screenshot`, which redraws the pictures in docs/; and
+# `make format` and `make lint`, which keep the house style; `make fuzz`, which runs the fuzz
+# targets for FUZZ_SECONDS each; `make web` and `make web-serve`, which build and serve the
+# same program as a web page, and `make web-test` and `make web-bench`, its tests and figures.
+.PHONY: all deps build run test fuzz bench install uninstall deb screenshot format lint clean \
+	web web-serve web-test web-bench
 
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
+# How long `make fuzz` runs each fuzz target; `make test` runs each for 10 s.
+FUZZ_SECONDS ?= 60
 
 all: build
 
 deps:
 	@scripts/install-deps.sh
 
+# The program alone: the tests and benchmarks are neither configured nor built.
 build: deps
-	@cmake --preset default >/dev/null
-	@cmake --build --preset default -j $(JOBS)
+	@cmake --preset default -DQUENTARO_TESTS=OFF >/dev/null
+	@cmake --build --preset default -j $(JOBS) --target quentaro
 
 run: build
 	@./build/quentaro
 
 test:
 	@scripts/install-deps.sh test
-	cmake --preset default
+	cmake --preset default -DQUENTARO_TESTS=ON
 	cmake --build --preset default -j $(JOBS)
 	ctest --preset default -j $(JOBS)
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	scripts/run-fuzzers.sh 10
+	@$(MAKE) --no-print-directory web-test
 
-bench: build
+fuzz:
+	@scripts/install-deps.sh fuzz
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	scripts/run-fuzzers.sh $(FUZZ_SECONDS)
+
+bench:
+	@scripts/install-deps.sh test
+	@cmake --preset default -DQUENTARO_TESTS=ON >/dev/null
+	@cmake --build --preset default -j $(JOBS)
 	@for b in build/bench/*_bench; do echo "== $$b"; $$b; done
+	@echo "== the page (make web-bench)"
+	@$(MAKE) --no-print-directory web-bench
+
+# The house style of .clang-format, applied to the tree in place.
+format:
+	@scripts/install-deps.sh format
+	@find src tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format -i
+
+# clang-tidy with the checks of .clang-tidy; fails on any finding.
+lint:
+	@scripts/install-deps.sh lint
+	@scripts/lint.sh $(JOBS)
+
+# The list of what was installed is kept apart from CMake's own, which every later
+# installation (the tests' among them) writes anew.
+install: deps
+	@cmake --preset default -DQUENTARO_TESTS=OFF -DCMAKE_INSTALL_PREFIX="$(PREFIX)" >/dev/null
+	@cmake --build --preset default -j $(JOBS) --target quentaro
+	DESTDIR="$(DESTDIR)" cmake --install build
+	@cp build/install_manifest.txt build/installed_files.txt
+
+uninstall:
+	@DESTDIR="$(DESTDIR)" cmake -DMANIFEST=build/installed_files.txt -P cmake/uninstall.cmake
+
+deb:
+	@JOBS=$(JOBS) scripts/build-deb.sh
+
+screenshot:
+	@scripts/install-deps.sh test
+	@cmake --preset default -DQUENTARO_TESTS=ON >/dev/null
+	@cmake --build --preset default -j $(JOBS) --target quentaro quentaro_screenshot
+	./build/tests/quentaro_screenshot docs
+
+# The page in build-web/site/: Emscripten's tools need NODE_PATH to find their modules.
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+web:
+	@scripts/install-deps.sh web
+	@$(WEB_ENV) emcmake cmake --preset web >/dev/null
+	@$(WEB_ENV) cmake --build --preset web -j $(JOBS)
+
+web-serve: web
+	@echo "quentaro in the browser: http://127.0.0.1:8000/ (Ctrl+C stops the server)"
+	@python3 -m http.server 8000 --bind 127.0.0.1 --directory build-web/site
+
+# The page's tests in headless Chromium, driven by the npm packages pinned in tests/web/; the
+# simulated program's screen dump is their reference.
+web-test: web
+	@cmake --preset default -DQUENTARO_TESTS=ON >/dev/null
+	@cmake --build --preset default --target screen_dump -j $(JOBS) >/dev/null
+	@cd tests/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null
+	cd tests/web && node --test --test-concurrency=1
+
+web-bench: web
+	@cd tests/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null
+	@node bench/web_bench.mjs
 
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-deb build-fuzz build-web tests/web/node_modules

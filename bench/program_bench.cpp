@@ -3,7 +3,7 @@
 // at the menu, the bytes it writes per sent character, how soon a trapped key shows on the
 // screen, a flood of arrow keys, and the peak memory while sending from a 1 GiB file.
 //
-//     program_bench [sending|pause|stop|menu|latency|flood|bigfile|all] [seconds]
+//     program_bench [sending|pause|stop|menu|latency|flood|bigfile|passover|fastest|all] [seconds]
 //
 // QUENTARO_BENCH_SILENT=1 runs it without the sound server.
 // With a private sound server (as the audio tests use) the sending runs through the real
@@ -92,13 +92,11 @@ bool start_sending(PtyProgram& program, const char* choice, const std::string& t
     if (!program.wait_for_text(19, 12, "Met welke snelheid seinen"))
         return false;
     program.type(speed);
-    return program.wait_for_text(22, 62, "Aant.tekens:");
+    // The counter's label moves to the left as the count grows.
+    return program.wait_until([&] { return program.row_text(22).find("Aant.tekens:") != std::string::npos; });
 }
 
-int counter_value(const PtyProgram& program)
-{
-    return std::atoi(program.text(22, 75, 6).c_str());
-}
+int counter_value(const PtyProgram& program) { return std::atoi(program.text(22, 75, 6).c_str()); }
 
 double percent_of_core(long long ns, SteadyClock::duration wall)
 {
@@ -128,7 +126,8 @@ void bench_sending()
     double cpu = measure_cpu(program, milliseconds(g_seconds * 1000));
     int sent = counter_value(program) - count_before;
     std::size_t bytes = program.bytes_received() - bytes_before;
-    std::printf("sending random groups at 50 wpm for %d s (%s): %.3f %% of one core, %d characters, %.1f bytes to the terminal per character\n",
+    std::printf(
+        "sending random groups at 50 wpm for %d s (%s): %.3f %% of one core, %d characters, %.1f bytes to the terminal per character\n",
         g_seconds, g_pulse_running ? "real audio path" : "silent", cpu, sent, sent > 0 ? static_cast<double>(bytes) / sent : 0.0);
 }
 
@@ -143,7 +142,8 @@ void bench_waiting(const char* name)
         start_sending(program, "2", "", "50\r");
         pump_for(program, milliseconds(500));
         program.type(what == "pause" ? "\x1b[20~" : "\x1b[21~");
-        program.wait_until([&] { return program.screen_text().find(what == "pause" ? "Press any key" : "Wilt U stoppen") != std::string::npos; });
+        program.wait_until(
+            [&] { return program.screen_text().find(what == "pause" ? "Press any key" : "Wilt U stoppen") != std::string::npos; });
     }
     pump_for(program, milliseconds(500));  // the queued sound plays out
     double cpu = measure_cpu(program, milliseconds(g_seconds * 1000));
@@ -158,12 +158,15 @@ void bench_latency()
     // In a waiting loop: the pause, where the tone keys redraw the status line at once.
     program.type("\x1b[20~");
     program.wait_until([&] { return program.row_text(23).find("Press any key") != std::string::npos; });
+    // The presses come 20 ms apart, faster than any key repeats: pressed back to back, the
+    // renderer would take them as a flood and draw about 100 frames a second.
     std::vector<double> waiting_ms;
     int tone = 800;
     for (int i = 0; i < 40; ++i) {
         bool up = i % 2 == 0;
         tone += up ? 25 : -25;
         std::string expected = "TOON = " + std::to_string(tone) + " Hz.";
+        pump_for(program, milliseconds(20));
         auto start = SteadyClock::now();
         program.type(up ? "\x1b[A" : "\x1b[B");
         program.wait_until([&] { return program.row_text(23).find(expected) != std::string::npos; });
@@ -205,7 +208,8 @@ void bench_flood()
         program.type(ms % 2 == 0 ? "\x1b[A" : "\x1b[B");
         ++presses;
         auto next = start + milliseconds(ms + 1);
-        program.wait_until([&] { return SteadyClock::now() >= next; }, std::chrono::duration_cast<milliseconds>(next - SteadyClock::now()) + milliseconds(1));
+        program.wait_until([&] { return SteadyClock::now() >= next; },
+            std::chrono::duration_cast<milliseconds>(next - SteadyClock::now()) + milliseconds(1));
     }
     pump_for(program, milliseconds(1000));
     long rss_after = kib_of(program.pid(), "VmRSS:");
@@ -256,6 +260,52 @@ void bench_big_file()
     bench_file("1 GiB", big);
 }
 
+// Bytes that are passed over cost one pass of the loop each and sound nothing: a file of NUL
+// bytes runs through as fast as the program can go. Prints the passed-over bytes per second,
+// the process's CPU and the bytes written to the terminal per second.
+void bench_passover()
+{
+    TempDir dir;
+    constexpr std::uintmax_t FILE_BYTES = 100u << 20;
+    std::filesystem::path nuls = dir.path() / "nuls.bin";
+    std::ofstream(nuls, std::ios::binary).close();
+    std::filesystem::resize_file(nuls, FILE_BYTES);
+    PtyProgram program(options_in(dir));
+    if (!start_sending(program, "1", nuls.string(), "50\r")) {
+        std::printf("passover: the program did not start sending\n");
+        return;
+    }
+    long long cpu_before = cpu_ns(program.pid());
+    std::size_t bytes_before = program.bytes_received();
+    auto start = SteadyClock::now();
+    bool ended = program.wait_until(
+        [&] { return program.screen_text().find("Wilt U stoppen <J/N>") != std::string::npos; }, std::chrono::seconds(g_seconds * 10));
+    auto wall = SteadyClock::now() - start;
+    double seconds = std::chrono::duration<double>(wall).count();
+    std::printf("passing over 100 MiB of NUL bytes: %s in %.2f s, %.1f MB/s, %.1f %% of one core, %.0f terminal bytes/s\n",
+        ended ? "ended" : "NOT ended", seconds, static_cast<double>(FILE_BYTES) / 1e6 / seconds,
+        percent_of_core(cpu_ns(program.pid()) - cpu_before, wall), static_cast<double>(program.bytes_received() - bytes_before) / seconds);
+}
+
+// The highest speed the line entry takes: every interval is far shorter than a sample, so the
+// loop runs flat out. Prints the whole process's CPU and the bytes written to the terminal.
+void bench_fastest()
+{
+    TempDir dir;
+    PtyProgram program(options_in(dir));
+    if (!start_sending(program, "2", "", "32767\r")) {
+        std::printf("fastest: the program did not start sending\n");
+        return;
+    }
+    pump_for(program, milliseconds(500));
+    std::size_t bytes_before = program.bytes_received();
+    auto start = SteadyClock::now();
+    double cpu = measure_cpu(program, milliseconds(g_seconds * 1000));
+    double seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
+    std::printf("random groups at 32767 wpm for %d s: %.1f %% of one core, %.0f terminal bytes/s\n", g_seconds, cpu,
+        static_cast<double>(program.bytes_received() - bytes_before) / seconds);
+}
+
 }
 
 int main(int argc, char** argv)
@@ -285,5 +335,7 @@ int main(int argc, char** argv)
     run("latency", bench_latency);
     run("flood", bench_flood);
     run("bigfile", bench_big_file);
+    run("passover", bench_passover);
+    run("fastest", bench_fastest);
     return 0;
 }

@@ -1,9 +1,11 @@
 // How long printing one character takes with its drawing on a terminal, and how many bytes
 // the drawing writes per changed cell. The real terminal runs on a pseudo-terminal whose
-// other side only counts bytes. Targets: under 20 us per character, drawing included, and
-// only the changed cells written (a few bytes each).
+// other side only counts bytes. Targets: under 20 us per character, drawing included, only
+// the changed cells written (a few bytes each), and at most about 100 frames a second under
+// a flood of changes, the last one on the terminal within about 10 ms.
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <poll.h>
@@ -12,11 +14,11 @@
 #include <thread>
 #include <unistd.h>
 
-#include "platform/terminal/blocking_keyboard.h"
 #include "platform/console.h"
+#include "platform/terminal/blocking_keyboard.h"
 #include "platform/terminal/terminal.h"
-#include "support/pty_pair.h"
 #include "screen/layout.h"
+#include "support/pty_pair.h"
 
 namespace {
 
@@ -58,8 +60,8 @@ void one_cell_per_character()
     }
     double us = us_since(start, PASSES * CELLS);
     long bytes = counter.take();
-    std::printf("one changed cell per character:   %6.2f us per character incl. rendering, %5.2f bytes per changed cell\n",
-        us, static_cast<double>(bytes) / (PASSES * CELLS));
+    std::printf("one changed cell per character:   %6.2f us per character incl. rendering, %5.2f bytes per changed cell\n", us,
+        static_cast<double>(bytes) / (PASSES * CELLS));
 
     // Printing what a cell already shows changes nothing and writes nothing.
     start = Clock::now();
@@ -110,8 +112,8 @@ void scrolling_text_window()
     }
     double us = us_since(start, CHARACTERS);
     long bytes = counter.take();
-    std::printf("scrolling text window:            %6.2f us per character incl. rendering, %5.2f bytes per character\n",
-        us, static_cast<double>(bytes) / CHARACTERS);
+    std::printf("scrolling text window:            %6.2f us per character incl. rendering, %5.2f bytes per character\n", us,
+        static_cast<double>(bytes) / CHARACTERS);
     terminal->close();
 }
 
@@ -155,6 +157,36 @@ void render_thread_latency()
     terminal->close();
 }
 
+// The flow prints as fast as it can: the render thread draws about 100 frames a second
+// whatever the rate, and the last change still reaches the terminal within about a frame.
+void render_thread_flood()
+{
+    InProcessTerminal in_process(Rendering::Background);
+    PtyByteCounter counter(in_process.pty.master);
+    Console& console = in_process.console;
+    Terminal* terminal = in_process.terminal.get();
+    prepare_window(console);
+    counter.take();
+
+    std::uint64_t frames_before = terminal->frames_drawn();
+    long characters = 0;
+    auto start = Clock::now();
+    auto end = start + std::chrono::seconds(1);
+    while (Clock::now() < end) {
+        for (int i = 0; i < 100; ++i, ++characters)
+            console.print(std::string(1, static_cast<char>(characters % 6 == 5 ? ' ' : 'A' + characters % 26)));
+    }
+    auto last_change = Clock::now();
+    double seconds = std::chrono::duration<double>(last_change - start).count();
+    long bytes = counter.take();
+    double frames = static_cast<double>(terminal->frames_drawn() - frames_before);
+    double last_ms = std::chrono::duration<double, std::milli>(counter.last_arrival() - last_change).count();
+    std::printf("render thread under a flood:      %.0f characters/s on the flow, %.0f frames/s, %.0f bytes/s to the terminal;\n"
+                "                                  the last change on the terminal %.2f ms after it was made\n",
+        static_cast<double>(characters) / seconds, frames / seconds, static_cast<double>(bytes) / seconds, last_ms);
+    terminal->close();
+}
+
 }
 
 int main()
@@ -163,5 +195,6 @@ int main()
     one_cell_per_character();
     scrolling_text_window();
     render_thread_latency();
+    render_thread_flood();
     return 0;
 }

@@ -21,9 +21,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/alsa/alsa_tone_output.h"
 #include "platform/posix/system_clock.h"
 #include "platform/posix/thread_wakeup.h"
-#include "platform/alsa/alsa_tone_output.h"
 #include "platform/sim/sim_tone_output.h"
 #include "platform/tone/tone_rules.h"
 #include "platform/tone/tone_synth.h"
@@ -110,8 +110,8 @@ void offline_boundary_error()
     double worst = 0;
     for (std::size_t i = 0; i < std::min(edges.size(), exact.size()); ++i)
         worst = std::max(worst, std::abs(edges[i].at_sample - exact[i]));
-    std::printf("offline: %zu edges (expected %zu) over 60 s at 50 wpm, largest boundary error %.3f samples (%.4f ms)\n",
-        edges.size(), exact.size(), worst, worst / 48.0);
+    std::printf("offline: %zu edges (expected %zu) over 60 s at 50 wpm, largest boundary error %.3f samples (%.4f ms)\n", edges.size(),
+        exact.size(), worst, worst / 48.0);
 }
 
 double cpu_seconds()
@@ -157,8 +157,9 @@ void print_thread_counts(const std::map<std::string, ThreadCounts>& before, cons
         auto was = before.find(tid);
         ThreadCounts then = was == before.end() ? ThreadCounts {} : was->second;
         std::printf("  thread %s (%s): CPU %.3f s = %.2f%%, context switches %.1f/s voluntary, %.1f/s involuntary\n", tid.c_str(),
-            now.name.c_str(), static_cast<double>(now.cpu_ns - then.cpu_ns) / 1e9, static_cast<double>(now.cpu_ns - then.cpu_ns) / 1e7 / wall,
-            static_cast<double>(now.voluntary - then.voluntary) / wall, static_cast<double>(now.involuntary - then.involuntary) / wall);
+            now.name.c_str(), static_cast<double>(now.cpu_ns - then.cpu_ns) / 1e9,
+            static_cast<double>(now.cpu_ns - then.cpu_ns) / 1e7 / wall, static_cast<double>(now.voluntary - then.voluntary) / wall,
+            static_cast<double>(now.involuntary - then.involuntary) / wall);
     }
 }
 
@@ -259,11 +260,11 @@ int real_path(double seconds, bool load)
     long early = std::count_if(return_ms.begin(), return_ms.end(), [](double ms) { return ms < -0.1; });
     std::printf("request returns, heard position against the queue rule: %zu requests, %ld early, earliest %+.2f ms, "
                 "median %+.2f ms, 99%% %+.2f ms, latest %+.2f ms\n",
-        return_ms.size(), early, return_ms.front(), return_ms[return_ms.size() / 2], return_ms[return_ms.size() * 99 / 100], return_ms.back());
+        return_ms.size(), early, return_ms.front(), return_ms[return_ms.size() / 2], return_ms[return_ms.size() * 99 / 100],
+        return_ms.back());
     std::printf("real path%s: %.1f s played, process CPU %.3f s = %.2f%% of one core; underruns %d; edges %zu (expected %zu); "
                 "largest mark/space error %.3f ms; %d beyond 1 ms\n",
-        load ? " under load on every core" : "", wall, cpu, 100.0 * cpu / wall, underruns, edges.size(), expected.size() + 1,
-        worst, off);
+        load ? " under load on every core" : "", wall, cpu, 100.0 * cpu / wall, underruns, edges.size(), expected.size() + 1, worst, off);
     std::printf("the device %s\n", notice.empty() ? "worked throughout" : notice.c_str());
     return 0;
 }

@@ -1,15 +1,95 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and running need, when any is missing; with
-# "test", also those of the audio test (a private PulseAudio server with a null sink).
+# Installs the Debian packages that building and running the program need, when any is
+# missing. With a mode, also those of:
+#   test    the tests (GoogleTest, Google Benchmark, libvterm, the audio test's private
+#           PulseAudio server, and the tools that check the package and the manual page)
+#   deb     building and checking the Debian package
+#   lint    clang-tidy
+#   format  only clang-format
+#   fuzz    the fuzz targets (clang and its libFuzzer runtime); `test` runs them too
+#   web     the web page: Emscripten, the console font, Node.js and Chromium for its tests;
+#           `test` runs those too
+# Without dpkg and apt-get it names what to install and stops.
 set -euo pipefail
 
-packages=(
+build_packages=(
   g++ cmake ninja-build make pkg-config
   libncurses-dev libasound2-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
 )
-if [ "${1:-}" = "test" ]; then
-  packages+=(pulseaudio pulseaudio-utils libasound2-plugins)
+# The same, named for other systems' package managers.
+build_needs=(
+  "g++ with C++20 support (the project is built with g++ 12)"
+  "CMake 3.25 or newer, Ninja, make and pkg-config"
+  "ncurses with wide-character support, development files (ncursesw)"
+  "ALSA, development files (alsa-lib)"
+)
+test_needs=(
+  "GoogleTest and GoogleMock, development files"
+  "Google Benchmark, development files"
+  "libvterm, development files"
+  "PulseAudio with pactl, and ALSA's PulseAudio plugin (alsa-plugins)"
+  "mandoc, groff and man-db (the manual page's checks)"
+  "the locale sources and localedef (a terminal test makes a Latin-1 locale of its own)"
+)
+package_tools=(dpkg-dev file lintian)
+fuzz_packages=(clang-14 libclang-rt-14-dev)
+fuzz_needs=("clang 14 with its libFuzzer, ASan and UBSan runtimes")
+web_packages=(emscripten console-data chromium python3)
+web_needs=("Emscripten, Node.js 20 with npm, Python 3, Chromium, and the console font default8x16.psf.gz (console-data)")
+# Node.js and npm may come from elsewhere than Debian's packages: they are added only when the
+# commands are missing.
+command -v node >/dev/null 2>&1 || web_packages+=(nodejs)
+command -v npm >/dev/null 2>&1 || web_packages+=(npm)
+
+mode=${1:-}
+case "$mode" in
+  "")
+    packages=("${build_packages[@]}")
+    needs=("${build_needs[@]}")
+    ;;
+  test)
+    packages=("${build_packages[@]}"
+      libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
+      pulseaudio pulseaudio-utils libasound2-plugins locales
+      "${package_tools[@]}" mandoc groff man-db
+      "${fuzz_packages[@]}" "${web_packages[@]}")
+    needs=("${build_needs[@]}" "${test_needs[@]}" "${fuzz_needs[@]}" "${web_needs[@]}")
+    ;;
+  web)
+    packages=(cmake ninja-build make "${web_packages[@]}")
+    needs=("CMake 3.25 or newer, Ninja and make" "${web_needs[@]}")
+    ;;
+  deb)
+    packages=("${build_packages[@]}" "${package_tools[@]}")
+    needs=("${build_needs[@]}" "Debian's dpkg-dev and lintian")
+    ;;
+  lint)
+    packages=("${build_packages[@]}" libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev clang-tidy)
+    needs=("${build_needs[@]}" "${test_needs[@]}" "clang-tidy (with run-clang-tidy)")
+    ;;
+  fuzz)
+    packages=("${build_packages[@]}" "${fuzz_packages[@]}")
+    needs=("${build_needs[@]}" "${fuzz_needs[@]}")
+    ;;
+  format)
+    packages=(clang-format)
+    needs=("clang-format")
+    ;;
+  *)
+    echo "usage: $0 [test|deb|lint|format|fuzz|web]" >&2
+    exit 2
+    ;;
+esac
+
+if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
+  echo "error: this script installs Debian packages, and this system has no dpkg or apt-get." >&2
+  echo "Install these with your system's package manager:" >&2
+  for need in "${needs[@]}"; do
+    echo "  - $need" >&2
+  done
+  echo "Then build and test with the CMake presets directly:" >&2
+  echo "  cmake --preset default && cmake --build --preset default && ctest --preset default" >&2
+  exit 1
 fi
 
 missing=()

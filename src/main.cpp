@@ -1,9 +1,16 @@
-// The program's entry: opens the audio device and the terminal and runs exercises.
+// The program's entry: answers the command line, opens the audio device and the terminal,
+// tells the core where the demonstration text may be, and runs exercises.
 #include <cstdio>
+#include <filesystem>
+#include <iostream>
 #include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
 
 #include "app/exercise.h"
 #include "app/session.h"
+#include "command_line.h"
 #include "platform/alsa/tone_factory.h"
 #include "platform/console.h"
 #include "platform/posix/posix_file_service.h"
@@ -11,8 +18,25 @@
 #include "platform/posix/thread_wakeup.h"
 #include "platform/terminal/blocking_keyboard.h"
 #include "platform/terminal/terminal.h"
+#include "sources/text_file_source.h"
 
 namespace {
+
+// The demonstration text: a VORLIK in the current directory first, so that a user's own
+// wins, then the copy installed in the data directory the build was configured with, then
+// the one beside the binary (../share/quentaro/) of an installation that was moved.
+std::vector<std::string> demo_text_paths()
+{
+    std::vector<std::string> paths { DEMO_FILE_NAME, std::string(QUENTARO_DATA_DIR) + "/" + DEMO_FILE_NAME };
+    std::error_code error;
+    std::filesystem::path binary = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        std::string beside = (binary.parent_path().parent_path() / "share" / "quentaro" / DEMO_FILE_NAME).string();
+        if (beside != paths.back())
+            paths.push_back(beside);
+    }
+    return paths;
+}
 
 // How long the notice of a run without sound stays readable before the screen covers it.
 constexpr int NOTICE_HOLD_MS = 1000;
@@ -23,8 +47,18 @@ const char* const TITLE_SILENT = "QUENTARO - geen geluid";
 
 }
 
-int main()
+int main(int argc, char** argv)
 {
+    std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (auto status = answer_command_line(arguments, QUENTARO_VERSION, std::cout, std::cerr)) {
+        std::cout.flush();
+        if (!std::cout) {
+            std::fprintf(stderr, "quentaro: cannot write to standard output\n");
+            return 1;
+        }
+        return *status;
+    }
+
     SystemClock clock;
     ThreadWakeup wakeup(clock);
     BlockingKeyboard keyboard(wakeup, clock);
@@ -61,11 +95,11 @@ int main()
     // THREADING: the listener runs on the audio thread or the program's flow; set_title only
     // hands the text to the terminal's drawing.
     Terminal* shown = terminal.get();
-    set_sound_listener(*tone, [shown](SoundState state) {
-        shown->set_title(state == SoundState::Sounding ? TITLE_SOUNDING : TITLE_SILENT);
-    });
+    set_sound_listener(
+        *tone, [shown](SoundState state) { shown->set_title(state == SoundState::Sounding ? TITLE_SOUNDING : TITLE_SILENT); });
 
     Session session { console, keyboard, *tone, clock, files };
+    session.demo_text_paths = demo_text_paths();
     int exit_status = run_program(session);
     set_sound_listener(*tone, {});
     terminal->close();

@@ -4,12 +4,15 @@
 #include <cstdint>
 #include <string>
 
+#include "sources/file_byte.h"
+
 enum class SourceMode { RandomGroups, TextFile };
 
 struct ExerciseState {
     std::string menu_choice;  // empty before the menu, then "0".."3"
     SourceMode source_mode = SourceMode::RandomGroups;
     std::string file_name;
+    FileByteState file_bytes;  // the line-end state of the open text file
     std::int16_t tone_hz = 0;
     std::int16_t speed_wpm = 0;
     float sent_count = 0;

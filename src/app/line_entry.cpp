@@ -53,9 +53,18 @@ private:
             switch (static_cast<std::uint8_t>(key[1])) {
             case scan::HOME: m_cursor = 0; break;
             case scan::END: m_cursor = m_line.size(); break;
-            case scan::LEFT: if (m_cursor > 0) --m_cursor; break;
-            case scan::RIGHT: if (m_cursor < m_line.size()) ++m_cursor; break;
-            case scan::DELETE: if (m_cursor < m_line.size()) m_line.erase(m_cursor, 1); break;
+            case scan::LEFT:
+                if (m_cursor > 0)
+                    --m_cursor;
+                break;
+            case scan::RIGHT:
+                if (m_cursor < m_line.size())
+                    ++m_cursor;
+                break;
+            case scan::DELETE:
+                if (m_cursor < m_line.size())
+                    m_line.erase(m_cursor, 1);
+                break;
             default: return;
             }
         } else if (key.size() == 1) {
@@ -141,7 +150,7 @@ void reject(Console& console, bool overflow)
     console.print("Redo from start", LineEnd::Break);
 }
 
-template<typename Check>
+template <typename Check>
 auto run_entry(Session& session, std::string_view prompt, QuestionMark mark, Check check)
 {
     // The whole entry is one step: the keys are checked once before it, and no key action

@@ -2,6 +2,9 @@
 // lives from start-up to the end.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "app/exercise_state.h"
 #include "keying/timing.h"
 #include "morse/morse_table.h"
@@ -12,6 +15,7 @@
 #include "platform/text_file.h"
 #include "platform/tone_output.h"
 #include "sources/random_groups.h"
+#include "sources/text_file_source.h"
 
 class KeyControls;
 
@@ -21,6 +25,8 @@ struct Session {
     ToneOutput& tone;
     const Clock& clock;
     FileService& files;
+    // Where menu choice "3" looks for the demonstration text, in this order.
+    std::vector<std::string> demo_text_paths { DEMO_FILE_NAME };
 
     MorseTable table {};
     Timing timing {};

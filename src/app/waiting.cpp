@@ -26,12 +26,6 @@ std::string wait_for_key(Session& session, TrapKeys trap_keys)
     }
 }
 
-std::string next_key(Session& session)
-{
-    return wait_for_key(session, TrapKeys::Act);
-}
+std::string next_key(Session& session) { return wait_for_key(session, TrapKeys::Act); }
 
-void wait_for_any_key(Session& session)
-{
-    next_key(session);
-}
+void wait_for_any_key(Session& session) { next_key(session); }

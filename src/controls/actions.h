@@ -12,8 +12,7 @@ inline constexpr int HIGHEST_TONE_HZ = 32767;
 inline constexpr int LOWEST_SPEED_WPM = 1;
 inline constexpr int HIGHEST_SPEED_WPM = 32767;
 
-inline constexpr const char* PAUSE_TEXT
-    = "                           Press any key to continue                            ";
+inline constexpr const char* PAUSE_TEXT = "                           Press any key to continue                            ";
 
 void pause_until_key(Session& session);
 void raise_tone(Session& session);

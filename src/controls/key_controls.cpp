@@ -20,15 +20,13 @@ void KeyControls::arm_key(KeyEvent event, std::function<void()> action)
     m_keyboard.traps().arm(key_index(event), trap_scan_code(event));
 }
 
-bool KeyControls::armed(KeyEvent event) const
-{
-    return m_keyboard.traps().armed(key_index(event));
-}
+bool KeyControls::armed(KeyEvent event) const { return m_keyboard.traps().armed(key_index(event)); }
 
 void KeyControls::poll_keys()
 {
     TrapRecorder& recorder = m_keyboard.traps();
-    if (!recorder.take_activity())
+    // A plain read first: this runs before nearly every step, and mostly nothing has come.
+    if (!recorder.activity() || !recorder.take_activity())
         return;
     if (recorder.break_recorded()) {
         m_keyboard.clear_buffer();

@@ -14,8 +14,12 @@ inline constexpr int KEY_EVENT_COUNT = 6;
 static_assert(KEY_EVENT_COUNT <= TrapRecorder::SLOTS);
 
 inline constexpr std::array<KeyEvent, KEY_EVENT_COUNT> ALL_KEY_EVENTS {
-    KeyEvent::Pause, KeyEvent::Stop, KeyEvent::ToneUp,
-    KeyEvent::SpeedDown, KeyEvent::SpeedUp, KeyEvent::ToneDown,
+    KeyEvent::Pause,
+    KeyEvent::Stop,
+    KeyEvent::ToneUp,
+    KeyEvent::SpeedDown,
+    KeyEvent::SpeedUp,
+    KeyEvent::ToneDown,
 };
 
 // The event's trap number less 9: its place in trap order and its slot in the recorder.

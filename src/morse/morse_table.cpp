@@ -7,6 +7,7 @@
 // Lines 1..7 hold the codes, lines 8..14 the glyphs in the same grouping. The separators are
 // irregular on purpose (no blank between the last items of lines 7 and 14): blanks around an
 // item carry no meaning, and the reader below must not depend on them.
+// clang-format off
 const char* const MORSE_TABLE_TEXT =
     R"( ".-", "-...", "-.-.", "-..", ".", "..-.", "--.", "....")" "\n"
     R"( "..", ".---", "-.-", ".-..", "--")" "\n"
@@ -22,6 +23,7 @@ const char* const MORSE_TABLE_TEXT =
     R"( "0", "1", "2", "3", "4", "5")" "\n"
     R"( "6", "7", "8", "9")" "\n"
     R"( ".", ",", "/", "?", "-", "<",">")" "\n";
+// clang-format on
 
 namespace {
 

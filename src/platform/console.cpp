@@ -1,16 +1,14 @@
 // The screen model and its printing rules.
 #include "platform/console.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "platform/service_error.h"
 
-Console::Console()
-{
-    m_dirty_rows = (1u << ROWS) - 1;
-}
+Console::Console() { m_dirty_rows = (1u << ROWS) - 1; }
 
 void Console::before_step()
 {
@@ -24,9 +22,24 @@ void Console::before_step()
 
 void Console::changed()
 {
+    // What is shown of the cursor: whether it is, and where while it is.
+    bool cursor_changed = m_cursor_visible != m_shown_cursor_visible || (m_cursor_visible && m_position != m_shown_cursor);
+    if (m_dirty_rows == 0 && !cursor_changed)
+        return;
+    m_shown_cursor_visible = m_cursor_visible;
+    m_shown_cursor = m_position;
     if (m_observer)
         m_observer->console_changed(*this, m_dirty_rows);
     m_dirty_rows = 0;
+}
+
+void Console::set_cell(int row, int column, const Cell& cell)
+{
+    Cell& target = m_cells[row - 1][column - 1];
+    if (target == cell)
+        return;
+    target = cell;
+    m_dirty_rows |= 1u << (row - 1);
 }
 
 void Console::set_print_limits(int top, int bottom)
@@ -42,9 +55,9 @@ void Console::set_print_limits(int top, int bottom)
 
 void Console::blank_row(int row)
 {
-    for (auto& cell : m_cells[row - 1])
-        cell = { ' ', static_cast<std::uint8_t>(m_colour.foreground), static_cast<std::uint8_t>(m_colour.background) };
-    m_dirty_rows |= 1u << (row - 1);
+    Cell blank { ' ', static_cast<std::uint8_t>(m_colour.foreground), static_cast<std::uint8_t>(m_colour.background) };
+    for (int column = 1; column <= COLUMNS; ++column)
+        set_cell(row, column, blank);
 }
 
 void Console::clear()
@@ -81,8 +94,10 @@ void Console::break_line()
 {
     if (m_position.row == m_bottom) {
         for (int row = m_top; row < m_bottom; ++row) {
-            m_cells[row - 1] = m_cells[row];
-            m_dirty_rows |= 1u << (row - 1);
+            if (m_cells[row - 1] != m_cells[row]) {
+                m_cells[row - 1] = m_cells[row];
+                m_dirty_rows |= 1u << (row - 1);
+            }
         }
         blank_row(m_bottom);
     } else if (m_position.row < ROWS) {
@@ -99,9 +114,8 @@ void Console::write_character(std::uint8_t glyph)
     }
     if (m_position.column == AFTER_LAST_COLUMN)
         break_line();
-    m_cells[m_position.row - 1][m_position.column - 1]
-        = { glyph, static_cast<std::uint8_t>(m_colour.foreground), static_cast<std::uint8_t>(m_colour.background) };
-    m_dirty_rows |= 1u << (m_position.row - 1);
+    set_cell(m_position.row, m_position.column,
+        { glyph, static_cast<std::uint8_t>(m_colour.foreground), static_cast<std::uint8_t>(m_colour.background) });
     ++m_position.column;
 }
 
@@ -110,8 +124,28 @@ void Console::print_item(std::string_view item, LineEnd end)
     int columns_left = AFTER_LAST_COLUMN - m_position.column;
     if (m_position.column != 1 && !item.empty() && static_cast<int>(item.size()) > columns_left)
         break_line();
-    for (char c : item)
-        write_character(static_cast<std::uint8_t>(c));
+    columns_left = AFTER_LAST_COLUMN - m_position.column;
+    if (static_cast<int>(item.size()) <= columns_left && item.find('\r') == std::string_view::npos) {
+        // The common case, within one row: written as a run, and a run that is there already
+        // (the counter redrawn at every pass of the sending loop) changes nothing.
+        Cell* cells = &m_cells[m_position.row - 1][m_position.column - 1];
+        auto foreground = static_cast<std::uint8_t>(m_colour.foreground);
+        auto background = static_cast<std::uint8_t>(m_colour.background);
+        bool changed_row = false;
+        for (std::size_t i = 0; i < item.size(); ++i) {
+            Cell cell { static_cast<std::uint8_t>(item[i]), foreground, background };
+            if (cells[i] != cell) {
+                cells[i] = cell;
+                changed_row = true;
+            }
+        }
+        if (changed_row)
+            m_dirty_rows |= 1u << (m_position.row - 1);
+        m_position.column += static_cast<int>(item.size());
+    } else {
+        for (char c : item)
+            write_character(static_cast<std::uint8_t>(c));
+    }
     if (end == LineEnd::Break)
         break_line();
 }
@@ -144,10 +178,21 @@ void Console::line_break()
     changed();
 }
 
-PrintState Console::print_state() const
+bool Console::shows(int row, int column, std::string_view text, Colour colour) const
 {
-    return { m_top, m_bottom, m_position, m_colour };
+    if (column < 1 || column - 1 + static_cast<int>(text.size()) > COLUMNS)
+        return false;
+    const Cell* cells = &m_cells[row - 1][column - 1];
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        Cell wanted { static_cast<std::uint8_t>(text[i]), static_cast<std::uint8_t>(colour.foreground),
+            static_cast<std::uint8_t>(colour.background) };
+        if (cells[i] != wanted)
+            return false;
+    }
+    return true;
 }
+
+PrintState Console::print_state() const { return { m_top, m_bottom, m_position, m_colour }; }
 
 void Console::restore_print_state(const PrintState& state)
 {
@@ -172,12 +217,14 @@ std::string number_item(double value)
     double magnitude = std::fabs(value);
     char digits[32];
     if (magnitude == std::floor(magnitude) && magnitude < 1e7) {
-        std::snprintf(digits, sizeof digits, "%.0f", magnitude);
+        // A count: this runs at every pass of the sending loop.
+        auto end = std::to_chars(digits, digits + sizeof digits, static_cast<long>(magnitude)).ptr;
+        item.append(digits, end);
     } else {
         // Seven significant digits, as single precision holds them.
         std::snprintf(digits, sizeof digits, "%.7G", magnitude);
+        item += digits;
     }
-    item += digits;
     item += ' ';
     return item;
 }

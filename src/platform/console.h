@@ -45,8 +45,10 @@ enum class LineEnd { None, Break };
 
 class Console;
 
-// THREADING: called on the program's flow right after every operation that changed the
-// screen, the print position or the cursor; `dirty_rows` has bit r-1 set for each changed row.
+// THREADING: called on the program's flow right after every operation that changed a cell or
+// the cursor as it shows (whether it shows, and where while it shows); `dirty_rows` has bit r-1
+// set for each row in which a cell changed. An operation that changes nothing of that calls
+// nothing, so that a redraw of what is there already costs the terminal nothing.
 class ConsoleObserver {
 public:
     virtual ~ConsoleObserver() = default;
@@ -98,6 +100,8 @@ public:
     }
 
     const Cell& cell(int row, int column) const { return m_cells[row - 1][column - 1]; }
+    // True when the row shows `text` in `colour` from the column on (the text within the row).
+    bool shows(int row, int column, std::string_view text, Colour colour) const;
 
     // The key checks made before every operation that changes the screen or the print state.
     void set_key_hooks(KeyHooks* hooks) { m_key_hooks = hooks; }
@@ -112,8 +116,7 @@ public:
         explicit SingleStep(Console& console)
             : m_console(console)
         {
-            if (m_console.m_key_hooks)
-                m_console.m_key_hooks->check_keys();
+            m_console.before_step();
             ++m_console.m_single_steps;
         }
         ~SingleStep() { --m_console.m_single_steps; }
@@ -131,6 +134,7 @@ private:
     void break_line();
     void print_item(std::string_view item, LineEnd end);
     void blank_row(int row);
+    void set_cell(int row, int column, const Cell& cell);
 
     std::array<std::array<Cell, COLUMNS>, ROWS> m_cells {};
     int m_top = 1;
@@ -139,6 +143,9 @@ private:
     Colour m_colour;
     bool m_cursor_visible = false;
     std::uint32_t m_dirty_rows = 0;
+    // The cursor as the observer was last told of it.
+    bool m_shown_cursor_visible = false;
+    Position m_shown_cursor;
     KeyHooks* m_key_hooks = nullptr;
     int m_single_steps = 0;
     ConsoleObserver* m_observer = nullptr;

@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <string>
 
+// The numbers of the two failures that mean that no file is there by the name.
+inline constexpr int FILE_NOT_FOUND_NUMBER = 53;
+inline constexpr int PATH_NOT_FOUND_NUMBER = 76;
+
 class FileService {
 public:
     virtual ~FileService() = default;

@@ -34,8 +34,7 @@ void seed_random_groups(RandomGenerator& generator, const TimeOfDay& time)
 
 float next_random(RandomGenerator& generator)
 {
-    generator.random_state
-        = static_cast<std::uint32_t>((generator.random_state * MULTIPLIER + INCREMENT) & STATE_MASK);
+    generator.random_state = static_cast<std::uint32_t>((generator.random_state * MULTIPLIER + INCREMENT) & STATE_MASK);
     // A 24-bit whole number divided by 2^24 is exact in single precision.
     return static_cast<float>(generator.random_state) / STATE_RANGE;
 }

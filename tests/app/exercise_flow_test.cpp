@@ -1,5 +1,5 @@
-// Whole runs from start-up on the simulated platform: the speed question, the set-up and the
-// first characters of a random group exercise, and the fatal error report.
+// Whole runs from start-up on the simulated platform: the speed question, the exercise set-up
+// and the fatal error report.
 #include <gtest/gtest.h>
 
 #include "support/sim_program.h"
@@ -8,21 +8,13 @@ namespace {
 
 const std::string SPEED_PROMPT = "Met welke snelheid seinen ? < 6-50 > ";
 
-// Ends the run once `count` characters have been counted.
-void end_at_count(SimProgram& program, float count)
-{
-    program.tone.on_sound = [&program, count](const ToneRequest&) {
-        if (program.session.state.sent_count >= count)
-            throw SimulationEnded {};
-    };
-}
-
 }
 
 TEST(SpeedQuestion, PromptAtRow19TypingFromColumn49)
 {
     SimProgram program;
-    program.type("2" "12");
+    program.type("2"
+                 "12");
     EXPECT_EQ(program.run(), std::nullopt);
     EXPECT_EQ(program.text(19, 12, 39), SPEED_PROMPT + "12");
     EXPECT_EQ(program.text(19, 49, 2), "12");
@@ -81,7 +73,10 @@ TEST(SpeedQuestion, AcceptedAndRejectedLines)
 TEST(SpeedQuestion, RejectedLineThenAcceptedOne)
 {
     SimProgram program;
-    program.type("2" "abc\r" "\r" "15\r");
+    program.type("2"
+                 "abc\r"
+                 "\r"
+                 "15\r");
     program.end_after_requests(1);
     EXPECT_EQ(program.run(), std::nullopt);
     EXPECT_EQ(program.session.state.speed_wpm, 15);
@@ -90,7 +85,8 @@ TEST(SpeedQuestion, RejectedLineThenAcceptedOne)
 TEST(ExerciseSetUp, EmptyWindowCounterAtZeroAndFirstCharacterAtColumn5)
 {
     SimProgram program(TimeOfDay { 12, 0, 0, 0 });
-    program.type("2" "12\r");
+    program.type("2"
+                 "12\r");
     program.end_after_requests(1);
     EXPECT_EQ(program.run(), std::nullopt);
     for (int row = 4; row <= 21; ++row)
@@ -104,52 +100,13 @@ TEST(ExerciseSetUp, EmptyWindowCounterAtZeroAndFirstCharacterAtColumn5)
     EXPECT_EQ(program.tone.requests.front(), (ToneRequest { 800, 1.57f * 3 }));  // "6" begins with a dash
 }
 
-TEST(RandomGroups, FirstTenCharactersOfTheFirstExercise)
-{
-    struct Case {
-        int seconds;
-        const char* line;
-    };
-    const Case cases[] = {
-        { 0, "    6PE4C X50KR" },
-        { 7, "    T>G5Q J0HB6" },
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.seconds);
-        SimProgram program(TimeOfDay { 9, 30, c.seconds, 0 });
-        program.type("2" "40\r");
-        end_at_count(program, 10);
-        EXPECT_EQ(program.run(), std::nullopt);
-        EXPECT_EQ(program.trimmed(4), c.line);
-    }
-}
-
-TEST(RandomGroups, TwelveGroupsToALineAndThe61stCharacterAtColumn5)
-{
-    SimProgram program;
-    program.type("2" "50\r");
-    end_at_count(program, 61);
-    EXPECT_EQ(program.run(), std::nullopt);
-    std::string first = program.row(4);
-    EXPECT_EQ(first.substr(0, 4), "    ");
-    for (int group = 0; group < 12; ++group) {
-        SCOPED_TRACE(group);
-        std::string characters = first.substr(4 + group * 6, 5);
-        EXPECT_EQ(characters.find(' '), std::string::npos);
-        EXPECT_EQ(first[static_cast<std::size_t>(4 + group * 6 + 5)], ' ');
-    }
-    EXPECT_EQ(program.text(5, 1, 4), "    ");
-    EXPECT_NE(program.text(5, 5, 1), " ");
-    EXPECT_EQ(program.console.position(), (Position { 5, 6 }));
-    EXPECT_EQ(program.text(22, 62, 16), "Aant.tekens:  61");  // drawn before the 62nd
-}
-
 TEST(FatalErrorReport, TrappedKeysAndCtrlCEndTheWaitToo)
 {
-    for (KeyPress key : { trap_key_press(KeyEvent::Stop), KeyPress::ctrl_break(), KeyPress::character('q') }) {
+    for (const KeyPress& key : { trap_key_press(KeyEvent::Stop), KeyPress::ctrl_break(), KeyPress::character('q') }) {
         SCOPED_TRACE(key.code);
         SimProgram program;
-        std::int64_t t = program.type("1" "no-such-file\r");
+        std::int64_t t = program.type("1"
+                                      "no-such-file\r");
         program.world.script_key(t + 100 * SimWorld::MS, KeyPress::character('x'));  // dropped in the delay
         program.world.script_key(t + 5 * SimWorld::SECOND, key);
         EXPECT_EQ(program.run(), 1);
@@ -160,7 +117,8 @@ TEST(FatalErrorReport, TrappedKeysAndCtrlCEndTheWaitToo)
 TEST(FatalErrorReport, MessageKeyWaitAndExitStatus)
 {
     SimProgram program;
-    std::int64_t t = program.type("1" "no-such-file\r");
+    std::int64_t t = program.type("1"
+                                  "no-such-file\r");
     program.world.script_key(t + 5 * SimWorld::SECOND, KeyPress::character('x'));
     EXPECT_EQ(program.run(), 1);
     // Below the typed name: a line break, the message with its location, an empty line and

@@ -17,10 +17,7 @@ constexpr int BLACK = 0;
 
 const std::string QUESTION = " Wilt U stoppen <J/N>";
 
-bool shows(const PtyProgram& program, const std::string& text)
-{
-    return program.screen_text().find(text) != std::string::npos;
-}
+bool shows(const PtyProgram& program, const std::string& text) { return program.screen_text().find(text) != std::string::npos; }
 
 struct UserSession {
     TempDir dir;

@@ -26,15 +26,9 @@ const std::string TITLE_SILENT = "QUENTARO - geen geluid";
 const char* const F9 = "\x1b[20~";
 const char* const F10 = "\x1b[21~";
 
-double ms_since(SteadyClock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
-}
+double ms_since(SteadyClock::time_point start) { return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count(); }
 
-bool shows(const PtyProgram& program, const std::string& text)
-{
-    return program.screen_text().find(text) != std::string::npos;
-}
+bool shows(const PtyProgram& program, const std::string& text) { return program.screen_text().find(text) != std::string::npos; }
 
 bool title_screen_shown(PtyProgram& program, milliseconds timeout = PtyProgram::DEFAULT_TIMEOUT)
 {

@@ -28,7 +28,13 @@ TEST(StopQuestion, AnswersInEitherCaseOthersDroppedUnseen)
         std::optional<int> exit_status;
     };
     const Case cases[] = {
-        { "J", 0 }, { "j", 0 }, { "x5\r\x1b" "j", 0 }, { "n", std::nullopt }, { "N", std::nullopt },
+        { "J", 0 },
+        { "j", 0 },
+        { "x5\r\x1b"
+          "j",
+            0 },
+        { "n", std::nullopt },
+        { "N", std::nullopt },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -76,9 +82,12 @@ TEST(StopQuestion, F10AtTheMenuAsksBelowIt)
 TEST(StopQuestion, F10WhileTheSpeedIsTypedWaitsForAnAcceptedLine)
 {
     SimProgram program;
-    std::int64_t t = program.type("2" "ab");
+    std::int64_t t = program.type("2"
+                                  "ab");
     program.press_trap(t, KeyEvent::Stop);
-    program.type("c\r" "12\r", t + MS);
+    program.type("c\r"
+                 "12\r",
+        t + MS);
     EXPECT_EQ(program.run(), std::nullopt);
     // Before the window was cleared: the rejected line and the accepted one stand above it.
     int question = program.find_row(QUESTION);
@@ -91,14 +100,16 @@ TEST(StopQuestion, F10WhileTheSpeedIsTypedWaitsForAnAcceptedLine)
 TEST(StopQuestion, F10WhileACharacterSoundsAbandonsIt)
 {
     SimProgram reference(SimTone::Timed);
-    reference.type("2" "12\r");
+    reference.type("2"
+                   "12\r");
     reference.world.set_time_limit(5 * SimWorld::SECOND);
     reference.run();
     // Request 12 is the dash of "P", the second character: press while it sounds.
     std::int64_t dash_ns = reference.sound_start_ns(12);
 
     SimProgram program(SimTone::Timed);
-    program.type("2" "12\r");
+    program.type("2"
+                 "12\r");
     program.press_trap(dash_ns + 30 * MS, KeyEvent::Stop);
     EXPECT_EQ(program.run(), std::nullopt);
     EXPECT_EQ(program.trimmed(4), "    6");
@@ -111,7 +122,8 @@ TEST(StopQuestion, F10DuringThePauseAsksOnRow25InThePauseColours)
 {
     {
         SimProgram program(SimTone::Timed);
-        std::int64_t t = program.type("2" "12\r");
+        std::int64_t t = program.type("2"
+                                      "12\r");
         program.press_trap(t + 100 * MS, KeyEvent::Pause);
         program.press_trap(t + 1000 * MS, KeyEvent::Stop);
         EXPECT_EQ(program.run(), std::nullopt);
@@ -124,13 +136,16 @@ TEST(StopQuestion, F10DuringThePauseAsksOnRow25InThePauseColours)
     for (const char* answer : { "J", "N" }) {
         SCOPED_TRACE(answer);
         SimProgram program(SimTone::Timed);
-        std::int64_t t = program.type("2" "12\r");
+        std::int64_t t = program.type("2"
+                                      "12\r");
         program.press_trap(t + 100 * MS, KeyEvent::Pause);
         program.press_trap(t + 1000 * MS, KeyEvent::Stop);
         program.press_trap(t + 1500 * MS, KeyEvent::Pause);  // waits while Pause is held
         program.type(answer, t + 2000 * MS);
         if (std::string(answer) == "N") {
-            program.type("2" "12\r", t + 3000 * MS);
+            program.type("2"
+                         "12\r",
+                t + 3000 * MS);
             program.world.script_key(t + 9000 * MS, KeyPress::character('x'));
             program.world.set_time_limit(t + 5000 * MS);
         }
@@ -160,7 +175,7 @@ TEST(StopQuestion, F10PressedDuringItsOwnQuestionAsksAgainBeforeTheTitle)
         Position position;
     };
     const Case cases[] = {
-        { "N", 2, { 21, 1 } },  // asked once more right away, below the first, no title between
+        { "N", 2, { 21, 1 } },    // asked once more right away, below the first, no title between
         { "NN", 0, { 15, 12 } },  // the second "N": the title and the menu
     };
     for (const auto& c : cases) {
@@ -179,9 +194,14 @@ TEST(StopQuestion, F10PressedDuringItsOwnQuestionAsksAgainBeforeTheTitle)
 TEST(StopQuestion, SpeedKeysActDuringThePromptsFromTheSecondExercise)
 {
     SimProgram program(SimTone::Timed);
-    std::int64_t t = program.type("2" "12\r");
+    std::int64_t t = program.type("2"
+                                  "12\r");
     program.press_trap(t + 500 * MS, KeyEvent::Stop);
-    t = program.type("N" "x" "2" "2", t + 600 * MS);  // the menu drops "x"
+    t = program.type("N"
+                     "x"
+                     "2"
+                     "2",
+        t + 600 * MS);  // the menu drops "x"
     for (int i = 0; i < 3; ++i)
         program.press_trap(t + i * MS, KeyEvent::SpeedUp);
     t = program.type("1\r", t + 10 * MS);

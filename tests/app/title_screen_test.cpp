@@ -63,7 +63,8 @@ void expect_menu(const SimProgram& program, Colour text_colour)
 TEST(TitleScreen, FirstExerciseCellByCell)
 {
     SimProgram program;
-    program.type("x\r\x1b" "5");  // dropped, nothing echoed
+    program.type("x\r\x1b"
+                 "5");                             // dropped, nothing echoed
     program.press_trap(MS * 10, KeyEvent::Pause);  // not armed yet: read and dropped
     EXPECT_EQ(program.run(), std::nullopt);
     expect_title_rows(program, { 7, 0 });
@@ -79,7 +80,8 @@ TEST(TitleScreen, FirstExerciseCellByCell)
 TEST(TitleScreen, LaterExerciseClearsOnlyTheWindowAndShowsTheLastValues)
 {
     SimProgram program(SimTone::Timed);
-    std::int64_t t = program.type("2" "12\r");
+    std::int64_t t = program.type("2"
+                                  "12\r");
     program.press_trap(t + 300 * MS, KeyEvent::ToneUp);
     program.press_trap(t + 700 * MS, KeyEvent::ToneUp);
     program.press_trap(t + 1500 * MS, KeyEvent::Stop);
@@ -94,7 +96,8 @@ TEST(TitleScreen, LaterExerciseClearsOnlyTheWindowAndShowsTheLastValues)
 TEST(TitleScreen, ToneKeyAtTheSecondMenuRedrawsTheStatusLine)
 {
     SimProgram program(SimTone::Timed);
-    std::int64_t t = program.type("2" "12\r");
+    std::int64_t t = program.type("2"
+                                  "12\r");
     program.press_trap(t + 500 * MS, KeyEvent::Stop);
     program.type("N", t + 600 * MS);
     program.press_trap(t + 700 * MS, KeyEvent::ToneDown);

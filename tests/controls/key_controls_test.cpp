@@ -6,9 +6,9 @@
 
 #include "controls/key_controls.h"
 #include "platform/console.h"
-#include "platform/terminal/key_decoder.h"
 #include "platform/service_error.h"
 #include "platform/sim/sim_world.h"
+#include "platform/terminal/key_decoder.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ struct Fixture {
     KeyControls controls { world.keyboard() };
     std::vector<KeyEvent> ran;
 
-    void arm(KeyEvent event, std::function<void()> extra = {})
+    void arm(KeyEvent event, const std::function<void()>& extra = {})
     {
         controls.arm_key(event, [this, event, extra] {
             ran.push_back(event);
@@ -46,7 +46,11 @@ TEST(KeyControls, UnarmedKeysGoToTheBufferArmedOnesNever)
 // acts as its event, every other key reaches the buffer.
 TEST(KeyControls, TheSixKeysActWithAnyModifierAndNoOtherKeyDoes)
 {
-    struct Case { const char* name; std::string bytes; std::optional<KeyEvent> event; };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::optional<KeyEvent> event;
+    };
     const Case cases[] = {
         { "F9", "\x1b[20~", KeyEvent::Pause },
         { "Shift+F9", "\x1b[20;2~", KeyEvent::Pause },
@@ -80,6 +84,40 @@ TEST(KeyControls, TheSixKeysActWithAnyModifierAndNoOtherKeyDoes)
             EXPECT_TRUE(f.ran.empty());
             EXPECT_EQ(f.world.keyboard().read_key(), presses.back().code);
         }
+    }
+}
+
+// Presses that arrive in one read, decoded and delivered one after another before the program
+// looks: presses of different keys each act once, in trap order; presses of one key merge.
+TEST(KeyControls, ABurstInOneReadActsOncePerKeyInTrapOrder)
+{
+    const std::string up = "\x1b[A", down = "\x1b[B", right = "\x1b[C", f9 = "\x1b[20~", f10 = "\x1b[21~";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<KeyEvent> ran;
+    };
+    const Case cases[] = {
+        { "Up F9", up + f9, { KeyEvent::Pause, KeyEvent::ToneUp } },
+        { "F9 F9 F9", f9 + f9 + f9, { KeyEvent::Pause } },
+        { "Right Right Up Down F10 F9", right + right + up + down + f10 + f9,
+            { KeyEvent::Pause, KeyEvent::Stop, KeyEvent::ToneUp, KeyEvent::SpeedUp, KeyEvent::ToneDown } },
+        { "a letter between", up + "x" + f9, { KeyEvent::Pause, KeyEvent::ToneUp } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        for (KeyEvent event : ALL_KEY_EVENTS)
+            f.arm(event);
+        KeyDecoder decoder;
+        std::vector<KeyPress> presses;
+        for (char byte : c.bytes)
+            decoder.feed(static_cast<std::uint8_t>(byte), 0, presses);
+        for (const KeyPress& press : presses)
+            f.world.keyboard().deliver(press);
+        for (int check = 0; check < 10; ++check)
+            f.controls.check_keys();
+        EXPECT_EQ(f.ran, c.ran);
     }
 }
 

@@ -27,10 +27,7 @@ struct Sending {
     std::string status() const { return program.text(23, 1, 80); }
 };
 
-std::string status_for(std::int16_t tone_hz, std::int16_t char_speed_wpm)
-{
-    return compose_status_line(tone_hz, char_speed_wpm);
-}
+std::string status_for(std::int16_t tone_hz, std::int16_t char_speed_wpm) { return compose_status_line(tone_hz, char_speed_wpm); }
 
 }
 
@@ -74,7 +71,7 @@ TEST(SpeedKeys, AutoRepeatGivesAtMostAboutOneStepPerInterval)
     Sending s;
     std::int64_t start = s.typed_ns + 10 * MS;
     for (int i = 0; i < 100; ++i)  // held for 3 s at 33 presses a second
-        s.program.press_trap(start + i * 30 * MS, KeyEvent::SpeedUp);
+        s.program.press_trap(start + i * (30 * MS), KeyEvent::SpeedUp);
     s.run_until(start + 3000 * MS);
     int rise = s.program.session.state.speed_wpm - 12;
     std::size_t intervals = s.requests().size();
@@ -95,9 +92,9 @@ TEST(SpeedKeys, StepTakenRightAfterTheFirstElementAppliesFromTheNextRequest)
     s.program.press_trap((first.requested_ns + first.returned_ns) / 2, KeyEvent::SpeedUp);
     s.run_until(reference.typed_ns + 5 * SimWorld::SECOND);
     const float dot_13 = compute_timing(13).dot_ticks;
-    EXPECT_EQ(s.requests()[11].duration_ticks, 1.57f);     // the dot already requested
-    EXPECT_EQ(s.requests()[12].duration_ticks, dot_13);    // its element gap
-    EXPECT_EQ(s.requests()[13].duration_ticks, 3 * dot_13);// the next dash
+    EXPECT_EQ(s.requests()[11].duration_ticks, 1.57f);                           // the dot already requested
+    EXPECT_EQ(s.requests()[12].duration_ticks, dot_13);                          // its element gap
+    EXPECT_EQ(s.requests()[13].duration_ticks, 3 * dot_13);                      // the next dash
     EXPECT_EQ(s.requests()[19].duration_ticks, static_cast<float>(3 * dot_13));  // the character gap
 }
 
@@ -172,4 +169,29 @@ TEST(Pause, SecondF9DuringThePauseStartsItAgainAfterward)
     EXPECT_EQ(s.program.row(23), PAUSE_TEXT);
     EXPECT_EQ(s.program.timed_tone.sounding_request(), std::nullopt);
     EXPECT_EQ(s.requests().size(), 3u);
+}
+
+TEST(Pause, UpAndF9InOneBurstPauseAndRaiseTheTone)
+{
+    Sending reference;
+    reference.run_until(reference.typed_ns + 2 * SimWorld::SECOND);
+    std::int64_t dash_ns = reference.program.sound_start_ns(0);
+
+    for (bool resume : { false, true }) {
+        SCOPED_TRACE(resume ? "resumed" : "paused");
+        Sending s;
+        s.program.press_trap(dash_ns + 50 * MS, KeyEvent::ToneUp);
+        s.program.press_trap(dash_ns + 50 * MS, KeyEvent::Pause);
+        s.program.world.script_key(dash_ns + 3 * SimWorld::SECOND, KeyPress::character('x'));
+        if (!resume) {
+            s.run_until(dash_ns + 2 * SimWorld::SECOND);
+            EXPECT_EQ(s.program.row(23), PAUSE_TEXT);
+            EXPECT_EQ(s.program.timed_tone.sounding_request(), std::nullopt);
+            continue;
+        }
+        s.run_until(dash_ns + 3 * SimWorld::SECOND + 200 * MS);
+        EXPECT_NE(s.status().find(status_for(825, 12)), std::string::npos);
+        ASSERT_GT(s.requests().size(), 2u);
+        EXPECT_EQ(s.requests()[2].frequency_hz, 825);
+    }
 }

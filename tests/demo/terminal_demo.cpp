@@ -10,10 +10,10 @@
 #include <unistd.h>
 
 #include "controls/key_event.h"
+#include "platform/console.h"
 #include "platform/posix/system_clock.h"
 #include "platform/posix/thread_wakeup.h"
 #include "platform/terminal/blocking_keyboard.h"
-#include "platform/console.h"
 #include "platform/terminal/terminal.h"
 
 namespace {
@@ -80,7 +80,8 @@ std::string padded(std::string text)
 
 }
 
-int main(int argc, char** argv)
+// 't' lets an exception leave main on purpose.
+int main(int argc, char** argv)  // NOLINT(bugprone-exception-escape)
 {
     bool trap = false;
     std::string stop_file;

@@ -55,14 +55,12 @@ TEST(Keyer, RequestsOfAnEntryAndOfTheWordGap)
         std::vector<ToneRequest> requests;
     };
     const Case cases[] = {
-        { "A at 12", 12, 0,
-            { { TONE_HZ, 1.57f }, { SILENT, 1.57f }, { TONE_HZ, 4.71f }, { SILENT, 1.57f }, { SILENT, 4.71f } } },
+        { "A at 12", 12, 0, { { TONE_HZ, 1.57f }, { SILENT, 1.57f }, { TONE_HZ, 4.71f }, { SILENT, 1.57f }, { SILENT, 4.71f } } },
         { "E at 5: stretched character gap", 5, 4, { { TONE_HZ, 3.14f }, { SILENT, 3.14f }, { SILENT, 21.666f } } },
         { "T at 1", 1, 19, { { TONE_HZ, 9.42f }, { SILENT, 3.14f }, { SILENT, 315.57f } } },
         { "? at 12: six elements, thirteen requests", 12, 39,
-            { { TONE_HZ, 1.57f }, { SILENT, 1.57f }, { TONE_HZ, 1.57f }, { SILENT, 1.57f },
-                { TONE_HZ, 4.71f }, { SILENT, 1.57f }, { TONE_HZ, 4.71f }, { SILENT, 1.57f },
-                { TONE_HZ, 1.57f }, { SILENT, 1.57f }, { TONE_HZ, 1.57f }, { SILENT, 1.57f },
+            { { TONE_HZ, 1.57f }, { SILENT, 1.57f }, { TONE_HZ, 1.57f }, { SILENT, 1.57f }, { TONE_HZ, 4.71f }, { SILENT, 1.57f },
+                { TONE_HZ, 4.71f }, { SILENT, 1.57f }, { TONE_HZ, 1.57f }, { SILENT, 1.57f }, { TONE_HZ, 1.57f }, { SILENT, 1.57f },
                 { SILENT, 4.71f } } },
         { "word gap at 5", 5, -1, { { SILENT, 50.554f } } },
         { "word gap at 1", 1, -1, { { SILENT, 736.33f } } },
@@ -98,8 +96,8 @@ TEST(Keyer, KeyCheckBeforeEachRequestAndItsChangesApplyToThatRequest)
         // A speed key taken right after the first tone request: its element gap, the dash and
         // the character gap use the new lengths.
         { "speed up after the first tone", 1, [](Session& s) { s.timing = compute_timing(13); },
-            { { TONE_HZ, 1.57f }, { SILENT, at_13.dot_ticks }, { TONE_HZ, at_13.dash_ticks },
-                { SILENT, at_13.dot_ticks }, { SILENT, static_cast<float>(3.0 * at_13.gap_unit_ticks) } } },
+            { { TONE_HZ, 1.57f }, { SILENT, at_13.dot_ticks }, { TONE_HZ, at_13.dash_ticks }, { SILENT, at_13.dot_ticks },
+                { SILENT, static_cast<float>(3.0 * at_13.gap_unit_ticks) } } },
         { "speed up before the character gap", 4, [](Session& s) { s.timing = compute_timing(13); },
             { { TONE_HZ, 1.57f }, { SILENT, 1.57f }, { TONE_HZ, 4.71f }, { SILENT, 1.57f },
                 { SILENT, 0x1.164098p+2f /* 3 x 1.44923 */ } } },

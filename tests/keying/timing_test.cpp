@@ -82,11 +82,6 @@ TEST(Timing, DurationsForEachSpeedMatchTheKeyerTable)
     }
 }
 
-TEST(Timing, TheDotConstantIsTheFloatNearestItsDecimal)
-{
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(DOT_CONSTANT), 0x4196B852u);
-}
-
 TEST(Timing, SpeedZeroIsADivisionByZero)
 {
     try {

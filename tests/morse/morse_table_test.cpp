@@ -79,8 +79,20 @@ TEST(MorseTable, StoredTextHasFourteenLinesInTheirGrouping)
         int items;
     };
     const Case cases[] = {
-        { 1, 8 }, { 2, 5 }, { 3, 7 }, { 4, 6 }, { 5, 6 }, { 6, 4 }, { 7, 7 },
-        { 8, 8 }, { 9, 5 }, { 10, 7 }, { 11, 6 }, { 12, 6 }, { 13, 4 }, { 14, 7 },
+        { 1, 8 },
+        { 2, 5 },
+        { 3, 7 },
+        { 4, 6 },
+        { 5, 6 },
+        { 6, 4 },
+        { 7, 7 },
+        { 8, 8 },
+        { 9, 5 },
+        { 10, 7 },
+        { 11, 6 },
+        { 12, 6 },
+        { 13, 4 },
+        { 14, 7 },
     };
     std::vector<std::string> lines;
     std::istringstream text(MORSE_TABLE_TEXT);

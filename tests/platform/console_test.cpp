@@ -1,6 +1,9 @@
 // The printing rules of the screen model.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "platform/console.h"
 #include "platform/service_error.h"
 #include "support/console_text.h"
@@ -175,4 +178,55 @@ TEST(PrintingRules, SavedPrintStateIsRestoredExactly)
     console.print("A");
     EXPECT_EQ(console.position(), (Position { 21, 2 }));
     EXPECT_EQ(row_text(console, 20), std::string(80, 'F'));
+}
+
+// The observer hears of an operation only when a cell or the cursor as shown has changed, so
+// that a redraw of what stands there already wakes nothing.
+TEST(ConsoleObserver, OnlyChangesThatShowAreReported)
+{
+    struct Recorder final : ConsoleObserver {
+        void console_changed(const Console&, std::uint32_t dirty_rows) override { calls.push_back(dirty_rows); }
+        std::vector<std::uint32_t> calls;
+    };
+    struct Step {
+        const char* name;
+        std::function<void(Console&)> operation;
+        std::vector<std::uint32_t> calls;
+    };
+    const Step steps[] = {
+        { "print", [](Console& c) { c.print("AB"); }, { 1u << 3 } },
+        { "moving a hidden cursor", [](Console& c) { c.put_position(4, 1); }, {} },
+        { "the same text again", [](Console& c) { c.print("AB"); }, {} },
+        { "a colour alone", [](Console& c) { c.set_colour(14, 0); }, {} },
+        { "limits and back",
+            [](Console& c) {
+                c.set_print_limits(1, 25);
+                c.set_print_limits(4, 21);
+            },
+            {} },
+        { "the same text in a new colour",
+            [](Console& c) {
+                c.put_position(4, 1);
+                c.print("AB");
+            },
+            { 1u << 3 } },
+        { "showing the cursor", [](Console& c) { c.set_cursor_visible(true); }, { 0 } },
+        { "moving the shown cursor", [](Console& c) { c.put_position(5, 3); }, { 0 } },
+        { "a clear, then a scroll of blank rows",
+            [](Console& c) {
+                c.clear();
+                c.put_position(21, 1);
+                c.line_break();
+            },
+            { 0x1FFFF8u | 1u << 24, 0 } },
+    };
+    Console console = window_console();
+    Recorder recorder;
+    console.set_observer(&recorder);
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        recorder.calls.clear();
+        step.operation(console);
+        EXPECT_EQ(recorder.calls, step.calls);
+    }
 }

@@ -24,7 +24,8 @@ TEST(StatusLine, PiecesAndLength)
         std::int16_t char_speed_wpm;
         std::size_t length;
     };
-    const Case cases[] = { { 0, 0, 67 }, { 800, 12, 70 }, { 1000, 12, 71 }, { 800, 6, 69 }, { 75, 12, 69 }, { -25, 6, 68 }, { -32768, -32768, 75 } };
+    const Case cases[] = { { 0, 0, 67 }, { 800, 12, 70 }, { 1000, 12, 71 }, { 800, 6, 69 }, { 75, 12, 69 }, { -25, 6, 68 },
+        { -32768, -32768, 75 } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tone_hz);
         EXPECT_EQ(compose_status_line(c.tone_hz, c.char_speed_wpm).size(), c.length);

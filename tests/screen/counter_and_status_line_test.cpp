@@ -61,6 +61,30 @@ TEST(Counter, CellsColoursAndTheWindowPositionKept)
     }
 }
 
+// The sending loop redraws the counter at every pass, also for every byte of a file that is
+// passed over: a count that stands there already changes nothing and tells the terminal nothing.
+TEST(Counter, ARedrawOfTheSameCountChangesNothing)
+{
+    struct Recorder final : ConsoleObserver {
+        void console_changed(const Console&, std::uint32_t) override { ++calls; }
+        int calls = 0;
+    };
+    SimProgram program;
+    Console& console = program.console;
+    draw_bar(console);
+    show_counter(console, 7);
+    Recorder recorder;
+    console.set_observer(&recorder);
+    PrintState before = console.print_state();
+    show_counter(console, 7);
+    EXPECT_EQ(recorder.calls, 0);
+    EXPECT_EQ(console.print_state(), before);
+    show_counter(console, 8);
+    EXPECT_GT(recorder.calls, 0);
+    EXPECT_EQ(program.text(22, 62, 16), "Aant.tekens:  8 ");
+    EXPECT_EQ(console.print_state(), before);
+}
+
 TEST(StatusLine, WorkedExampleCellByCellOverTheFirstDraw)
 {
     SimProgram program;
@@ -90,15 +114,15 @@ TEST(StatusLine, RunLengthsLeaveTheColumnsBeyondAsTheyWere)
         int run;
     };
     const Case cases[] = {
-        { 0, 0, 79 },           // t + s = 4
-        { 10, 6, 80 },          // 5
-        { 800, 6, 79 },         // 6
-        { 800, 12, 78 },        // 7
-        { 1000, 12, 79 },       // 8
-        { 1000, 100, 80 },      // 9
-        { 10000, 100, 79 },     // 10
-        { 10000, 1000, 78 },    // 11
-        { -32768, -32768, 79 }, // 12
+        { 0, 0, 79 },            // t + s = 4
+        { 10, 6, 80 },           // 5
+        { 800, 6, 79 },          // 6
+        { 800, 12, 78 },         // 7
+        { 1000, 12, 79 },        // 8
+        { 1000, 100, 80 },       // 9
+        { 10000, 100, 79 },      // 10
+        { 10000, 1000, 78 },     // 11
+        { -32768, -32768, 79 },  // 12
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.tone_hz << " Hz " << c.char_speed_wpm << " wpm");

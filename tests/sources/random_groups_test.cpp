@@ -9,10 +9,10 @@
 #include "keying/keyer.h"
 #include "platform/posix/posix_file_service.h"
 #include "platform/sim/sim_world.h"
-#include "sources/random_groups.h"
-#include "support/recording_tone.h"
-#include "support/console_text.h"
 #include "screen/layout.h"
+#include "sources/random_groups.h"
+#include "support/console_text.h"
+#include "support/recording_tone.h"
 
 TEST(RandomGroups, SeedTakesTheRoundedSecondsIntoBits8To23AndKeepsBits0To7)
 {
@@ -135,7 +135,11 @@ TEST(RandomGroups, TwelveGroupsFillALineAndTheSixtyFirstCharacterStartsTheNext)
         float groups_on_line;
     };
     const Counts counts[] = {
-        { 1, 1, 1, 0 }, { 5, 5, 5, 0 }, { 6, 6, 1, 1 }, { 60, 60, 5, 11 }, { 61, 61, 1, 0 },
+        { 1, 1, 1, 0 },
+        { 5, 5, 5, 0 },
+        { 6, 6, 1, 1 },
+        { 60, 60, 5, 11 },
+        { 61, 61, 1, 0 },
     };
     int step = 0;
     std::size_t tones_before_61st = 0;

@@ -41,13 +41,29 @@ TEST(TextFileSource, SmallFilesSentShownAndCounted)
     const Case cases[] = {
         { "A B, no line end: both sent", "AB", { "    AB" }, 2, 0, 6 },
         { "carriage return and line feed", "AB\r\n", { "    AB", "" }, 3, 1, 7 },
-        { "byte 26 ends the file", "A B\x1A" "CD", { "    A B" }, 2, 1, 6 },
+        { "byte 26 ends the file",
+            "A B\x1A"
+            "CD",
+            { "    A B" }, 2, 1, 6 },
         { "lower case shown upper case", "hello\r\n", { "    HELLO" }, 6, 1, 7 },
-        { "line feeds alone neither gap nor break", "AB\nCD\n", { "    ABCD" }, 4, 0, 6 },
+        { "line feed alone ends the line", "CQ CQ CQ\nDE PA0XYZ", { "    CQ CQ CQ", "DE PA0XYZ" }, 15, 4, 7 },
+        { "carriage return alone ends the line", "AB\rCD", { "    AB", "CD" }, 5, 1, 7 },
+        { "carriage return and line feed: one line end", "A\r\nB", { "    A", "B" }, 3, 1, 7 },
+        { "two line feeds, two line ends", "A\n\nB", { "    A", "", "B" }, 4, 2, 8 },
+        { "line feed then carriage return, two line ends", "A\n\rB", { "    A", "", "B" }, 4, 2, 8 },
+        { "carriage return, carriage return and line feed", "A\r\r\nB", { "    A", "", "B" }, 4, 2, 8 },
+        { "two lines in carriage return and line feed", "A\r\n\r\nB", { "    A", "", "B" }, 4, 2, 8 },
+        { "a byte between carriage return and line feed", "A\r\t\nB", { "    A", "", "B" }, 4, 2, 8 },
+        { "line feed as the first byte", "\nA", { "", "A" }, 2, 1, 7 },
+        { "line feed as the last byte", "AB\n", { "    AB", "" }, 3, 1, 7 },
+        { "carriage return as the last byte", "AB\r", { "    AB", "" }, 3, 1, 7 },
         { "two blanks, two word gaps", "A  B", { "    A  B" }, 2, 2, 6 },
         { "one byte", "A", { "    A" }, 1, 0, 6 },
         { "empty file: straight to the question", "", { "" }, 0, 0, 6 },
-        { "first byte 26", "\x1A" "AB", { "" }, 0, 0, 6 },
+        { "first byte 26",
+            "\x1A"
+            "AB",
+            { "" }, 0, 0, 6 },
         { "tabs and bytes from 128 leave no trace", "\tA\x80\xFF\x82", { "    A" }, 1, 0, 6 },
         { "the signs < and >", "<>", { "    <>" }, 2, 0, 6 },
         { "a full row and a carriage return leave one empty row", full_line + "\rT", { "    " + full_line, "", "T" }, 78, 1, 8 },
@@ -64,6 +80,21 @@ TEST(TextFileSource, SmallFilesSentShownAndCounted)
         EXPECT_EQ(program.trimmed(c.question_row), " Wilt U stoppen <J/N>");
         EXPECT_FALSE(program.files.is_open());
     }
+}
+
+TEST(TextFileSource, EachFileStartsWithoutTheLineEndOfTheFileBefore)
+{
+    // The first file ends in a carriage return; a line feed that opens the next file is a
+    // line end of its own.
+    TempDir dir;
+    SimProgram program;
+    std::int64_t t = program.type("1" + dir.write("first", "A\r").string() + "\r" + "12\r");
+    t = program.type("N", t + SimWorld::SECOND);
+    program.type("1" + dir.write("second", "\nB").string() + "\r" + "12\r", t + SimWorld::SECOND);
+    EXPECT_EQ(program.run(), std::nullopt);
+    EXPECT_EQ(program.trimmed(4), "");
+    EXPECT_EQ(program.trimmed(5), "B");
+    EXPECT_EQ(program.session.state.sent_count, 2);
 }
 
 TEST(TextFileSource, SignsSoundAsTheTableEntryOfTheirGlyph)
@@ -97,13 +128,54 @@ TEST(TextFileSource, DemonstrationFileFromTheCurrentDirectory)
     auto previous = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
     SimProgram program;
-    program.type("3" "12\r");
+    program.type("3"
+                 "12\r");
     auto status = program.run();
     std::filesystem::current_path(previous);
     EXPECT_EQ(status, std::nullopt);
     EXPECT_EQ(program.trimmed(19), "");  // no file name asked: the speed question came next
     EXPECT_EQ(program.trimmed(4), "    CQ");
     EXPECT_EQ(program.session.state.sent_count, 3);
+}
+
+TEST(TextFileSource, DemonstrationFileFromTheFirstPlaceThatHasOne)
+{
+    TempDir dir;
+    std::string first = dir.write("first", "TT").string();
+    std::string second = dir.write("second", "EE").string();
+    std::string missing = (dir.path() / "missing").string();
+    std::string no_folder = (dir.path() / "no-folder" / "VORLIK").string();
+    std::string folder = (dir.path() / "folder").string();
+    std::filesystem::create_directory(folder);
+    struct Case {
+        const char* name;
+        std::vector<std::string> paths;
+        const char* sent;     // row 4, or nothing when the report comes instead
+        const char* failure;  // the report's message
+    };
+    const Case cases[] = {
+        { "the first wins", { first, second }, "    TT", nullptr },
+        { "a missing file is passed over", { missing, second }, "    EE", nullptr },
+        { "a missing folder is passed over", { no_folder, missing, first }, "    TT", nullptr },
+        { "one that is there but cannot be read is reported", { folder, second }, nullptr, "Path/File access error" },
+        { "none there: the failure of the first", { missing, no_folder }, nullptr, "File not found" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimProgram program;
+        program.session.demo_text_paths = c.paths;
+        std::int64_t t = program.type("3"
+                                      "12\r");
+        program.world.script_key(t + SimWorld::SECOND, KeyPress::character(' '));
+        auto status = program.run();
+        if (c.sent) {
+            EXPECT_EQ(status, std::nullopt);
+            EXPECT_EQ(program.trimmed(4), c.sent);
+        } else {
+            EXPECT_EQ(status, 1);
+            EXPECT_GT(program.find_row(std::string(c.failure) + " in opening the text file"), 0) << program.trimmed(17);
+        }
+    }
 }
 
 TEST(TextFileSource, FileNameFailuresEndThroughTheReport)
@@ -144,7 +216,10 @@ TEST(TextFileSource, CommaOutsideQuotesAsksAgainQuotesAreTakenOff)
     TempDir dir;
     std::string name = dir.write("e", "E").string();
     SimProgram program;
-    program.type("1" "x,y\r" "  \"" + name + "\"  \r" + "12\r");
+    program.type("1"
+                 "x,y\r"
+                 "  \""
+        + name + "\"  \r" + "12\r");
     EXPECT_EQ(program.run(), std::nullopt);
     EXPECT_EQ(program.session.state.file_name, name);
     EXPECT_EQ(program.session.state.sent_count, 1);

@@ -1,6 +1,7 @@
 // The pseudo-terminal harness: fork and exec on a pty, libvterm as the screen.
 #include "support/pty_harness.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -63,10 +64,7 @@ int to_ms(std::chrono::steady_clock::duration duration)
     return ms < 0 ? 0 : static_cast<int>(ms);
 }
 
-[[noreturn]] void fail(const std::string& what)
-{
-    throw std::runtime_error(what + ": " + std::strerror(errno));
-}
+[[noreturn]] void fail(const std::string& what) { throw std::runtime_error(what + ": " + std::strerror(errno)); }
 
 }
 
@@ -112,11 +110,12 @@ std::ostream& operator<<(std::ostream& out, const CursorState& cursor)
 PtyProgram::PtyProgram(const PtyOptions& options)
     : m_rows(options.rows)
     , m_columns(options.columns)
+    , m_charset(options.charset)
 {
     // Everything the child needs is built before fork().
     std::vector<std::string> arguments { options.binary };
     arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
-    std::vector<std::pair<std::string, std::string>> settings { { "TERM", "xterm-256color" } };
+    std::vector<std::pair<std::string, std::string>> settings { { "TERM", "xterm-256color" }, { "LC_ALL", "C.UTF-8" } };
     for (const auto& setting : options.environment) {
         auto same_name = [&](const auto& earlier) { return earlier.first == setting.first; };
         std::erase_if(settings, same_name);
@@ -132,12 +131,14 @@ PtyProgram::PtyProgram(const PtyOptions& options)
             environment.emplace_back(text);
     }
     for (const auto& [name, value] : settings)
-        environment.push_back(name + "=" + value);
+        environment.emplace_back(name).append("=").append(value);
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (auto& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
     std::vector<char*> envp;
+    envp.reserve(environment.size() + 1);
     for (auto& entry : environment)
         envp.push_back(entry.data());
     envp.push_back(nullptr);
@@ -172,11 +173,19 @@ PtyProgram::PtyProgram(const PtyOptions& options)
     m_pidfd = static_cast<int>(::syscall(SYS_pidfd_open, m_pid, 0));
 
     m_vterm = vterm_new(m_rows, m_columns);
+    // A Latin-1 terminal is libvterm fed the bytes as UTF-8.
     vterm_set_utf8(m_vterm, 1);
     vterm_output_set_callback(m_vterm, &PtyCallbacks::output, this);
     m_screen = vterm_obtain_screen(m_vterm);
     static const VTermScreenCallbacks callbacks {
-        nullptr, nullptr, &PtyCallbacks::move_cursor, &PtyCallbacks::set_property, nullptr, nullptr, nullptr, nullptr,
+        nullptr,
+        nullptr,
+        &PtyCallbacks::move_cursor,
+        &PtyCallbacks::set_property,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
     };
     vterm_screen_set_callbacks(m_screen, &callbacks, this);
     vterm_screen_enable_altscreen(m_screen, 1);
@@ -202,6 +211,15 @@ PtyProgram::~PtyProgram()
 void PtyProgram::feed(const char* bytes, std::size_t length)
 {
     m_bytes_received += length;
+    m_high_bytes_received += static_cast<std::size_t>(
+        std::count_if(bytes, bytes + length, [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
+    if (m_charset == TerminalCharset::Latin1) {
+        std::string text;
+        for (std::size_t i = 0; i < length; ++i)
+            append_utf8(text, static_cast<unsigned char>(bytes[i]));
+        vterm_input_write(m_vterm, text.data(), text.size());
+        return;
+    }
     vterm_input_write(m_vterm, bytes, length);
 }
 
@@ -255,6 +273,11 @@ bool PtyProgram::wait_until(const std::function<bool()>& condition, std::chrono:
         if (!pump(deadline))
             return condition();
     }
+}
+
+void PtyProgram::read_for(std::chrono::milliseconds duration)
+{
+    wait_until([] { return false; }, duration);
 }
 
 bool PtyProgram::wait_for_text(int row, int column, std::string_view text, std::chrono::milliseconds timeout)
@@ -349,8 +372,7 @@ std::optional<ExitStatus> PtyProgram::wait_exit(std::chrono::milliseconds timeou
         }
     }
     // What the program wrote last may still be on its way.
-    while (pump(deadline)) {
-    }
+    while (pump(deadline)) { }
     return m_exit;
 }
 

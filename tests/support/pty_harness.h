@@ -1,5 +1,5 @@
 // End-to-end harness: runs a program on a pseudo-terminal of a given size, reads what it
-// draws through libvterm (as an xterm-256color would show it), and lets a test type, resize,
+// draws through libvterm (as an xterm-256color in a UTF-8 locale would show it), and lets a test type, resize,
 // send signals and wait, always against a deadline and blocking on the terminal, never
 // sleeping. Rows and columns count from 1, as on the program's own screen.
 //
@@ -28,6 +28,9 @@ struct VTermScreen;
 #define QUENTARO_BINARY ""
 #endif
 
+// How the terminal reads the bytes of characters: as UTF-8, or one byte each as Latin-1.
+enum class TerminalCharset { Utf8, Latin1 };
+
 struct PtyOptions {
     int rows = 25;
     int columns = 80;
@@ -35,8 +38,11 @@ struct PtyOptions {
     std::vector<std::string> arguments;
     // Empty: the test's own working directory.
     std::string working_directory;
-    // Set in the program's environment on top of the test's own, after TERM=xterm-256color.
+    // Set in the program's environment on top of the test's own, after TERM=xterm-256color
+    // and LC_ALL=C.UTF-8.
     std::vector<std::pair<std::string, std::string>> environment;
+    // The terminal's character set.
+    TerminalCharset charset = TerminalCharset::Utf8;
 };
 
 // One cell as the terminal shows it. Colours are palette indexes (0..15 for the 16 standard
@@ -48,6 +54,7 @@ struct ScreenCell {
     bool bold = false;
     bool blink = false;
     bool reverse = false;
+    bool operator==(const ScreenCell&) const = default;
 };
 
 struct ExitStatus {
@@ -84,6 +91,8 @@ public:
     // or when the program has closed the terminal and the text is not there.
     bool wait_for_text(int row, int column, std::string_view text, std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
     bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
+    // Takes in what the program writes for the given time.
+    void read_for(std::chrono::milliseconds duration);
 
     ScreenCell cell(int row, int column) const;
     // `length` cells from the given one, as UTF-8.
@@ -95,8 +104,10 @@ public:
     CursorState cursor() const { return m_cursor; }
     // The window title that the program set last; empty when none.
     const std::string& title() const { return m_title; }
-    // Every byte the program has written to the terminal so far.
+    // Every byte the program has written to the terminal so far, and of them those of 0x80
+    // and above (none, where the terminal's character set is ASCII).
     std::size_t bytes_received() const { return m_bytes_received; }
+    std::size_t high_bytes_received() const { return m_high_bytes_received; }
     int rows() const { return m_rows; }
     int columns() const { return m_columns; }
 
@@ -122,6 +133,7 @@ private:
 
     int m_rows;
     int m_columns;
+    TerminalCharset m_charset;
     int m_master = -1;
     pid_t m_pid = -1;
     int m_pidfd = -1;
@@ -133,6 +145,7 @@ private:
     CursorState m_cursor;
     std::string m_title;
     std::size_t m_bytes_received = 0;
+    std::size_t m_high_bytes_received = 0;
 
     friend struct PtyCallbacks;
 };

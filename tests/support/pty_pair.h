@@ -3,20 +3,20 @@
 #pragma once
 
 #include <atomic>
-#include <memory>
-#include <string>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <poll.h>
 #include <pty.h>
+#include <string>
 #include <thread>
 #include <unistd.h>
 
-#include "platform/terminal/blocking_keyboard.h"
 #include "platform/console.h"
 #include "platform/posix/system_clock.h"
 #include "platform/posix/thread_wakeup.h"
+#include "platform/terminal/blocking_keyboard.h"
 #include "platform/terminal/terminal.h"
 
 // Counts what arrives on the pseudo-terminal's master side.
@@ -31,6 +31,11 @@ public:
     {
         m_stop = true;
         m_thread.join();
+    }
+    // When the last byte came.
+    std::chrono::steady_clock::time_point last_arrival() const
+    {
+        return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(m_last_arrival.load()));
     }
     // Waits until nothing has come for 100 ms, then returns the count and starts anew.
     long take()
@@ -51,14 +56,17 @@ private:
             pollfd fd { m_master, POLLIN, 0 };
             if (::poll(&fd, 1, 20) > 0) {
                 ssize_t count = ::read(m_master, buffer, sizeof buffer);
-                if (count > 0)
+                if (count > 0) {
                     m_bytes += count;
+                    m_last_arrival = std::chrono::steady_clock::now().time_since_epoch().count();
+                }
             }
         }
     }
 
     int m_master;
     std::atomic<long> m_bytes { 0 };
+    std::atomic<std::chrono::steady_clock::rep> m_last_arrival { 0 };
     std::atomic<bool> m_stop { false };
     std::thread m_thread;
 };

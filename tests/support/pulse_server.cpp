@@ -121,6 +121,7 @@ bool ChildProcess::start(const std::vector<std::string>& argv, const Environment
         for (const auto& [name, value] : environment)
             setenv(name.c_str(), value.c_str(), 1);
         std::vector<char*> args;
+        args.reserve(argv.size() + 1);
         for (const auto& arg : argv)
             args.push_back(const_cast<char*>(arg.c_str()));
         args.push_back(nullptr);
@@ -229,11 +230,11 @@ bool PulseServer::start(std::string& error)
 
 bool PulseServer::start_server(std::string& error)
 {
-    std::vector<std::string> argv = { "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
-        "--use-pid-file=no", "--log-target=stderr", "--log-level=info",
+    std::vector<std::string> argv = { "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit", "--use-pid-file=no",
+        "--log-target=stderr", "--log-level=info",
         // As on a desktop, where the sound server runs with real-time priority when it may.
-        "--high-priority=yes", "--realtime=yes",
-        "-L", "module-null-sink sink_name=null rate=48000 channels=1", "-L", "module-native-protocol-unix" };
+        "--high-priority=yes", "--realtime=yes", "-L", "module-null-sink sink_name=null rate=48000 channels=1", "-L",
+        "module-native-protocol-unix" };
     if (!m_server.start(argv, m_environment, error))
         return false;
     if (!m_server.wait_for_output("Daemon startup complete", 10000)) {
@@ -291,8 +292,8 @@ bool run_child_to_end(const std::vector<std::string>& argv, const Environment& e
 
 bool PulseRecorder::start(const PulseServer& server, const std::string& path, std::string& error)
 {
-    std::vector<std::string> argv = { "parecord", "-v", "--device=null.monitor", "--rate=48000", "--channels=1",
-        "--format=s16le", "--file-format=wav", "--latency-msec=20", path };
+    std::vector<std::string> argv = { "parecord", "-v", "--device=null.monitor", "--rate=48000", "--channels=1", "--format=s16le",
+        "--file-format=wav", "--latency-msec=20", path };
     if (!m_recorder.start(argv, server.environment(), error))
         return false;
     if (!m_recorder.wait_for_output("Stream successfully created", 10000)) {

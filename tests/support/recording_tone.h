@@ -27,8 +27,7 @@ public:
     // asked for, not what would sound.
     void sound(std::int16_t frequency_hz, float duration_ticks) override
     {
-        if ((frequency_hz >= 1 && frequency_hz <= 36) || frequency_hz < 0 || duration_ticks < 0
-            || duration_ticks >= 65535.5f)
+        if ((frequency_hz >= 1 && frequency_hz <= 36) || frequency_hz < 0 || duration_ticks < 0 || duration_ticks >= 65535.5f)
             throw ServiceError(ILLEGAL_FUNCTION_CALL);
         requests.push_back({ frequency_hz, duration_ticks });
         if (on_sound)

@@ -24,8 +24,7 @@ class SimProgram {
 public:
     explicit SimProgram(TimeOfDay start = { 12, 0, 0, 0 }, SimTone kind = SimTone::Recording)
         : world(start)
-        , session { console, world.keyboard(), kind == SimTone::Timed ? static_cast<ToneOutput&>(timed_tone) : tone,
-            world.clock(), files }
+        , session { console, world.keyboard(), kind == SimTone::Timed ? static_cast<ToneOutput&>(timed_tone) : tone, world.clock(), files }
     {
     }
     explicit SimProgram(SimTone kind)

@@ -13,10 +13,7 @@ struct ToneRequest {
     float ticks;
 };
 
-inline double periods_ms(std::int64_t periods)
-{
-    return static_cast<double>(periods) * PLAYER_PERIOD_CYCLES / PLAYER_CLOCK_HZ * 1000.0;
-}
+inline double periods_ms(std::int64_t periods) { return static_cast<double>(periods) * PLAYER_PERIOD_CYCLES / PLAYER_CLOCK_HZ * 1000.0; }
 
 // The exact moment, in samples at `rate_hz` and not rounded, at which `periods` player periods
 // have passed.
@@ -25,10 +22,7 @@ inline double periods_exact_samples(std::int64_t periods, double rate_hz)
     return static_cast<double>(periods) * PLAYER_PERIOD_CYCLES * rate_hz / PLAYER_CLOCK_HZ;
 }
 
-inline double request_ms(const ToneRequest& r)
-{
-    return periods_ms(interval_periods(tone_duration_units(r.frequency_hz, r.ticks)));
-}
+inline double request_ms(const ToneRequest& r) { return periods_ms(interval_periods(tone_duration_units(r.frequency_hz, r.ticks))); }
 
 inline double requests_ms(const std::vector<ToneRequest>& requests)
 {

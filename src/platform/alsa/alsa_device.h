@@ -6,7 +6,8 @@
 #include <optional>
 #include <string>
 
-struct _snd_pcm;
+// ALSA's own name of snd_pcm_t, so that this header needs no ALSA header.
+struct _snd_pcm;  // NOLINT(bugprone-reserved-identifier)
 
 struct AlsaDevice {
     _snd_pcm* pcm = nullptr;

@@ -112,11 +112,11 @@ struct AlsaToneOutput::Engine {
     bool thread_ended = false;
     bool first_open_ended = false;
     std::int64_t next_open_ns = 0;
-    std::string open_error;     // why the last opening failed
-    bool sounded = false;       // a device has been open
-    std::int64_t late_ns = 0;   // how long after the start the first one opened, when late
+    std::string open_error;    // why the last opening failed
+    bool sounded = false;      // a device has been open
+    std::int64_t late_ns = 0;  // how long after the start the first one opened, when late
     int failures = 0;
-    std::string failure;        // the last one
+    std::string failure;  // the last one
 
     std::mutex listener_mutex;  // held while the listener is called
     SoundListener listener;
@@ -238,8 +238,7 @@ std::string AlsaToneOutput::notice() const
     }
     std::string text;
     if (engine.late_ns > 0)
-        text = "The audio device answered only " + seconds_text(engine.late_ns)
-            + " s after the start; the run was silent until then.";
+        text = "The audio device answered only " + seconds_text(engine.late_ns) + " s after the start; the run was silent until then.";
     if (engine.failures > 0) {
         if (!text.empty())
             text += " ";
@@ -492,8 +491,7 @@ void AlsaToneOutput::Engine::write_device(std::unique_lock<std::mutex>& lock, st
     // the clock in between.
     snd_pcm_sframes_t delay = 0;
     std::int64_t written_ns = clock.now_ns();
-    bool restamp = error >= 0 && done > 0 && (starting || written_ns - delay_read_ns >= DELAY_READ_NS)
-        && snd_pcm_delay(pcm, &delay) >= 0;
+    bool restamp = error >= 0 && done > 0 && (starting || written_ns - delay_read_ns >= DELAY_READ_NS) && snd_pcm_delay(pcm, &delay) >= 0;
     if (restamp)
         delay_read_ns = written_ns;
     if (error == -EPIPE || error == -ESTRPIPE) {

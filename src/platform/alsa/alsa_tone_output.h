@@ -36,8 +36,8 @@ public:
     explicit AlsaToneOutput(Wakeup& wakeup, std::string device = "default");
     // Starts the output and waits for its device: nullptr, with the reason in `error`, when
     // the device could not be opened within `timeout_ms`.
-    static std::unique_ptr<AlsaToneOutput> open(Wakeup& wakeup, std::string& error, const char* device = "default",
-        int timeout_ms = 10'000);
+    static std::unique_ptr<AlsaToneOutput> open(
+        Wakeup& wakeup, std::string& error, const char* device = "default", int timeout_ms = 10'000);
     // Waits at most 90 ms for the device to stop and the audio thread to let go of it.
     ~AlsaToneOutput() override;
     AlsaToneOutput(const AlsaToneOutput&) = delete;

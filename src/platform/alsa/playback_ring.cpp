@@ -84,16 +84,13 @@ void PlaybackRing::queued_until(std::int64_t end_sample, std::int64_t now_ns)
     m_audio_end = std::max(m_audio_end, end_sample + TONE_HALF_EDGE_SAMPLES);
 }
 
-std::int64_t PlaybackRing::needed_from(std::int64_t heard) const
-{
-    return std::min(heard, m_written - TONE_HALF_EDGE_SAMPLES);
-}
+std::int64_t PlaybackRing::needed_from(std::int64_t heard) const { return std::min(heard, m_written - TONE_HALF_EDGE_SAMPLES); }
 
 std::int64_t PlaybackRing::safe_end() const
 {
     // The samples from here on depend on what follows the last queued interval: its release
     // edge, or the rising edge of the next one.
-    return m_audio_end - 2 * TONE_HALF_EDGE_SAMPLES;
+    return m_audio_end - 2 * std::int64_t { TONE_HALF_EDGE_SAMPLES };
 }
 
 std::optional<std::int64_t> PlaybackRing::wait_deadline_ns(std::int64_t ready, std::int64_t heard, std::int64_t now_ns) const
@@ -112,8 +109,7 @@ std::optional<std::int64_t> PlaybackRing::wait_deadline_ns(std::int64_t ready, s
         deadline_ns = now_ns + SECOND_NS / 50;
     } else {
         // When the device lags behind its own stamp, look again a little later rather than at once.
-        deadline_ns = std::max(sample_deadline_ns(m_stamp_ns, ready - m_heard_stamp, TONE_SAMPLE_RATE_HZ),
-            now_ns + SECOND_NS / 1000);
+        deadline_ns = std::max(sample_deadline_ns(m_stamp_ns, ready - m_heard_stamp, TONE_SAMPLE_RATE_HZ), now_ns + SECOND_NS / 1000);
     }
     if (std::optional<std::int64_t> stall_ns = stall_deadline_ns(now_ns))
         deadline_ns = std::min(deadline_ns, std::max(*stall_ns, now_ns));
@@ -178,8 +174,8 @@ RingWrite PlaybackRing::begin_write(std::int64_t target)
     return write;
 }
 
-void PlaybackRing::finish_write(const RingWrite& write, std::int64_t done_frames, std::int64_t now_ns,
-    std::optional<std::int64_t> delay_frames)
+void PlaybackRing::finish_write(
+    const RingWrite& write, std::int64_t done_frames, std::int64_t now_ns, std::optional<std::int64_t> delay_frames)
 {
     if (done_frames == 0) {
         m_rendered = m_written;
@@ -216,8 +212,8 @@ void PlaybackRing::fail(std::int64_t now_ns)
     m_running = false;
 }
 
-void PlaybackRing::take_over(std::int64_t period_frames, std::int64_t buffer_frames, std::int64_t now_ns,
-    const std::deque<ScheduledInterval>& intervals)
+void PlaybackRing::take_over(
+    std::int64_t period_frames, std::int64_t buffer_frames, std::int64_t now_ns, const std::deque<ScheduledInterval>& intervals)
 {
     std::int64_t heard = heard_at(now_ns);
     use_device(period_frames, buffer_frames);

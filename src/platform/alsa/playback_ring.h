@@ -89,8 +89,7 @@ public:
     RingWrite begin_write(std::int64_t target);
     // The device took `done_frames` of `write` at `now_ns` (none: no room yet), and told its
     // delay then if `delay_frames` is given.
-    void finish_write(const RingWrite& write, std::int64_t done_frames, std::int64_t now_ns,
-        std::optional<std::int64_t> delay_frames);
+    void finish_write(const RingWrite& write, std::int64_t done_frames, std::int64_t now_ns, std::optional<std::int64_t> delay_frames);
     // The device ran dry and lost what it held.
     void count_underrun() { ++m_underruns; }
     // The device rests from `now_ns` (stopped, played out or recovered): what was written
@@ -102,8 +101,8 @@ public:
     // A device of these sizes takes over from the clock at `now_ns`: it rests at the position
     // heard now and sounds from the first quiet frame of `intervals` at least a lead later, so
     // that the intervals keep their places and the first mark it plays is whole.
-    void take_over(std::int64_t period_frames, std::int64_t buffer_frames, std::int64_t now_ns,
-        const std::deque<ScheduledInterval>& intervals);
+    void take_over(
+        std::int64_t period_frames, std::int64_t buffer_frames, std::int64_t now_ns, const std::deque<ScheduledInterval>& intervals);
 
 private:
     void use_device(std::int64_t period_frames, std::int64_t buffer_frames);
@@ -115,11 +114,11 @@ private:
     // A request returns early once no more than this is queued ahead of the listener.
     std::int64_t m_refill_frames = 0;
 
-    std::int64_t m_written = 0;       // frames handed to the device
-    std::int64_t m_rendered = 0;      // frames rendered: m_written, or more while they are written
-    std::int64_t m_heard_stamp = 0;   // frames heard at m_stamp_ns
+    std::int64_t m_written = 0;      // frames handed to the device
+    std::int64_t m_rendered = 0;     // frames rendered: m_written, or more while they are written
+    std::int64_t m_heard_stamp = 0;  // frames heard at m_stamp_ns
     std::int64_t m_stamp_ns = 0;
-    std::int64_t m_audio_end = 0;     // frame after the last one that may be non-zero
+    std::int64_t m_audio_end = 0;  // frame after the last one that may be non-zero
     std::int64_t m_sound_from = 0;
     // Resting: since when the device has held back sound that is due.
     std::int64_t m_resting_since_ns = 0;

@@ -5,10 +5,10 @@
 #include <cassert>
 #include <cerrno>
 #include <fcntl.h>
-#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/posix/file_name_check.h"
 #include "platform/service_error.h"
 
 namespace {
@@ -21,21 +21,15 @@ struct FileError {
 };
 
 constexpr FileError BAD_FILE_NAME_OR_NUMBER { 52, "Bad file name or number" };
-constexpr FileError FILE_NOT_FOUND { 53, "File not found" };
+constexpr FileError FILE_NOT_FOUND { FILE_NOT_FOUND_NUMBER, "File not found" };
 constexpr FileError INPUT_PAST_END { 62, "Input past end of file" };
-constexpr FileError BAD_FILE_NAME { 64, "Bad file name" };
 constexpr FileError PERMISSION_DENIED { 70, "Permission denied" };
 constexpr FileError ACCESS_ERROR { 75, "Path/File access error" };
-constexpr FileError PATH_NOT_FOUND { 76, "Path not found" };
+constexpr FileError PATH_NOT_FOUND { PATH_NOT_FOUND_NUMBER, "Path not found" };
 
 [[noreturn]] void fail(const FileError& error) { throw ServiceError(error.message, error.number); }
 
-bool is_lock_conflict(int error)
-{
-    return error == EAGAIN || error == EWOULDBLOCK || error == ETXTBSY;
-}
-
-bool is_letter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool is_lock_conflict(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == ETXTBSY; }
 
 // True when the directory part of the name (all before its last "/") exists as a directory.
 bool directory_part_exists(const std::string& name)
@@ -44,7 +38,7 @@ bool directory_part_exists(const std::string& name)
     if (slash == std::string::npos)
         return true;
     std::string directory = slash == 0 ? std::string("/") : name.substr(0, slash);
-    struct stat status {};
+    struct stat status { };
     return ::stat(directory.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
@@ -60,28 +54,10 @@ FileError open_failure(const std::string& name, int error)
     if (is_lock_conflict(error))
         return PERMISSION_DENIED;
     // A socket, for one, is refused by the system itself; it is not a plain file either way.
-    struct stat status {};
+    struct stat status { };
     if (::stat(name.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
         return ACCESS_ERROR;
     return FILE_NOT_FOUND;
-}
-
-// Refuses a name that no file may have: empty (52), or holding a character that no file name
-// may hold (64). A colon is allowed only after a leading drive letter.
-void check_file_name(const std::string& name)
-{
-    if (name.empty())
-        fail(BAD_FILE_NAME_OR_NUMBER);
-    constexpr std::string_view FORBIDDEN = "\"+,:;<=>[]|*?";
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        auto c = static_cast<unsigned char>(name[i]);
-        if (c < 32 || c == 127)
-            fail(BAD_FILE_NAME);
-        if (c == ':' && i == 1 && is_letter(static_cast<unsigned char>(name[0])))
-            continue;
-        if (FORBIDDEN.find(static_cast<char>(c)) != std::string_view::npos)
-            fail(BAD_FILE_NAME);
-    }
 }
 
 }
@@ -108,7 +84,7 @@ void PosixFileService::open_for_reading(const std::string& name)
     if (fd < 0)
         fail(open_failure(name, errno));
 
-    struct stat status {};
+    struct stat status { };
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
         fail(ACCESS_ERROR);

@@ -11,7 +11,7 @@
 
 class PosixFileService final : public FileService {
 public:
-    static constexpr std::size_t DEFAULT_BUFFER_BYTES = 64 * 1024;
+    static constexpr std::size_t DEFAULT_BUFFER_BYTES = std::size_t { 64 } * 1024;
 
     // A small buffer is only useful to tests that cross its boundaries with tiny files.
     explicit PosixFileService(std::size_t buffer_bytes = DEFAULT_BUFFER_BYTES);

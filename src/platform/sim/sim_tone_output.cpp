@@ -11,10 +11,7 @@ SimToneOutput::SimToneOutput(SimWorld& world, ToneRendering rendering)
 {
 }
 
-std::int64_t SimToneOutput::sample_at(std::int64_t time_ns)
-{
-    return time_ns * TONE_SAMPLE_RATE_HZ / SimWorld::SECOND;
-}
+std::int64_t SimToneOutput::sample_at(std::int64_t time_ns) { return time_ns * TONE_SAMPLE_RATE_HZ / SimWorld::SECOND; }
 
 std::int64_t SimToneOutput::time_of_sample(std::int64_t sample)
 {

@@ -7,20 +7,20 @@
 #include <vector>
 
 #include "platform/sim/sim_world.h"
-#include "platform/tone_output.h"
 #include "platform/tone/tone_schedule.h"
 #include "platform/tone/tone_synth.h"
+#include "platform/tone_output.h"
 
 // One request as the simulated output took it. A request of n = 0 has start_sample ==
 // end_sample. Requests that were refused with an error are not logged.
 struct ToneRequestRecord {
     std::int16_t frequency_hz = 0;
     float duration_ticks = 0;
-    int units = 0;                 // n, in 1/22 tick
+    int units = 0;  // n, in 1/22 tick
     std::int64_t start_sample = 0;
     std::int64_t end_sample = 0;
-    std::int64_t requested_ns = 0; // virtual time of the call
-    std::int64_t returned_ns = 0;  // virtual time at which it returned
+    std::int64_t requested_ns = 0;  // virtual time of the call
+    std::int64_t returned_ns = 0;   // virtual time at which it returned
 
     bool silent() const;
 };

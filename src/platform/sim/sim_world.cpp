@@ -43,17 +43,14 @@ SimWorld::SimWorld(TimeOfDay start)
 
 TimeOfDay SimWorld::time_of_day() const
 {
-    std::int64_t hundredths = (m_start.hours * 360000LL + m_start.minutes * 6000LL + m_start.seconds * 100LL
-                                  + m_start.hundredths + m_now_ns / (10 * MS))
+    std::int64_t hundredths = (m_start.hours * 360000LL + m_start.minutes * 6000LL + m_start.seconds * 100LL + m_start.hundredths
+                                  + m_now_ns / (10 * MS))
         % (24 * 360000LL);
-    return { static_cast<int>(hundredths / 360000), static_cast<int>(hundredths / 6000 % 60),
-        static_cast<int>(hundredths / 100 % 60), static_cast<int>(hundredths % 100) };
+    return { static_cast<int>(hundredths / 360000), static_cast<int>(hundredths / 6000 % 60), static_cast<int>(hundredths / 100 % 60),
+        static_cast<int>(hundredths % 100) };
 }
 
-void SimWorld::script_key(std::int64_t at_ns, const KeyPress& press)
-{
-    m_script.emplace(std::make_pair(at_ns, m_sequence++), press);
-}
+void SimWorld::script_key(std::int64_t at_ns, const KeyPress& press) { m_script.emplace(std::make_pair(at_ns, m_sequence++), press); }
 
 std::int64_t SimWorld::script_text(std::int64_t at_ns, std::string_view text, std::int64_t gap_ns)
 {

@@ -1,4 +1,4 @@
-// The code page 437 glyph table and a UTF-8 encoder for the terminal.
+// The code page 437 glyph table, its stand-ins and a UTF-8 encoder for the terminal.
 #include "platform/terminal/cp437.h"
 
 #include <array>
@@ -7,6 +7,7 @@ namespace {
 
 // Byte 0 shows as a blank; 1..31 and 127 are the symbols the PC's character generator draws
 // for the control codes.
+// clang-format off
 constexpr std::array<char16_t, 256> CP437_TABLE {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
@@ -41,12 +42,58 @@ constexpr std::array<char16_t, 256> CP437_TABLE {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
+// clang-format on
+
+// The stand-ins, sixteen glyphs a row in the order of the table above. A blank in the
+// line-drawing rows means that no line-drawing character looks like the glyph.
+constexpr const char* ASCII_STAND_INS[16] = {
+    " oo****o#o#oodd*",
+    "><|!PS-|^v><L-^v",
+    " !\"#$%&'()*+,-./",
+    "0123456789:;<=>?",
+    "@ABCDEFGHIJKLMNO",
+    "PQRSTUVWXYZ[\\]^_",
+    "`abcdefghijklmno",
+    "pqrstuvwxyz{|}~^",
+    "CueaaaaceeeiiiAA",
+    "EaAooouuyOUcLYPf",
+    "aiounNao?--%%!<>",
+    "###|++++++|+++++",
+    "++++-++++++++-++",
+    "+++++++++++#####",
+    "aBGpSsutFTOd8fen",
+    "=+><||/~o..vn2# ",
+};
+
+// The double and mixed box lines take the single line of the same shape; the shades take
+// the checker board.
+constexpr const char* LINE_DRAWING_STAND_INS[16] = {
+    "    `  ~        ",
+    "+,      -.+,  -.",
+    "                ",
+    "                ",
+    "                ",
+    "                ",
+    "                ",
+    "                ",
+    "                ",
+    "            }   ",
+    "                ",
+    "aaaxuuukkuxkjjjk",
+    "mvwtqnttmlvwtqnv",
+    "vwwmmllnnjl0    ",
+    "   {            ",
+    " gzy    f~~     ",
+};
 
 }
 
-char32_t cp437_to_unicode(std::uint8_t glyph)
+char32_t cp437_to_unicode(std::uint8_t glyph) { return CP437_TABLE[glyph]; }
+
+Cp437StandIn cp437_stand_in(std::uint8_t glyph)
 {
-    return CP437_TABLE[glyph];
+    char line_drawing = LINE_DRAWING_STAND_INS[glyph / 16][glyph % 16];
+    return { line_drawing == ' ' ? '\0' : line_drawing, ASCII_STAND_INS[glyph / 16][glyph % 16] };
 }
 
 void append_utf8(std::string& text, char32_t code_point)

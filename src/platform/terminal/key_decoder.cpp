@@ -37,7 +37,10 @@ std::optional<KeyPress> cursor_or_function_key(std::uint8_t final_byte)
     switch (final_byte) {
     case 'H': return KeyPress::scan_code(scan::HOME);
     case 'F': return KeyPress::scan_code(scan::END);
-    case 'P': case 'Q': case 'R': case 'S': return function_key(final_byte - 'P' + 1);
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S': return function_key(final_byte - 'P' + 1);
     default: return std::nullopt;
     }
 }
@@ -48,25 +51,43 @@ std::optional<KeyPress> cursor_or_function_key(std::uint8_t final_byte)
 std::optional<KeyPress> numbered_key(int number)
 {
     switch (number) {
-    case 1: case 7: return KeyPress::scan_code(scan::HOME);
+    case 1:
+    case 7: return KeyPress::scan_code(scan::HOME);
     case 2: return KeyPress::scan_code(scan::INSERT);
     case 3: return KeyPress::scan_code(scan::DELETE);
-    case 4: case 8: return KeyPress::scan_code(scan::END);
+    case 4:
+    case 8: return KeyPress::scan_code(scan::END);
     case 5: return KeyPress::scan_code(scan::PAGE_UP);
     case 6: return KeyPress::scan_code(scan::PAGE_DOWN);
-    case 11: case 12: case 13: case 14: case 15: return function_key(number - 10);
-    case 17: case 18: case 19: case 20: case 21: return function_key(number - 11);
-    case 23: case 24: return function_key(number - 12);
-    case 25: case 26: return function_key(number - 22);
-    case 28: case 29: return function_key(number - 23);
-    case 31: case 32: case 33: case 34: return function_key(number - 24);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return function_key(number - 10);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return function_key(number - 11);
+    case 23:
+    case 24: return function_key(number - 12);
+    case 25:
+    case 26: return function_key(number - 22);
+    case 28:
+    case 29: return function_key(number - 23);
+    case 31:
+    case 32:
+    case 33:
+    case 34: return function_key(number - 24);
     default: return std::nullopt;
     }
 }
 
-// The number before the first ';' of the parameters, or -1 when there is none.
+// The number before the first ';' of the parameters, or -1 when there is none or it is larger
+// than any key's, so that a long number can never wrap round onto one.
 int first_parameter(const std::string& parameters)
 {
+    constexpr int LARGEST_KEY_NUMBER = 34;
     int value = -1;
     for (char c : parameters) {
         if (c == ';')
@@ -74,6 +95,8 @@ int first_parameter(const std::string& parameters)
         if (c < '0' || c > '9')
             return -1;
         value = (value < 0 ? 0 : value * 10) + (c - '0');
+        if (value > LARGEST_KEY_NUMBER)
+            return -1;
     }
     return value;
 }
@@ -85,9 +108,7 @@ void KeyDecoder::feed(std::uint8_t byte, std::int64_t now_ns, std::vector<KeyPre
     flush_if_stale(now_ns, presses);
     m_last_byte_ns = now_ns;
     switch (m_state) {
-    case State::Ground:
-        ground(byte, presses);
-        return;
+    case State::Ground: ground(byte, presses); return;
     case State::Escape:
         if (byte == ESCAPE) {
             if (m_escape_twice)
@@ -110,13 +131,11 @@ void KeyDecoder::feed(std::uint8_t byte, std::int64_t now_ns, std::vector<KeyPre
             m_state = State::LinuxFunction;
         } else if (byte >= 0x30 && byte <= 0x3F) {
             add_parameter(byte);
-        } else if (byte == '$') {
+        } else if (byte == '$' || (byte >= 0x40 && byte <= 0x7E)) {
             // rxvt ends Shift+function keys with '$', an intermediate byte elsewhere.
             finish_control_sequence(byte, presses);
         } else if (byte >= 0x20 && byte <= 0x2F) {
             m_unusable = true;
-        } else if (byte >= 0x40 && byte <= 0x7E) {
-            finish_control_sequence(byte, presses);
         } else {
             abandon(byte, presses);
         }
@@ -173,24 +192,16 @@ void KeyDecoder::ground(std::uint8_t byte, std::vector<KeyPress>& presses)
         m_state = State::Escape;
         m_escape_twice = false;
         return;
-    case 0x03:
-        presses.push_back(KeyPress::ctrl_break());
-        return;
+    case 0x03: presses.push_back(KeyPress::ctrl_break()); return;
     case '\r':
-    case '\n':
-        presses.push_back(KeyPress::character('\r'));
-        return;
+    case '\n': presses.push_back(KeyPress::character('\r')); return;
     case 0x7F:
-    case 0x08:
-        presses.push_back(KeyPress::character('\b'));
-        return;
+    case 0x08: presses.push_back(KeyPress::character('\b')); return;
     case 0x00:
         // Ctrl+2 (Ctrl+@), which the PC reports as NUL and scan code 3.
         presses.push_back(KeyPress::scan_code(0x03));
         return;
-    default:
-        presses.push_back(KeyPress::character(static_cast<char>(byte)));
-        return;
+    default: presses.push_back(KeyPress::character(static_cast<char>(byte))); return;
     }
 }
 
@@ -223,12 +234,14 @@ void KeyDecoder::finish_control_sequence(std::uint8_t final_byte, std::vector<Ke
     }
     switch (final_byte) {
     case 'Z': presses.push_back(KeyPress::scan_code(0x0F)); return;  // Shift+Tab
-    case '~': case '^': case '$': case '@':
+    case '~':
+    case '^':
+    case '$':
+    case '@':
         if (auto key = numbered_key(first_parameter(m_parameters)))
             presses.push_back(*key);
         return;
-    default:
-        return;
+    default: return;
     }
 }
 

@@ -42,6 +42,6 @@ private:
     State m_state = State::Ground;
     bool m_escape_twice = false;  // ESC ESC: the first one is Alt for what follows
     std::string m_parameters;
-    bool m_unusable = false;      // intermediates, private markers or an overlong sequence
+    bool m_unusable = false;  // intermediates, private markers or an overlong sequence
     std::int64_t m_last_byte_ns = 0;
 };

@@ -21,10 +21,7 @@ struct SelfPipe {
         return true;
     }
 
-    void write_byte(unsigned char byte) const
-    {
-        [[maybe_unused]] ssize_t ignored = ::write(write_fd, &byte, 1);
-    }
+    void write_byte(unsigned char byte) const { [[maybe_unused]] ssize_t ignored = ::write(write_fd, &byte, 1); }
 
     void close()
     {

@@ -107,10 +107,7 @@ Terminal::Terminal(std::unique_ptr<Impl> impl)
 {
 }
 
-Terminal::~Terminal()
-{
-    close();
-}
+Terminal::~Terminal() { close(); }
 
 void Terminal::close()
 {
@@ -120,15 +117,11 @@ void Terminal::close()
     m_impl->close();
 }
 
-void Terminal::set_emergency_stop(std::function<void()> stop)
-{
-    m_impl->restore.set_emergency_stop(std::move(stop));
-}
+void Terminal::set_emergency_stop(std::function<void()> stop) { m_impl->restore.set_emergency_stop(std::move(stop)); }
 
-void Terminal::render_now()
-{
-    m_impl->renderer.render_now();
-}
+void Terminal::render_now() { m_impl->renderer.render_now(); }
+
+std::uint64_t Terminal::frames_drawn() const { return m_impl->renderer.frames_drawn(); }
 
 void Terminal::set_title(std::string_view text)
 {
@@ -141,7 +134,4 @@ void Terminal::console_changed(const Console& console, std::uint32_t dirty_rows)
     m_impl->renderer.frames().console_changed(console, dirty_rows);
 }
 
-void Terminal::console_beep()
-{
-    m_impl->renderer.frames().request(&Frame::beep);
-}
+void Terminal::console_beep() { m_impl->renderer.frames().request(&Frame::beep); }

@@ -31,8 +31,9 @@ int wait_for_ending_signal(int timeout_ms);
 
 // Owns the terminal from open() to close(): raw mode, the 80 x 25 screen at the top left (a
 // notice instead while the window is smaller), and two threads beside the program's flow:
-// the render thread (all terminal output) and the input thread (key bytes, and the signals,
-// which their handlers pass on to it through a pipe). The terminal is put back as it was on every way out:
+// the render thread (all terminal output, at most about 100 frames a second) and the input
+// thread (key bytes, and the signals, which their handlers pass on to it through a pipe).
+// The terminal is put back as it was on every way out:
 // close(), SIGTERM, SIGHUP, SIGINT, SIGQUIT (exit status 128 + signal), exit() and an
 // uncaught exception. The last screen stays visible and the shell's prompt comes below it.
 //
@@ -52,8 +53,7 @@ public:
     // Null, with a one-line message in `error`, when input or output is not a terminal or the
     // terminal cannot be started. Otherwise the terminal shows `console` from now on and
     // delivers key presses to `keyboard`.
-    static std::unique_ptr<Terminal> open(Console& console, Keyboard& keyboard, std::string& error,
-        const TerminalDevice& device = {});
+    static std::unique_ptr<Terminal> open(Console& console, Keyboard& keyboard, std::string& error, const TerminalDevice& device = {});
 
     ~Terminal() override;
     Terminal(const Terminal&) = delete;
@@ -69,6 +69,8 @@ public:
 
     // Draws the changes not yet drawn on the calling thread, before returning.
     void render_now();
+    // How many frames have been drawn so far, for the benchmarks.
+    std::uint64_t frames_drawn() const;
 
     // Shows `text` as the window title, where the terminal has one; the title it had comes
     // back when the terminal is put back. Any thread: it only hands the text to the drawing,

@@ -22,25 +22,16 @@ ColourMode colour_mode_for(int colours, int pairs)
 int colour_pairs_used(ColourMode mode)
 {
     switch (mode) {
-    case ColourMode::Sixteen:
-        return 16 * 8;
-    case ColourMode::Eight:
-        return 8 * 8;
-    case ColourMode::None:
-        break;
+    case ColourMode::Sixteen: return 16 * 8;
+    case ColourMode::Eight: return 8 * 8;
+    case ColourMode::None: break;
     }
     return 0;
 }
 
-int terminal_colour(int pc_colour)
-{
-    return TERMINAL_COLOUR[pc_colour % 8] + (pc_colour >= 8 ? 8 : 0);
-}
+int terminal_colour(int pc_colour) { return TERMINAL_COLOUR[pc_colour % 8] + (pc_colour >= 8 ? 8 : 0); }
 
-bool is_blank(std::uint8_t glyph)
-{
-    return glyph == ' ' || glyph == 0 || glyph == 255;
-}
+bool is_blank(std::uint8_t glyph) { return glyph == ' ' || glyph == 0 || glyph == 255; }
 
 CellColours cell_colours(const Cell& cell, ColourMode mode, BlankCells blanks)
 {
@@ -51,8 +42,7 @@ CellColours cell_colours(const Cell& cell, ColourMode mode, BlankCells blanks)
     if (blanks == BlankCells::LightGreyOnBlack && colours.foreground == 0 && colours.background == 0 && is_blank(cell.glyph))
         colours.foreground = 7;
     switch (mode) {
-    case ColourMode::Sixteen:
-        break;
+    case ColourMode::Sixteen: break;
     case ColourMode::Eight:
         if (colours.foreground >= 8) {
             colours.bold = true;

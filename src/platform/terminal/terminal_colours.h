@@ -33,11 +33,11 @@ bool is_blank(std::uint8_t glyph);
 enum class BlankCells { LightGreyOnBlack, AsTheyAre };
 
 struct CellColours {
-    int foreground = 7;     // the model's colour 0..15; 0..7 in ColourMode::Eight
-    int background = 0;     // 0..7
-    bool bold = false;      // the bright half, where the colours do not show it
+    int foreground = 7;  // the model's colour 0..15; 0..7 in ColourMode::Eight
+    int background = 0;  // 0..7
+    bool bold = false;   // the bright half, where the colours do not show it
     bool blink = false;
-    bool reverse = false;   // any background but black, in ColourMode::None
+    bool reverse = false;  // any background but black, in ColourMode::None
     bool operator==(const CellColours&) const = default;
 };
 

@@ -50,10 +50,11 @@ void FrameHandover::request(bool Frame::*flag)
     m_wake.notify_one();
 }
 
-bool FrameHandover::wait()
+bool FrameHandover::wait(std::chrono::steady_clock::time_point not_before)
 {
     std::unique_lock lock(m_mutex);
     m_wake.wait(lock, [&] { return m_stopping || m_pending.any(); });
+    m_wake.wait_until(lock, not_before, [&] { return m_stopping; });
     return !m_stopping;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -52,8 +53,9 @@ public:
     // Sets one of the requests (resize, redraw, beep, title) and wakes the render thread.
     void request(bool Frame::*flag);
 
-    // Blocks until there is something to draw (true) or until stop() (false).
-    bool wait();
+    // Blocks until there is something to draw and `not_before` has come (true), or until
+    // stop() (false). What changes meanwhile joins what there is to draw.
+    bool wait(std::chrono::steady_clock::time_point not_before);
     void stop();
 
     // What there is to draw, the changed rows copied into `model`; leaves nothing pending.

@@ -4,12 +4,17 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cerrno>
+#include <climits>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
-#include <langinfo.h>
+#include <cwchar>
+#include <string_view>
 #include <sys/ioctl.h>
 
-#include "platform/terminal/cp437.h"
+#include "platform/terminal/frame_pacer.h"
 
 // After the program's own headers: ncurses' names must not turn into macros there.
 #define NCURSES_NOMACROS
@@ -17,14 +22,59 @@
 
 namespace {
 
-void ensure_utf8_locale()
+// Whether a locale name asks for UTF-8 ("nl_NL.UTF-8", "C.utf8").
+bool names_utf8(std::string_view name)
 {
-    std::setlocale(LC_CTYPE, "");
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
-        std::setlocale(LC_CTYPE, "C.UTF-8");
+    auto dot = name.find('.');
+    if (dot == std::string_view::npos)
+        return false;
+    std::string codeset;
+    for (char c : name.substr(dot + 1, name.find('@', dot) - dot - 1)) {
+        if (c != '-')
+            codeset += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return codeset == "utf8";
 }
 
-cchar_t curses_cell(const Cell& cell, ColourMode mode, short black_on_black_pair)
+// Takes the character set of the user's locale for the glyphs. A locale that asks for UTF-8
+// but is not installed here still tells of a UTF-8 terminal; C.UTF-8 then stands in for it.
+void take_user_locale()
+{
+    if (std::setlocale(LC_CTYPE, "") != nullptr)
+        return;
+    for (const char* variable : { "LC_ALL", "LC_CTYPE", "LANG" }) {
+        const char* name = std::getenv(variable);
+        if (name && *name) {
+            if (names_utf8(name))
+                std::setlocale(LC_CTYPE, "C.UTF-8");
+            return;
+        }
+    }
+}
+
+// The bytes of a character one cell wide in the locale's character set, or none.
+std::string locale_bytes(char32_t character)
+{
+    auto wide = static_cast<wchar_t>(character);
+    if (::wcwidth(wide) != 1)
+        return {};
+    char bytes[MB_LEN_MAX];
+    std::mbstate_t state {};
+    std::size_t length = std::wcrtomb(bytes, wide, &state);
+    if (length == static_cast<std::size_t>(-1))
+        return {};
+    return std::string(bytes, length);
+}
+
+std::string capability(const char* name)
+{
+    char* value = ::tigetstr(name);
+    if (!value || value == reinterpret_cast<char*>(-1))  // NOLINT(performance-no-int-to-ptr): "not a string capability"
+        return {};
+    return value;
+}
+
+cchar_t curses_cell(const Cell& cell, const TerminalGlyph& glyph, ColourMode mode, short black_on_black_pair)
 {
     CellColours colours = cell_colours(cell, mode, BlankCells::LightGreyOnBlack);
     attr_t attributes = A_NORMAL;
@@ -34,25 +84,37 @@ cchar_t curses_cell(const Cell& cell, ColourMode mode, short black_on_black_pair
         attributes |= A_BOLD;
     if (colours.reverse)
         attributes |= A_REVERSE;
+    // Curses puts the terminal's own character for the VT100 letter, as it does for its
+    // line-drawing constants.
+    if (glyph.form == GlyphForm::LineDrawing)
+        attributes |= A_ALTCHARSET;
     auto pair = static_cast<short>(colour_pair(colours, mode, black_on_black_pair));
-    wchar_t text[2] = { static_cast<wchar_t>(cp437_to_unicode(cell.glyph)), L'\0' };
+    wchar_t text[2] = { static_cast<wchar_t>(glyph.character), L'\0' };
     cchar_t result {};
     ::setcchar(&result, text, attributes, pair, nullptr);
     return result;
 }
 
-bool terminal_type_known(const char* type, int fd);
+// Empty when the screen can be drawn on a terminal of this type, else why not.
+std::string terminal_type_problem(const char* type, int fd);
 
 }
 
 bool TerminalRenderer::open(const char* term, std::string& error)
 {
-    ensure_utf8_locale();
+    take_user_locale();
     m_output_stream = ::fdopen(::dup(m_device.output_fd), "w");
     m_input_stream = ::fdopen(::dup(m_device.input_fd), "r");
-    // Asked first because newterm() on an unknown type leaks what it had set up.
-    if (m_output_stream && m_input_stream && terminal_type_known(term, m_device.output_fd))
-        m_screen = ::newterm(nullptr, m_output_stream, m_input_stream);
+    if (!m_output_stream || !m_input_stream) {
+        error = std::string("cannot open the terminal's streams: ") + std::strerror(errno);
+        return false;
+    }
+    // Asked first because newterm() on an unknown type leaks what it had set up, and on one
+    // that cannot move its cursor draws nonsense.
+    error = terminal_type_problem(term, m_device.output_fd);
+    if (!error.empty())
+        return false;
+    m_screen = ::newterm(nullptr, m_output_stream, m_input_stream);
     if (!m_screen) {
         error = std::string("cannot use the terminal of type \"") + term + "\"";
         return false;
@@ -68,8 +130,8 @@ bool TerminalRenderer::open(const char* term, std::string& error)
     ::typeahead(-1);
     ::leaveok(stdscr, TRUE);
     ::curs_set(0);
-    char* smcup = ::tigetstr("smcup");
-    m_alternate_screen = smcup && smcup != reinterpret_cast<char*>(-1) && *smcup;
+    m_alternate_screen = !capability("smcup").empty();
+    m_glyphs = terminal_glyphs({ locale_bytes, capability("acsc"), capability("smacs"), capability("rmacs") });
     set_up_colours();
     apply_size();
     return true;
@@ -87,8 +149,7 @@ void TerminalRenderer::set_up_colours()
         return;
     int pairs = colour_pairs_used(m_colour_mode);
     for (int pair = 1; pair < pairs; ++pair) {
-        ::init_pair(static_cast<short>(pair), static_cast<short>(terminal_colour(pair / 8)),
-            static_cast<short>(terminal_colour(pair % 8)));
+        ::init_pair(static_cast<short>(pair), static_cast<short>(terminal_colour(pair / 8)), static_cast<short>(terminal_colour(pair % 8)));
     }
     // Pair 0 is the terminal's own default colours; black on black gets a pair of its own
     // where there is room for one.
@@ -125,8 +186,12 @@ void TerminalRenderer::close_screen()
 
 void TerminalRenderer::render_loop()
 {
-    // After stop(), what is left is drawn by the putting back of the terminal.
-    while (m_frames.wait()) {
+    // Changes that come faster than the frames wait for the next one and are drawn
+    // together, the last state always among them. After stop(), what is left is drawn by
+    // the putting back of the terminal.
+    FramePacer pacer;
+    while (m_frames.wait(pacer.next_frame())) {
+        pacer.frame_drawn(std::chrono::steady_clock::now());
         std::lock_guard output(m_output_mutex);
         render_locked();
     }
@@ -147,6 +212,7 @@ void TerminalRenderer::render_locked()
         return;
     // Curses has written all it had at the end of the last drawing.
     m_title.write_changes(m_device.output_fd);
+    m_frames_drawn.fetch_add(1, std::memory_order_relaxed);
     if (frame.beep)
         ::beep();
 
@@ -154,7 +220,11 @@ void TerminalRenderer::render_locked()
     m_first_render = false;
     if (frame.resize)
         apply_size();
-    if (frame.redraw)
+    // Curses draws only what differs from what it takes the terminal to show. After a change
+    // of size that is no longer known: the terminal may have dropped, moved or rewrapped its
+    // cells, and what was written meanwhile may have landed on another size. After a continue
+    // whatever ran meanwhile may have drawn on it. So the terminal is cleared and drawn whole.
+    if (frame.resize || frame.redraw)
         ::clearok(curscr, TRUE);
     if (LINES < Console::ROWS || COLS < Console::COLUMNS) {
         if (whole || !m_showing_notice)
@@ -198,10 +268,7 @@ bool TerminalRenderer::leave_locked()
     return true;
 }
 
-void TerminalRenderer::reenter_locked()
-{
-    ::reset_prog_mode();
-}
+void TerminalRenderer::reenter_locked() { ::reset_prog_mode(); }
 
 void TerminalRenderer::apply_size()
 {
@@ -226,7 +293,7 @@ void TerminalRenderer::draw_row(int row_index)
         int start = column;
         int length = 0;
         while (column < Console::COLUMNS && (whole || row[column] != shown[column])) {
-            run[length++] = curses_cell(row[column], m_colour_mode, m_black_on_black_pair);
+            run[length++] = curses_cell(row[column], m_glyphs[row[column].glyph], m_colour_mode, m_black_on_black_pair);
             shown[column] = row[column];
             ++column;
         }
@@ -267,13 +334,17 @@ void TerminalRenderer::place_cursor()
 
 namespace {
 
-bool terminal_type_known(const char* type, int fd)
+std::string terminal_type_problem(const char* type, int fd)
 {
     int status = 0;
     if (::setupterm(type, fd, &status) != OK)
-        return false;
+        return std::string("cannot use the terminal of type \"") + type + "\"";
+    // The screen is drawn by putting the cursor on each changed run of cells.
+    bool addressable = !capability("cup").empty();
     ::del_curterm(::set_curterm(nullptr));
-    return true;
+    if (!addressable)
+        return std::string("the terminal of type \"") + type + "\" cannot place its cursor";
+    return {};
 }
 
 }

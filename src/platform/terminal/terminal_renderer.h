@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -13,6 +14,7 @@
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/terminal_colours.h"
 #include "platform/terminal/terminal_frame.h"
+#include "platform/terminal/terminal_glyphs.h"
 #include "platform/terminal/terminal_title.h"
 
 struct screen;  // ncurses' SCREEN
@@ -48,6 +50,9 @@ public:
     void render_now();
     void render_locked();
 
+    // How many frames have been drawn so far, for the benchmarks.
+    std::uint64_t frames_drawn() const { return m_frames_drawn.load(); }
+
     // The terminal has been put back: nothing is drawn any more.
     bool ended() const { return m_ended.load(); }
     // Marks it so without touching curses, for when the output mutex cannot be had; true when
@@ -64,6 +69,8 @@ public:
     // The screen as it was last taken to be drawn, and how its colours are shown.
     const ScreenCells& model() const { return m_model; }
     ColourMode colour_mode() const { return m_colour_mode; }
+    // How a glyph is written on this terminal (known once open).
+    const TerminalGlyph& glyph(std::uint8_t glyph) const { return m_glyphs[glyph]; }
     // Whether curses shows the screen on the alternate screen (known once open).
     bool alternate_screen() const { return m_alternate_screen; }
 
@@ -87,6 +94,7 @@ private:
     ColourMode m_colour_mode = ColourMode::None;
     short m_black_on_black_pair = 0;
     bool m_alternate_screen = false;
+    TerminalGlyphs m_glyphs {};
     ScreenCells m_model {};
     ScreenCells m_drawn {};
     std::uint32_t m_drawn_rows = 0;
@@ -95,4 +103,5 @@ private:
     Position m_cursor;
     bool m_cursor_visible = false;
     std::atomic<bool> m_ended { false };
+    std::atomic<std::uint64_t> m_frames_drawn { 0 };
 };

@@ -13,8 +13,6 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "platform/terminal/cp437.h"
-
 namespace {
 
 // The write end of the signal pipe of the open terminal, for the handlers.
@@ -105,20 +103,14 @@ void unblock_terminal_signals()
     ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
-bool TerminalRestore::any_armed()
-{
-    return g_armed.load() != nullptr;
-}
+bool TerminalRestore::any_armed() { return g_armed.load() != nullptr; }
 
-void TerminalRestore::save_modes()
-{
-    m_modes_saved = ::tcgetattr(m_device.input_fd, &m_saved_modes) == 0;
-}
+void TerminalRestore::save_modes() { m_modes_saved = ::tcgetattr(m_device.input_fd, &m_saved_modes) == 0; }
 
 void TerminalRestore::install_signals()
 {
     g_signal_pipe.store(m_signal_pipe.write_fd);
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = on_signal;
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
@@ -157,18 +149,13 @@ void TerminalRestore::set_emergency_stop(std::function<void()> stop)
 void TerminalRestore::handle_signal(int signal)
 {
     switch (signal) {
-    case SIGWINCH:
-        m_renderer.frames().request(&Frame::resize);
-        return;
+    case SIGWINCH: m_renderer.frames().request(&Frame::resize); return;
     case SIGCONT:
         // Whatever ran meanwhile may have changed the modes and the screen.
         m_renderer.frames().request(&Frame::redraw);
         return;
-    case SIGTSTP:
-        suspend();
-        return;
-    default:
-        fatal_signal(signal);
+    case SIGTSTP: suspend(); return;
+    default: fatal_signal(signal);
     }
 }
 
@@ -249,7 +236,7 @@ int TerminalRestore::last_used_row() const
 }
 
 // The model's rows down to the last one in use, each ending in a line break, as plain
-// colour escapes and UTF-8 glyphs, cut to the width of the window.
+// colour escapes and the glyphs as the terminal shows them, cut to the width of the window.
 std::string TerminalRestore::final_screen_text() const
 {
     int width = Console::COLUMNS;
@@ -268,7 +255,7 @@ std::string TerminalRestore::final_screen_text() const
                 text += wanted;
                 current = wanted;
             }
-            append_utf8(text, cp437_to_unicode(cell.glyph));
+            text += m_renderer.glyph(cell.glyph).bytes;
         }
         text += "\x1b[0m\r\n";
     }

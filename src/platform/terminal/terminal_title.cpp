@@ -14,9 +14,10 @@ namespace {
 // Terminals that take xterm's title sequences under a name of their own.
 constexpr std::array<std::string_view, 7> XTERM_KIN { "xterm", "alacritty", "foot", "kitty", "wezterm", "contour", "konsole" };
 
+// ncurses gives (char*)-1 for a name that is no string capability.
 bool present(const char* capability)
 {
-    return capability && capability != reinterpret_cast<const char*>(-1) && *capability;
+    return capability && capability != reinterpret_cast<const char*>(-1) && *capability;  // NOLINT(performance-no-int-to-ptr)
 }
 
 void write_all(int fd, const std::string& text)

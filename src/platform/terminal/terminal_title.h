@@ -9,10 +9,10 @@
 
 // The strings that set the title on one type of terminal; `begin` is empty where it has none.
 struct TitleStrings {
-    std::string save;     // keeps the title it has (xterm's title stack)
-    std::string begin;    // before the title's text
-    std::string end;      // after it
-    std::string leave;    // puts back the title kept, or leaves an empty one
+    std::string save;   // keeps the title it has (xterm's title stack)
+    std::string begin;  // before the title's text
+    std::string end;    // after it
+    std::string leave;  // puts back the title kept, or leaves an empty one
 };
 
 // A type that declares a status line in its terminfo entry (`hs` with `tsl` and `fsl`: tmux,

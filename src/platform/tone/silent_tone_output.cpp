@@ -12,10 +12,7 @@ SilentToneOutput::SilentToneOutput(Wakeup& wakeup, const Clock& clock, std::stri
 {
 }
 
-std::int64_t SilentToneOutput::heard_sample() const
-{
-    return (m_clock.now_ns() - m_origin_ns) * TONE_SAMPLE_RATE_HZ / 1'000'000'000;
-}
+std::int64_t SilentToneOutput::heard_sample() const { return (m_clock.now_ns() - m_origin_ns) * TONE_SAMPLE_RATE_HZ / 1'000'000'000; }
 
 void SilentToneOutput::sound(std::int16_t frequency_hz, float duration_ticks)
 {

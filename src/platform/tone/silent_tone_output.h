@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "platform/tone_output.h"
 #include "platform/tone/tone_schedule.h"
+#include "platform/tone_output.h"
 #include "platform/wakeup.h"
 
 // THREADING: the program's flow calls sound(); stop_now() may come from any thread.

@@ -66,10 +66,7 @@ void ToneSchedule::drop_ended(std::int64_t sample)
         m_intervals.pop_front();
 }
 
-void ToneSchedule::clear()
-{
-    m_intervals.clear();
-}
+void ToneSchedule::clear() { m_intervals.clear(); }
 
 std::optional<std::int64_t> ToneSchedule::end_sample() const
 {

@@ -20,11 +20,11 @@ constexpr std::int64_t periods_to_samples(std::int64_t periods)
 // [start_sample, end_sample).
 struct ScheduledInterval {
     std::int16_t frequency_hz = 0;
-    int units = 0;                       // n, in 1/22 tick
-    int divisor = 0;                     // of the player clock; 0 when silent
+    int units = 0;    // n, in 1/22 tick
+    int divisor = 0;  // of the player clock; 0 when silent
     std::int64_t start_sample = 0;
     std::int64_t end_sample = 0;
-    std::int64_t last_period_sample = 0; // where its last player period begins
+    std::int64_t last_period_sample = 0;  // where its last player period begins
     // The sample at which the sine of its mark has phase 0: shared by intervals of one pitch
     // that follow each other, so that the tone runs on without a seam.
     std::int64_t phase_origin_sample = 0;

@@ -19,10 +19,7 @@ constexpr std::int64_t LEAD_FRAMES = 1248;
 constexpr std::int64_t START_NS = 1'000'000'000;
 constexpr std::int64_t MS_NS = 1'000'000;
 
-PlaybackRing resting()
-{
-    return PlaybackRing(PERIOD_FRAMES, RING_FRAMES, 0);
-}
+PlaybackRing resting() { return PlaybackRing(PERIOD_FRAMES, RING_FRAMES, 0); }
 
 // A run that the device started at START_NS from frame 0, with `written` frames handed to it
 // and the queued sound (with its release edge) reaching to `audio_end`.
@@ -263,33 +260,37 @@ TEST(PlaybackRing, DeviceThatStopsPlayingWhileSoundIsDueCountsAsStalled)
     };
     const Case cases[] = {
         { "resting, nothing due", [] { return resting(); }, 5 * START_NS, std::nullopt },
-        { "resting, a run queued at 5 s and not started", [] {
-             PlaybackRing ring = resting();
-             ring.queued_until(6048, 5 * START_NS);
-             ring.queued_until(9000, 5 * START_NS + 50 * MS_NS);
-             return ring;
-         },
+        { "resting, a run queued at 5 s and not started",
+            [] {
+                PlaybackRing ring = resting();
+                ring.queued_until(6048, 5 * START_NS);
+                ring.queued_until(9000, 5 * START_NS + 50 * MS_NS);
+                return ring;
+            },
             5 * START_NS + 100 * MS_NS, 5 * START_NS + 300 * MS_NS },
         { "playing: 100 ms written, so still from 100 ms on", [] { return playing(4800, 20000); }, START_NS + 10 * MS_NS,
             START_NS + 400 * MS_NS },
-        { "playing: a delay read moves the stamp", [] {
-             PlaybackRing ring = playing(4800, 20000);
-             ring.finish_write(ring.begin_write(9600), 4800, START_NS + 60 * MS_NS, 7000);
-             return ring;
-         },
+        { "playing: a delay read moves the stamp",
+            [] {
+                PlaybackRing ring = playing(4800, 20000);
+                ring.finish_write(ring.begin_write(9600), 4800, START_NS + 60 * MS_NS, 7000);
+                return ring;
+            },
             START_NS + 70 * MS_NS, START_NS + 60 * MS_NS + 7000 * MS_NS / 48 + 1 + 300 * MS_NS },
         { "playing: the sound heard, zeros left", [] { return playing(9600, 4000); }, START_NS + 90 * MS_NS, std::nullopt },
-        { "an underrun rested the device with sound due", [] {
-             PlaybackRing ring = playing(4800, 20000);
-             ring.rest(START_NS + 150 * MS_NS);
-             return ring;
-         },
+        { "an underrun rested the device with sound due",
+            [] {
+                PlaybackRing ring = playing(4800, 20000);
+                ring.rest(START_NS + 150 * MS_NS);
+                return ring;
+            },
             START_NS + 200 * MS_NS, START_NS + 450 * MS_NS },
-        { "on the clock", [] {
-             PlaybackRing ring = playing(4800, 20000);
-             ring.fail(START_NS + 150 * MS_NS);
-             return ring;
-         },
+        { "on the clock",
+            [] {
+                PlaybackRing ring = playing(4800, 20000);
+                ring.fail(START_NS + 150 * MS_NS);
+                return ring;
+            },
             START_NS + 200 * MS_NS, std::nullopt },
     };
     for (const auto& c : cases) {

@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/alsa/alsa_tone_output.h"
 #include "platform/posix/system_clock.h"
 #include "platform/posix/thread_wakeup.h"
-#include "platform/alsa/alsa_tone_output.h"
 #include "platform/tone/tone_rules.h"
 #include "support/pulse_server.h"
 #include "support/tone_requests.h"
@@ -122,7 +122,8 @@ TEST(AlsaToneOutputThroughPulse, RecordingHasEveryMarkAndSpaceOnTime)
     ASSERT_TRUE(ended) << "the playing child did not finish within 20 s";
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << "the playing child failed (2: no device, 3: underruns, 4: device failed, 6: late after a rest), status " << status
-        << "\nserver log:\n" << server.log();
+        << "\nserver log:\n"
+        << server.log();
 
     WavData wav = read_wav(path);
     ASSERT_EQ(wav.rate_hz, 48000);

@@ -13,10 +13,10 @@
 #include <fstream>
 #include <optional>
 
-#include "platform/posix/system_clock.h"
-#include "platform/posix/thread_wakeup.h"
 #include "platform/alsa/alsa_tone_output.h"
 #include "platform/alsa/tone_factory.h"
+#include "platform/posix/system_clock.h"
+#include "platform/posix/thread_wakeup.h"
 #include "support/pulse_server.h"
 
 namespace {
@@ -133,6 +133,5 @@ TEST(ToneFactory, DeviceFailingMidRunGoesOnSilentlyInStep)
         kill(child, SIGKILL);
     ASSERT_TRUE(started) << "the child could not play";
     ASSERT_TRUE(ended) << "the output hung when its device went away";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "status " << status << " (1: no device, 2: no notice, 3: timing lost)";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << " (1: no device, 2: no notice, 3: timing lost)";
 }

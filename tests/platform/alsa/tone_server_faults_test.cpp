@@ -28,10 +28,7 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-double ms_since(SteadyClock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
-}
+double ms_since(SteadyClock::time_point start) { return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count(); }
 
 enum class Moment { BeforeStart, WhileAMarkSounds, DuringAPause };
 
@@ -102,6 +99,7 @@ pid_t start_child_with_listener(PulseServer& server, PulseRecorder& listener, Bo
 std::vector<ToneRequest> keying(int count, float ticks)
 {
     std::vector<ToneRequest> requests;
+    requests.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
         requests.push_back({ i % 2 ? SILENT_FREQUENCY : std::int16_t { 800 }, ticks });
     return requests;
@@ -193,8 +191,8 @@ int play_through_a_stall(PulseServer& server, Moment moment)
     SteadyClock::time_point sounding_at;
     if (!states.wait_for(SoundState::Sounding, 3000, sounding_at))
         return 6;
-    std::fprintf(stderr, "sounding %.0f ms after the server went on\n",
-        std::chrono::duration<double, std::milli>(sounding_at - thawed_at).count());
+    std::fprintf(
+        stderr, "sounding %.0f ms after the server went on\n", std::chrono::duration<double, std::milli>(sounding_at - thawed_at).count());
     for (const auto& r : keying(6, 1.0f))
         tone->sound(r.frequency_hz, r.ticks);
 
@@ -282,7 +280,8 @@ TEST(AlsaToneOutputWithAStalledServer, FlowKeepsItsTimeTheOutputEndsAtOnceAndThe
         listener.stop(error);
         EXPECT_TRUE(ended) << "the output hung with the server stopped";
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            << "status " << status << " (1: the opening ended although the server stood still, 2: no device, 3: not told silent, "
+            << "status " << status
+            << " (1: the opening ended although the server stood still, 2: no device, 3: not told silent, "
                "4: the flow lost its time, 5: the stall counted late, 6: no sound after the server went on, 7: the end waited)";
     }
 }

@@ -4,10 +4,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <poll.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -122,16 +122,32 @@ TEST(PosixFileService, DeliversEveryByteUpToTheEndOrTheByte26)
         long_text += static_cast<char>('A' + i % 23);
     const Case cases[] = {
         { "A B, no line end", "AB", PosixFileService::DEFAULT_BUFFER_BYTES, "AB" },
-        { "byte 26 ends the file", std::string("A B\x1A" "after", 9), PosixFileService::DEFAULT_BUFFER_BYTES, "A B" },
-        { "byte 26 first", std::string("\x1A" "A", 2), PosixFileService::DEFAULT_BUFFER_BYTES, "" },
+        { "byte 26 ends the file",
+            std::string("A B\x1A"
+                        "after",
+                9),
+            PosixFileService::DEFAULT_BUFFER_BYTES, "A B" },
+        { "byte 26 first",
+            std::string("\x1A"
+                        "A",
+                2),
+            PosixFileService::DEFAULT_BUFFER_BYTES, "" },
         { "empty", "", PosixFileService::DEFAULT_BUFFER_BYTES, "" },
         { "one byte", "X", PosixFileService::DEFAULT_BUFFER_BYTES, "X" },
         { "line ends", "A\r\nB\r", PosixFileService::DEFAULT_BUFFER_BYTES, "A\r\nB\r" },
         { "bytes 128..255 unchanged", high, PosixFileService::DEFAULT_BUFFER_BYTES, high },
         { "control bytes and NUL unchanged", controls, PosixFileService::DEFAULT_BUFFER_BYTES, controls },
         { "across small buffers", "ABCDEFGH", 3, "ABCDEFGH" },
-        { "byte 26 first in the second buffer", std::string("ABC\x1A" "DE", 6), 3, "ABC" },
-        { "byte 26 last in the first buffer", std::string("AB\x1A" "DE", 5), 3, "AB" },
+        { "byte 26 first in the second buffer",
+            std::string("ABC\x1A"
+                        "DE",
+                6),
+            3, "ABC" },
+        { "byte 26 last in the first buffer",
+            std::string("AB\x1A"
+                        "DE",
+                5),
+            3, "AB" },
         { "end exactly at a buffer's end", "ABCDEF", 3, "ABCDEF" },
         { "larger than the buffer", long_text, PosixFileService::DEFAULT_BUFFER_BYTES, long_text },
     };
@@ -179,9 +195,18 @@ TEST(PosixFileService, RefusalsGiveTheirFileErrors)
         { "colon elsewhere", "ab:c", 64 },
         { "tab", "a\tb", 64 },
         { "NUL", std::string("a\0b", 3), 64 },
-        { "byte 1", "a\x01" "b", 64 },
-        { "byte 31", "a\x1F" "b", 64 },
-        { "DEL", "a\x7F" "b", 64 },
+        { "byte 1",
+            "a\x01"
+            "b",
+            64 },
+        { "byte 31",
+            "a\x1F"
+            "b",
+            64 },
+        { "DEL",
+            "a\x7F"
+            "b",
+            64 },
         { "plain file opens", plain, 0 },
         { "UTF-8 name opens", dir.write("bl\xC3\xA5.txt", "x"), 0 },
     };
@@ -331,8 +356,8 @@ TEST(PosixFileService, FileWithoutReadPermissionIsAnAccessError)
     TempDir dir;
     const std::string name = dir.write("secret", "AB");
     fs::permissions(name, fs::perms::none);
-    fs::permissions(dir.path(""), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
-            | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(dir.path(""),
+        fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     if (::geteuid() != 0) {
         PosixFileService files;
         EXPECT_EQ(open_error(files, name), (std::pair<int, std::string> { 75, "Path/File access error" }));

@@ -80,7 +80,12 @@ TEST(ToneQueueRule, RequestWaitsForTheLastPeriodWithAtMostOneWaiting)
 {
     // A is 330 periods long; every later interval 33. `returns_at` is the player period
     // (counted from A's start) in which the request returns; -1: at once.
-    struct Step { const char* name; std::int16_t frequency_hz; float ticks; std::int64_t returns_at; };
+    struct Step {
+        const char* name;
+        std::int16_t frequency_hz;
+        float ticks;
+        std::int64_t returns_at;
+    };
     const Step steps[] = {
         { "empty queue: at once", 800, 10.0f, -1 },
         { "behind a long interval: in its last period", SILENT_FREQUENCY, 1.0f, 329 },
@@ -161,7 +166,11 @@ TEST(ToneQueueRule, SoundingRequestFollowsTheVirtualClock)
     tone.sound(800, 1.0f);
     tone.sound(SILENT_FREQUENCY, 1.0f);
     tone.sound(825, 1.0f);  // waits until the first is in its last period
-    struct Case { const char* name; std::int64_t at_ms; std::optional<std::size_t> sounding; };
+    struct Case {
+        const char* name;
+        std::int64_t at_ms;
+        std::optional<std::size_t> sounding;
+    };
     const Case cases[] = {
         { "second interval", 80, 1 },
         { "third interval", 120, 2 },
@@ -192,7 +201,13 @@ TEST(ToneQueueRule, StopNowSilencesAtOnceAndForGood)
 TEST(TonePlayedDurations, KeyerLengthsMeasureAsTheTableGivesThem)
 {
     // Dot, element gap, dash, character gap, dot, word gap, dot.
-    struct Case { const char* name; float dot_ticks; double dot_ms; double dash_ms; double word_gap_ms; };
+    struct Case {
+        const char* name;
+        float dot_ticks;
+        double dot_ms;
+        double dash_ms;
+        double word_gap_ms;
+    };
     const Case cases[] = {
         { "6 wpm", 3.14f, 176.8, 532.1, 1246.1 },
         { "12 wpm", 1.57f, 89.3, 267.8, 623.1 },
@@ -203,8 +218,8 @@ TEST(TonePlayedDurations, KeyerLengthsMeasureAsTheTableGivesThem)
         SCOPED_TRACE(c.name);
         float dash = 3.0f * c.dot_ticks;
         float word_gap = 7.0f * c.dot_ticks;
-        Played played = play({ { 800, c.dot_ticks }, { SILENT_FREQUENCY, c.dot_ticks }, { 800, dash },
-            { SILENT_FREQUENCY, dash }, { 800, c.dot_ticks }, { SILENT_FREQUENCY, word_gap }, { 800, c.dot_ticks } });
+        Played played = play({ { 800, c.dot_ticks }, { SILENT_FREQUENCY, c.dot_ticks }, { 800, dash }, { SILENT_FREQUENCY, dash },
+            { 800, c.dot_ticks }, { SILENT_FREQUENCY, word_gap }, { 800, c.dot_ticks } });
         std::vector<double> gaps = edge_gaps_ms(played.edges);
         const double table[] = { c.dot_ms, c.dot_ms, c.dash_ms, c.dash_ms, c.dot_ms, c.word_gap_ms, c.dot_ms };
         const float ticks[] = { c.dot_ticks, c.dot_ticks, dash, dash, c.dot_ticks, word_gap, c.dot_ticks };
@@ -221,8 +236,8 @@ TEST(TonePlayedDurations, EdgesFallOnTheBoundariesToTheSample)
 {
     // 1 tick of tone, 3 ticks at the silent frequency, a vanishing request, 1.57 ticks of tone,
     // 1 tick at 0 Hz, 1 tick of tone: the edges sit where the periods count them.
-    Played played = play({ { 800, 1.0f }, { SILENT_FREQUENCY, 3.0f }, { SILENT_FREQUENCY, 0.02f }, { 800, 1.57f },
-        { 0, 1.0f }, { 800, 1.0f } });
+    Played played = play(
+        { { 800, 1.0f }, { SILENT_FREQUENCY, 3.0f }, { SILENT_FREQUENCY, 0.02f }, { 800, 1.57f }, { 0, 1.0f }, { 800, 1.0f } });
     const std::int64_t boundaries_periods[] = { 0, 33, 33 + 99, 33 + 99 + 52, 33 + 99 + 52 + 33, 33 + 99 + 52 + 33 + 33 };
     ASSERT_EQ(played.edges.size(), 6u);
     for (std::size_t i = 0; i < 6; ++i) {
@@ -243,7 +258,11 @@ TEST(TonePlayedDurations, EdgesFallOnTheBoundariesToTheSample)
 
 TEST(TonePlayedSound, PitchIsThePlayersDividedClock)
 {
-    struct Case { const char* name; std::int16_t frequency_hz; double pitch_hz; };
+    struct Case {
+        const char* name;
+        std::int16_t frequency_hz;
+        double pitch_hz;
+    };
     const Case cases[] = {
         { "800 gives 800.3", 800, 800.256 },
         { "825", 825, 825.160 },
@@ -261,8 +280,8 @@ TEST(TonePlayedSound, PitchIsThePlayersDividedClock)
 
 TEST(TonePlayedSound, SilenceIsDigitalZero)
 {
-    Played played = play({ { SILENT_FREQUENCY, 1.0f }, { 800, 1.0f }, { SILENT_FREQUENCY, 3.0f }, { 0, 2.0f },
-        { 25000, 2.0f }, { 800, 1.0f } });
+    Played played = play(
+        { { SILENT_FREQUENCY, 1.0f }, { 800, 1.0f }, { SILENT_FREQUENCY, 3.0f }, { 0, 2.0f }, { 25000, 2.0f }, { 800, 1.0f } });
     const auto& log = played.requests;
     auto all_zero = [&](std::int64_t from, std::int64_t to) {
         for (std::int64_t s = from; s < to; ++s) {
@@ -281,7 +300,10 @@ TEST(TonePlayedSound, JoinsOfTonesAreSeamless)
 {
     // Two tones of one pitch join as one mark, phase-continuous; a change of pitch crossfades.
     // A click shows as a step between two samples far larger than the sine's own.
-    struct Case { const char* name; std::int16_t second_hz; };
+    struct Case {
+        const char* name;
+        std::int16_t second_hz;
+    };
     const Case cases[] = { { "same pitch", 800 }, { "higher pitch", 825 }, { "much lower pitch", 400 } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,4 +1,4 @@
-// The code page 437 glyph table and the UTF-8 encoder.
+// The code page 437 glyph table, its stand-ins and the UTF-8 encoder.
 #include "platform/terminal/cp437.h"
 
 #include <clocale>
@@ -14,9 +14,24 @@ TEST(Cp437, KeyGlyphs)
         char32_t expected;
     };
     const Case cases[] = {
-        { 0, U' ' }, { 1, U'☺' }, { 3, U'♥' }, { 24, U'↑' }, { 25, U'↓' }, { 26, U'→' }, { 27, U'←' },
-        { 'A', U'A' }, { 127, U'⌂' }, { 128, U'Ç' }, { 176, U'░' }, { 177, U'▒' }, { 178, U'▓' },
-        { 196, U'─' }, { 219, U'█' }, { 225, U'ß' }, { 254, U'■' }, { 255, U'\u00A0' },
+        { 0, U' ' },
+        { 1, U'☺' },
+        { 3, U'♥' },
+        { 24, U'↑' },
+        { 25, U'↓' },
+        { 26, U'→' },
+        { 27, U'←' },
+        { 'A', U'A' },
+        { 127, U'⌂' },
+        { 128, U'Ç' },
+        { 176, U'░' },
+        { 177, U'▒' },
+        { 178, U'▓' },
+        { 196, U'─' },
+        { 219, U'█' },
+        { 225, U'ß' },
+        { 254, U'■' },
+        { 255, U'\u00A0' },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.glyph);
@@ -43,6 +58,70 @@ TEST(Cp437, EveryGlyphIsOnePrintableCell)
     }
     uselocale(previous);
     freelocale(utf8);
+}
+
+TEST(Cp437, StandIns)
+{
+    struct Case {
+        int glyph;
+        char line_drawing;
+        char ascii;
+    };
+    const Case cases[] = {
+        { 24, '-', '^' },
+        { 25, '.', 'v' },
+        { 26, '+', '>' },
+        { 27, ',', '<' },
+        { 219, '0', '#' },
+        { 196, 'q', '-' },
+        { 179, 'x', '|' },
+        { 218, 'l', '+' },
+        { 217, 'j', '+' },
+        { 197, 'n', '+' },
+        { 205, 'q', '-' },
+        { 186, 'x', '|' },
+        { 201, 'l', '+' },
+        { 185, 'u', '+' },
+        { 177, 'a', '#' },
+        { 248, 'f', 'o' },
+        { 241, 'g', '+' },
+        { 243, 'y', '<' },
+        { 156, '}', 'L' },
+        { 0, 0, ' ' },
+        { 1, 0, 'o' },
+        { 'A', 0, 'A' },
+        { 127, 0, '^' },
+        { 130, 0, 'e' },
+        { 154, 0, 'U' },
+        { 225, 0, 'B' },
+        { 220, 0, '#' },
+        { 255, 0, ' ' },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.glyph);
+        Cp437StandIn stand_in = cp437_stand_in(static_cast<std::uint8_t>(c.glyph));
+        EXPECT_EQ(stand_in.line_drawing, c.line_drawing);
+        EXPECT_EQ(stand_in.ascii, c.ascii);
+    }
+}
+
+// Every stand-in is a printable ASCII character, ASCII glyphs stand for themselves, and the
+// line-drawing letters are those of the VT100 set.
+TEST(Cp437, EveryStandInCanBeShown)
+{
+    const std::string vt100_letters = "+,-.0`afghijklmnopqrstuvwxyz{|}~";
+    for (int glyph = 0; glyph < 256; ++glyph) {
+        SCOPED_TRACE(glyph);
+        Cp437StandIn stand_in = cp437_stand_in(static_cast<std::uint8_t>(glyph));
+        EXPECT_TRUE(stand_in.ascii >= 0x20 && stand_in.ascii < 0x7F);
+        if (glyph >= 0x20 && glyph < 0x7F) {
+            EXPECT_EQ(stand_in.ascii, static_cast<char>(glyph));
+            EXPECT_EQ(stand_in.line_drawing, 0);
+        }
+        if (stand_in.line_drawing) {
+            EXPECT_NE(vt100_letters.find(stand_in.line_drawing), std::string::npos);
+        }
+    }
 }
 
 TEST(Cp437, Utf8Encoding)

@@ -163,6 +163,10 @@ TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole)
         { "kitty key", "\x1b[97;5ux", { ch('x') } },
         { "intermediate byte", "\x1b[3 qx", { ch('x') } },
         { "overlong parameters", "\x1b[1234567890123456789012345678;5Ax", { ch('x') } },
+        // 2^32 + 21: a number that wrapped around would be F10's 21.
+        { "number beyond every key", "\x1b[4294967317~x", { ch('x') } },
+        { "sixteen digits", "\x1b[9999999999999999~x", { ch('x') } },
+        { "leading zeros", "\x1b[0000000020~", { F9 } },
         { "mouse-like SGR report", "\x1b[<0;10;5Mx", { ch('x') } },
         { "Linux console, not F1..F5", "\x1b[[Zx", { ch('x') } },
         { "unknown SS3", "\x1bOzx", { ch('x') } },

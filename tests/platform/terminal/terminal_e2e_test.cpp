@@ -2,13 +2,16 @@
 // shows what a user would see.
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <unistd.h>
+#include <vector>
 
 #include "support/pty_harness.h"
+#include "support/sim_program.h"
 
 namespace {
 
@@ -47,12 +50,86 @@ TEST(TerminalEndToEnd, GlyphsShowAsCodePage437)
         const char* shown;
     };
     const Case cases[] = {
-        { 0, " " }, { 1, "☺" }, { 24, "↑" }, { 25, "↓" }, { 26, "→" }, { 27, "←" }, { 'A', "A" }, { 127, "⌂" },
-        { 176, "░" }, { 177, "▒" }, { 178, "▓" }, { 219, "█" }, { 255, "\u00A0" },
+        { 0, " " },
+        { 1, "☺" },
+        { 24, "↑" },
+        { 25, "↓" },
+        { 26, "→" },
+        { 27, "←" },
+        { 'A', "A" },
+        { 127, "⌂" },
+        { 176, "░" },
+        { 177, "▒" },
+        { 178, "▓" },
+        { 219, "█" },
+        { 255, "\u00A0" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.glyph);
         EXPECT_EQ(program.cell(glyph_row(c.glyph), glyph_column(c.glyph)).text, c.shown);
+    }
+}
+
+namespace {
+
+// A Latin-1 locale of its own, for a test that needs one whatever the machine has installed.
+struct Latin1Locale {
+    TempDir dir;
+    bool made = false;
+    Latin1Locale()
+    {
+        std::string command = "localedef -i nl_NL -f ISO-8859-1 '" + (dir.path() / "nl_NL.ISO-8859-1").string() + "' >/dev/null 2>&1";
+        made = std::system(command.c_str()) != -1 && std::filesystem::exists(dir.path() / "nl_NL.ISO-8859-1" / "LC_CTYPE");
+    }
+};
+
+}
+
+// Where the locale's character set lacks a glyph's character, the terminal's line-drawing
+// set or a plain ASCII character stands in for it, on the screen and in the last screen left
+// at the end; never a byte that the terminal cannot show.
+TEST(TerminalEndToEnd, GlyphsTheCharacterSetLacksHaveStandIns)
+{
+    Latin1Locale latin1;
+    ASSERT_TRUE(latin1.made) << "localedef (Debian package locales) makes the Latin-1 locale";
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> environment;
+        TerminalCharset charset;
+        bool ascii_bytes_only;
+        std::vector<std::pair<int, const char*>> shown;
+    };
+    const Case cases[] = {
+        { "ASCII (LC_ALL=C)", { { "LC_ALL", "C" } }, TerminalCharset::Latin1, true,
+            { { 'A', "A" }, { '~', "~" }, { 24, "^" }, { 25, "v" }, { 26, ">" }, { 27, "<" }, { 219, "#" }, { 1, "o" }, { 130, "e" },
+                { 255, " " }, { 196, "─" }, { 201, "┌" }, { 177, "▒" }, { 248, "°" } } },
+        { "Latin-1", { { "LOCPATH", latin1.dir.path().string() }, { "LC_ALL", "nl_NL.ISO-8859-1" } }, TerminalCharset::Latin1, false,
+            { { 'A', "A" }, { 24, "^" }, { 219, "#" }, { 130, "é" }, { 154, "Ü" }, { 225, "ß" }, { 248, "°" }, { 196, "─" } } },
+        // Such a locale still tells of a UTF-8 terminal.
+        { "UTF-8 asked for by a locale not installed", { { "LC_ALL", "" }, { "LANG", "xx_XX.UTF-8" } }, TerminalCharset::Utf8, false,
+            { { 24, "↑" }, { 219, "█" }, { 130, "é" }, { 196, "─" } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyOptions options = demo();
+        options.environment = c.environment;
+        options.charset = c.charset;
+        PtyProgram program(options);
+        ASSERT_TRUE(program.wait_for_text(READY_ROW, 1, READY_TEXT)) << program.screen_text();
+        for (const auto& [glyph, shown] : c.shown) {
+            SCOPED_TRACE(glyph);
+            EXPECT_EQ(program.cell(glyph_row(glyph), glyph_column(glyph)).text, shown);
+        }
+        program.type("q");
+        EXPECT_EQ(program.wait_exit(), ExitStatus::exited(0));
+        // The last screen, printed again below what was there before the program.
+        for (const auto& [glyph, shown] : c.shown) {
+            SCOPED_TRACE("in the last screen: " + std::to_string(glyph));
+            EXPECT_EQ(program.cell(glyph_row(glyph), glyph_column(glyph)).text, shown);
+        }
+        if (c.ascii_bytes_only) {
+            EXPECT_EQ(program.high_bytes_received(), 0u);
+        }
     }
 }
 
@@ -110,6 +187,143 @@ TEST(TerminalEndToEnd, SmallWindowShowsNoticeUntilLargeEnough)
         << program.screen_text();
 }
 
+namespace {
+
+using Cells = std::vector<ScreenCell>;
+
+// The cells of the 80 x 25 screen as the terminal shows them.
+Cells screen_cells(const PtyProgram& program)
+{
+    Cells cells;
+    for (int row = 1; row <= 25; ++row) {
+        for (int column = 1; column <= 80; ++column)
+            cells.push_back(program.cell(row, column));
+    }
+    return cells;
+}
+
+// The first cell of the whole window that differs from `screen` at the top left with nothing
+// around it, or an empty text when none does.
+std::string first_difference(const PtyProgram& program, const Cells& screen)
+{
+    const ScreenCell nothing { " " };
+    for (int row = 1; row <= program.rows(); ++row) {
+        for (int column = 1; column <= program.columns(); ++column) {
+            bool inside = row <= 25 && column <= 80;
+            const ScreenCell& wanted = inside ? screen[(row - 1) * 80 + column - 1] : nothing;
+            ScreenCell shown = program.cell(row, column);
+            if (!(shown == wanted)) {
+                return "row " + std::to_string(row) + ", column " + std::to_string(column) + ": \"" + shown.text + "\" "
+                    + std::to_string(shown.foreground) + "/" + std::to_string(shown.background) + " instead of \"" + wanted.text + "\" "
+                    + std::to_string(wanted.foreground) + "/" + std::to_string(wanted.background);
+            }
+        }
+    }
+    return "";
+}
+
+// Twenty size changes within about 50 ms. The terminal takes what the program writes only
+// now and then meanwhile, and the last shrink and the final size come at once: the program
+// draws for sizes that the terminal has left already, and sees the final size alone.
+void resize_storm(PtyProgram& program, int final_rows, int final_columns)
+{
+    constexpr int SIZES[][2] = { { 20, 60 }, { 25, 80 }, { 24, 80 }, { 30, 60 }, { 20, 100 }, { 30, 100 } };
+    for (int step = 0; step < 18; ++step) {
+        program.resize(SIZES[step % 6][0], SIZES[step % 6][1]);
+        program.read_for(std::chrono::milliseconds(2));
+    }
+    program.resize(15, 50);
+    program.resize(final_rows, final_columns);
+}
+
+}
+
+// However the size changes, the terminal ends up showing the screen exactly, cell by cell,
+// on the final size (or the notice alone on one too small), and stays so.
+TEST(TerminalEndToEnd, ResizeStormEndsOnTheScreen)
+{
+    struct Case {
+        const char* name;
+        PtyOptions options;
+        int ready_row;
+        int ready_column;
+        const char* ready_text;
+        int final_rows;
+        int final_columns;
+    };
+    const Case cases[] = {
+        { "demo, back to 80 x 25", demo(), READY_ROW, 1, READY_TEXT, 25, 80 },
+        { "demo, to 100 x 30", demo(), READY_ROW, 1, READY_TEXT, 30, 100 },
+        { "demo, to 60 x 20", demo(), READY_ROW, 1, READY_TEXT, 20, 60 },
+        { "program at the menu", PtyOptions {}, 14, 12, "0   <- Retour naar DOS.", 25, 80 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyProgram program(c.options);
+        ASSERT_TRUE(program.wait_for_text(c.ready_row, c.ready_column, c.ready_text)) << program.screen_text();
+        // The rest of the frame that drew the text.
+        program.read_for(std::chrono::milliseconds(100));
+        const Cells screen = screen_cells(program);
+        resize_storm(program, c.final_rows, c.final_columns);
+        if (c.final_rows < 25 || c.final_columns < 80) {
+            std::string notice = "needs 80 x 25, now " + std::to_string(c.final_columns) + " x " + std::to_string(c.final_rows);
+            auto only_the_notice = [&] {
+                std::string text;
+                for (int row = 1; row <= program.rows(); ++row) {
+                    std::string line = program.row_text(row);
+                    if (!line.empty())
+                        text += line.substr(line.find_first_not_of(' ')) + "\n";
+                }
+                return text == "Terminal too small\n" + notice + "\n";
+            };
+            EXPECT_TRUE(program.wait_until(only_the_notice, std::chrono::milliseconds(2000))) << program.screen_text();
+            continue;
+        }
+        EXPECT_TRUE(program.wait_until([&] { return first_difference(program, screen).empty(); }, std::chrono::milliseconds(2000)))
+            << first_difference(program, screen) << "\n"
+            << program.screen_text();
+        program.read_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(first_difference(program, screen), "") << "and stays so";
+    }
+}
+
+// While the program sends, the screen changes under the storm as well. Paused afterwards, it
+// shows what a full repaint (asked for by SIGCONT) shows.
+TEST(TerminalEndToEnd, ResizeStormWhileSendingEndsOnTheScreen)
+{
+    PtyProgram program;
+    ASSERT_TRUE(program.wait_for_text(14, 12, "0   <- Retour naar DOS.")) << program.screen_text();
+    program.type("2");
+    ASSERT_TRUE(program.wait_for_text(19, 12, "Met welke snelheid seinen")) << program.screen_text();
+    program.type("50\r");
+    ASSERT_TRUE(program.wait_until([&] { return program.text(4, 5, 1) != " "; })) << program.screen_text();
+    resize_storm(program, 25, 80);
+    program.type("\x1b[20~");
+    ASSERT_TRUE(program.wait_for_text(23, 28, "Press any key to continue")) << program.screen_text();
+    program.read_for(std::chrono::milliseconds(100));
+    const Cells paused = screen_cells(program);
+    const std::string paused_text = program.screen_text();
+    program.send_signal(SIGCONT);
+    program.read_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(first_difference(program, paused), "") << paused_text << "repainted:\n" << program.screen_text();
+}
+
+// Without colours the bright foregrounds show bold and the coloured backgrounds reversed.
+TEST(TerminalEndToEnd, TerminalWithoutColoursStillRuns)
+{
+    PtyOptions options = demo();
+    options.environment = { { "TERM", "vt100" } };
+    PtyProgram program(options);
+    ASSERT_TRUE(program.wait_for_text(READY_ROW, 1, READY_TEXT)) << program.screen_text();
+    ScreenCell ready = program.cell(READY_ROW, 1);
+    EXPECT_TRUE(ready.bold);
+    EXPECT_TRUE(ready.reverse);
+    EXPECT_EQ(ready.foreground, -1);
+    EXPECT_EQ(program.cell(glyph_row('A'), glyph_column('A')).text, "A");
+    program.type("q");
+    EXPECT_EQ(program.wait_exit(), ExitStatus::exited(0));
+}
+
 TEST(TerminalEndToEnd, KeysAreDecoded)
 {
     struct Case {
@@ -142,6 +356,16 @@ TEST(TerminalEndToEnd, KeysAreDecoded)
         std::string expected = "key " + std::to_string(keys) + ": " + c.codes;
         EXPECT_TRUE(program.wait_for_text(17, 1, expected)) << program.row_text(17);
     }
+}
+
+// Keys faster than the frames: the screen changes far more often than it is drawn, and
+// the last state is drawn all the same.
+TEST(TerminalEndToEnd, BurstOfKeysEndsOnTheLastState)
+{
+    PtyProgram program(demo());
+    ASSERT_TRUE(program.wait_for_text(READY_ROW, 1, READY_TEXT)) << program.screen_text();
+    program.type(std::string(500, 'x'));
+    EXPECT_TRUE(program.wait_for_text(17, 1, "key 500: 78", std::chrono::milliseconds(2000))) << program.row_text(17);
 }
 
 TEST(TerminalEndToEnd, ArmedKeysAreTrappedWithAnyModifier)
@@ -265,6 +489,7 @@ TEST(TerminalEndToEnd, OpeningFailsWithAOneLineMessage)
     const Case cases[] = {
         { "unknown terminal type", "no-such-terminal", "terminal_demo: cannot use the terminal of type \"no-such-terminal\"" },
         { "no terminal type", "", "terminal_demo: TERM is not set: the terminal type is unknown" },
+        { "no cursor addressing", "dumb", "terminal_demo: the terminal of type \"dumb\" cannot place its cursor" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -274,6 +499,7 @@ TEST(TerminalEndToEnd, OpeningFailsWithAOneLineMessage)
         EXPECT_EQ(program.wait_exit(), ExitStatus::exited(1));
         EXPECT_EQ(program.row_text(1), c.message) << program.screen_text();
         EXPECT_EQ(program.row_text(2), "");
+        EXPECT_EQ(program.bytes_received(), std::string(c.message).size() + 2) << "nothing drawn before the message";
         EXPECT_TRUE(same_modes(program.modes(), program.initial_modes()));
     }
 }

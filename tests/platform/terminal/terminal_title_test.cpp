@@ -21,7 +21,7 @@ TEST(TerminalTitle, StatusLineWhereTheTypeDeclaresOneElseXtermsTitleElseNone)
         TitleStrings strings;
     };
     const TitleStrings xterm { "\x1b[22;0t", "\x1b]2;", "\x07", "\x1b]2;\x07\x1b[23;0t" };
-    const char* absent = reinterpret_cast<const char*>(-1);
+    const char* absent = reinterpret_cast<const char*>(-1);  // NOLINT(performance-no-int-to-ptr): ncurses' "no such capability"
     const Case cases[] = {
         { "xterm", "xterm-256color", false, nullptr, nullptr, nullptr, xterm },
         { "xterm's kin under its own name", "foot", false, nullptr, nullptr, nullptr, xterm },
@@ -47,10 +47,7 @@ namespace {
 // What the title writes through a pipe.
 struct TitlePipe {
     int fds[2] = { -1, -1 };
-    TitlePipe()
-    {
-        EXPECT_EQ(pipe2(fds, O_NONBLOCK), 0);
-    }
+    TitlePipe() { EXPECT_EQ(pipe2(fds, O_NONBLOCK), 0); }
     ~TitlePipe()
     {
         close(fds[0]);

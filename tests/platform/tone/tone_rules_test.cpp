@@ -5,14 +5,20 @@
 #include <limits>
 
 #include "platform/service_error.h"
-#include "platform/tone_output.h"
 #include "platform/tone/tone_rules.h"
 #include "platform/tone/tone_schedule.h"
+#include "platform/tone_output.h"
 #include "support/tone_requests.h"
 
 TEST(ToneDurationRule, TicksBecomeWholeUnitsAndPeriods)
 {
-    struct Case { const char* name; float ticks; int units; std::int64_t periods; double ms; };
+    struct Case {
+        const char* name;
+        float ticks;
+        int units;
+        std::int64_t periods;
+        double ms;
+    };
     const Case cases[] = {
         { "one tick", 1.0f, 22, 33, 56.64 },
         { "dot at 12 wpm", 1.57f, 35, 52, 89.25 },
@@ -36,7 +42,12 @@ TEST(ToneDurationRule, TicksBecomeWholeUnitsAndPeriods)
 TEST(ToneDurationRule, IllegalRequestsAreRefused)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    struct Case { const char* name; std::int16_t frequency_hz; float ticks; bool refused; };
+    struct Case {
+        const char* name;
+        std::int16_t frequency_hz;
+        float ticks;
+        bool refused;
+    };
     const Case cases[] = {
         { "30 Hz", 30, 1.0f, true },
         { "1 Hz", 1, 1.0f, true },
@@ -69,7 +80,11 @@ TEST(ToneDurationRule, IllegalRequestsAreRefused)
 
 TEST(TonePitchRule, PlayerClockDividedByWholeDivisor)
 {
-    struct Case { const char* name; std::int16_t frequency_hz; double pitch_hz; };
+    struct Case {
+        const char* name;
+        std::int16_t frequency_hz;
+        double pitch_hz;
+    };
     const Case cases[] = {
         { "800 gives 800.3", 800, 1193182.0 / 1491 },
         { "825", 825, 1193182.0 / 1446 },
@@ -101,7 +116,8 @@ TEST(ToneSchedule, BoundariesStayOnTheExactPeriodCountForAnHour)
         double exact_start = static_cast<double>(origin) + periods_exact_samples(periods, 48000.0);
         periods += interval_periods(units);
         double exact_end = static_cast<double>(origin) + periods_exact_samples(periods, 48000.0);
-        worst = std::max({ worst, std::abs(static_cast<double>(interval.start_sample) - exact_start), std::abs(static_cast<double>(interval.end_sample) - exact_end) });
+        worst = std::max({ worst, std::abs(static_cast<double>(interval.start_sample) - exact_start),
+            std::abs(static_cast<double>(interval.end_sample) - exact_end) });
         schedule.drop_ended(interval.start_sample);
     }
     EXPECT_LE(worst, 0.5);
@@ -109,7 +125,11 @@ TEST(ToneSchedule, BoundariesStayOnTheExactPeriodCountForAnHour)
 
 TEST(ToneSchedule, RunEndsWhenTheQueueHasRunEmpty)
 {
-    struct Case { const char* name; std::int64_t position; std::int64_t second_start; };
+    struct Case {
+        const char* name;
+        std::int64_t position;
+        std::int64_t second_start;
+    };
     // The first interval covers samples 0 .. 2718 (33 periods).
     const Case cases[] = {
         { "requested while it sounds: follows without a gap", 100, 2719 },

@@ -4,10 +4,10 @@
 #include <atomic>
 #include <thread>
 
-#include "platform/tone/silent_tone_output.h"
 #include "platform/posix/system_clock.h"
 #include "platform/posix/thread_wakeup.h"
 #include "platform/sim/sim_world.h"
+#include "platform/tone/silent_tone_output.h"
 #include "platform/tone/tone_rules.h"
 #include "platform/tone/tone_schedule.h"
 
@@ -27,7 +27,12 @@ std::int64_t periods_ns(std::int64_t periods) { return periods * 2048 * 1'000'00
 TEST(SilentToneOutput, WaitsAsLongAsTheSoundWouldLast)
 {
     // Request times in player periods from the start; -1: returns at once.
-    struct Step { const char* name; std::int16_t frequency_hz; float ticks; std::int64_t returns_at; };
+    struct Step {
+        const char* name;
+        std::int16_t frequency_hz;
+        float ticks;
+        std::int64_t returns_at;
+    };
     const Step steps[] = {
         { "empty queue", 800, 10.0f, -1 },
         { "behind a long interval", SILENT_FREQUENCY, 1.0f, 329 },
@@ -72,7 +77,10 @@ TEST(SilentToneOutput, StopFromAnotherThreadEndsAWait)
         void poll_keys() override
         {
             if (!stopper.joinable())
-                stopper = std::thread([this] { tone.stop_now(); tone.stop_now(); });
+                stopper = std::thread([this] {
+                    tone.stop_now();
+                    tone.stop_now();
+                });
         }
     } poll(tone);
     tone.set_key_hooks(&poll);

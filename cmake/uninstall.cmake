@@ -1,0 +1,43 @@
+# `make uninstall`: removes every file that `make install` installed, as its list of them
+# names them (under DESTDIR when one is given), and then the program's own folders that are
+# left empty: those with a "quentaro" in their path, never a shared one such as bin/.
+#
+#     cmake -DMANIFEST=build/installed_files.txt -P cmake/uninstall.cmake
+if(NOT EXISTS "${MANIFEST}")
+  message(FATAL_ERROR "Nothing to uninstall: ${MANIFEST} is missing (it is written by make install)")
+endif()
+file(STRINGS "${MANIFEST}" installed)
+set(folders)
+foreach(path ${installed})
+  set(file "$ENV{DESTDIR}${path}")
+  if(EXISTS "${file}" OR IS_SYMLINK "${file}")
+    message(STATUS "Removing ${file}")
+    file(REMOVE "${file}")
+    if(EXISTS "${file}")
+      message(FATAL_ERROR "Could not remove ${file}")
+    endif()
+  else()
+    message(STATUS "Already gone: ${file}")
+  endif()
+  get_filename_component(folder "${file}" DIRECTORY)
+  list(APPEND folders "${folder}")
+endforeach()
+
+# The deepest folders first, so that a parent is empty once its children are gone.
+list(REMOVE_DUPLICATES folders)
+set(candidates)
+foreach(folder ${folders})
+  while(folder MATCHES "/quentaro(/|$)")
+    list(APPEND candidates "${folder}")
+    get_filename_component(folder "${folder}" DIRECTORY)
+  endwhile()
+endforeach()
+list(REMOVE_DUPLICATES candidates)
+list(SORT candidates ORDER DESCENDING)
+foreach(folder ${candidates})
+  file(GLOB left "${folder}/*" "${folder}/.*")
+  if(IS_DIRECTORY "${folder}" AND NOT left)
+    message(STATUS "Removing ${folder}/")
+    execute_process(COMMAND rmdir "${folder}")
+  endif()
+endforeach()

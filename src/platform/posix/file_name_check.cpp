@@ -1,0 +1,26 @@
+// Refusing the names that no file may have, before the system sees them.
+#include "platform/posix/file_name_check.h"
+
+#include <string_view>
+
+#include "platform/service_error.h"
+
+namespace {
+
+bool is_letter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+}
+
+void check_file_name(const std::string& name)
+{
+    if (name.empty())
+        throw ServiceError("Bad file name or number", 52);
+    constexpr std::string_view FORBIDDEN = "\"+,:;<=>[]|*?";
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        auto c = static_cast<unsigned char>(name[i]);
+        if (c == ':' && i == 1 && is_letter(static_cast<unsigned char>(name[0])))
+            continue;
+        if (c < 32 || c == 127 || FORBIDDEN.find(static_cast<char>(c)) != std::string_view::npos)
+            throw ServiceError("Bad file name", 64);
+    }
+}

@@ -1,0 +1,226 @@
+// Draws the console's screen model into a canvas as a PC text console shows it: 80 x 25 cells
+// of an 8 x 16 bitmap font in code page 437, the 16 colours, blinking at the console's rate,
+// and the underline cursor. Only cells that changed are drawn again. The canvas holds the
+// console's own 640 x 400 pixels and is scaled to the window, crisp where it fits a whole
+// number of times. The blinking cells' dark phase is a second canvas over the first: a blink
+// only shows or hides it (and the cursor), from a timer that runs only while something blinks.
+
+export const ROWS = 25;
+export const COLUMNS = 80;
+export const CELL_BYTES = 3;
+const GLYPH_WIDTH = 8;
+const GLYPH_HEIGHT = 16;
+const WIDTH = COLUMNS * GLYPH_WIDTH;
+const HEIGHT = ROWS * GLYPH_HEIGHT;
+
+// The text console's palette, as red, green, blue.
+const PALETTE = [
+    [0x00, 0x00, 0x00], [0x00, 0x00, 0xAA], [0x00, 0xAA, 0x00], [0x00, 0xAA, 0xAA],
+    [0xAA, 0x00, 0x00], [0xAA, 0x00, 0xAA], [0xAA, 0x55, 0x00], [0xAA, 0xAA, 0xAA],
+    [0x55, 0x55, 0x55], [0x55, 0x55, 0xFF], [0x55, 0xFF, 0x55], [0x55, 0xFF, 0xFF],
+    [0xFF, 0x55, 0x55], [0xFF, 0x55, 0xFF], [0xFF, 0xFF, 0x55], [0xFF, 0xFF, 0xFF],
+];
+// The VGA blinks characters every 16 and the cursor every 8 of its 70 frames a second.
+const FRAME_MS = 1000 / 70.086;
+export const BLINK_MS = 16 * FRAME_MS;
+export const CURSOR_BLINK_MS = 8 * FRAME_MS;
+// The cursor is the cell's two lowest pixel rows.
+const CURSOR_FIRST_LINE = 14;
+const CURSOR_LINES = 2;
+
+// Calls `show(on)` every `phase_ms`, alternately on and off, while it runs; stopped, it leaves
+// the on phase shown.
+class Blinker {
+    #phase_ms;
+    #show;
+    #timer = 0;
+    #on = true;
+
+    constructor(phase_ms, show) {
+        this.#phase_ms = phase_ms;
+        this.#show = show;
+        show(true);
+    }
+
+    run(blinking) {
+        if (blinking && !this.#timer) {
+            this.#timer = setInterval(() => {
+                this.#on = !this.#on;
+                this.#show(this.#on);
+            }, this.#phase_ms);
+        } else if (!blinking && this.#timer) {
+            clearInterval(this.#timer);
+            this.#timer = 0;
+            this.#on = true;
+            this.#show(true);
+        }
+    }
+}
+
+export class Screen {
+    #canvas;
+    #context;
+    #dark;
+    #blink_canvas;
+    #blinking = new Set();
+    #blink_timer;
+    #cursor_mark;
+    #cursor_timer;
+    #image;
+    #pixels;
+    #font;
+    #inked;
+    #cells = new Uint8Array(ROWS * COLUMNS * CELL_BYTES);
+    #drawn = new Uint8Array(ROWS * COLUMNS * CELL_BYTES);
+    #cursor = { row: 1, column: 1, visible: false };
+    #on_update;
+
+    // `canvas` shows the cells, `blink_canvas` (over it) the dark phase of blinking cells and
+    // `cursor_mark` (over both) the cursor. `font` holds 256 glyphs of 16 bytes; `on_update`
+    // runs after every update.
+    constructor(canvas, blink_canvas, cursor_mark, font, on_update = () => {}) {
+        this.#canvas = canvas;
+        canvas.width = blink_canvas.width = WIDTH;
+        canvas.height = blink_canvas.height = HEIGHT;
+        this.#context = canvas.getContext('2d', { alpha: false });
+        this.#dark = blink_canvas.getContext('2d');
+        this.#blink_canvas = blink_canvas;
+        this.#cursor_mark = cursor_mark;
+        this.#blink_timer = new Blinker(BLINK_MS, (on) => { blink_canvas.style.opacity = on ? '0' : '1'; });
+        this.#cursor_timer = new Blinker(CURSOR_BLINK_MS, (on) => { cursor_mark.style.opacity = on ? '1' : '0'; });
+        this.#image = this.#context.createImageData(WIDTH, HEIGHT);
+        this.#pixels = new Uint32Array(this.#image.data.buffer);
+        this.#font = font;
+        // Glyphs without a pixel of ink look the same in both phases of a blink.
+        this.#inked = Array.from({ length: 256 }, (_, glyph) => font.subarray(glyph * GLYPH_HEIGHT, (glyph + 1) * GLYPH_HEIGHT).some((bits) => bits !== 0));
+        this.#on_update = on_update;
+        // Cells that were never drawn differ from every glyph the model can hold.
+        this.#drawn.fill(0xFF);
+        this.#pixels.fill(this.#colour(0));
+        this.#context.putImageData(this.#image, 0, 0);
+        this.fit();
+        window.addEventListener('resize', () => this.fit());
+    }
+
+    // The screen model's rows whose bit is set in `dirty_rows` (bit r-1 for row r) from
+    // `cells`, three bytes a cell: glyph, foreground 0..31 (16 and up blinking), background.
+    update(cells, dirty_rows, cursor_row, cursor_column, cursor_visible, beep) {
+        for (let row = 0; row < ROWS; ++row) {
+            if (dirty_rows & (1 << row)) {
+                const at = row * COLUMNS * CELL_BYTES;
+                this.#cells.set(cells.subarray(at, at + COLUMNS * CELL_BYTES), at);
+            }
+        }
+        this.#cursor = { row: cursor_row, column: cursor_column, visible: cursor_visible };
+        this.#draw_changes();
+        this.#blink_timer.run(this.#blinking.size > 0);
+        this.#place_cursor();
+        this.#cursor_timer.run(this.#cursor.visible);
+        if (beep)
+            this.#flash();
+        this.#on_update();
+    }
+
+    // The cells as the test hook reads them: rows of { glyph, foreground, background }.
+    cell(row, column) {
+        const at = ((row - 1) * COLUMNS + (column - 1)) * CELL_BYTES;
+        return { glyph: this.#cells[at], foreground: this.#cells[at + 1], background: this.#cells[at + 2] };
+    }
+
+    cursor() {
+        return { ...this.#cursor };
+    }
+
+    // Scales the canvas to the room it has, keeping the aspect: a whole number of device
+    // pixels per console pixel where that fits, else the largest size that fits.
+    fit() {
+        const parent = this.#canvas.parentElement.parentElement;
+        const ratio = window.devicePixelRatio || 1;
+        const room_width = parent.clientWidth * ratio;
+        const room_height = Math.max(window.innerHeight - this.#canvas.getBoundingClientRect().top - 64, HEIGHT / 2) * ratio;
+        const fit = Math.min(room_width / WIDTH, room_height / HEIGHT);
+        const scale = fit >= 1 ? Math.floor(fit) : fit;
+        this.#canvas.parentElement.style.width = `${(WIDTH * scale) / ratio}px`;
+        this.#canvas.parentElement.style.height = `${(HEIGHT * scale) / ratio}px`;
+    }
+
+    #colour(index) {
+        const [red, green, blue] = PALETTE[index];
+        return 0xFF000000 | (blue << 16) | (green << 8) | red;
+    }
+
+    #draw_changes() {
+        let top = ROWS;
+        let bottom = -1;
+        let left = COLUMNS;
+        let right = -1;
+        for (let row = 0; row < ROWS; ++row) {
+            for (let column = 0; column < COLUMNS; ++column) {
+                const at = (row * COLUMNS + column) * CELL_BYTES;
+                if (this.#cells[at] === this.#drawn[at] && this.#cells[at + 1] === this.#drawn[at + 1] && this.#cells[at + 2] === this.#drawn[at + 2])
+                    continue;
+                this.#draw_cell(row, column);
+                top = Math.min(top, row);
+                bottom = Math.max(bottom, row);
+                left = Math.min(left, column);
+                right = Math.max(right, column);
+            }
+        }
+        if (bottom >= 0) {
+            this.#context.putImageData(this.#image, 0, 0, left * GLYPH_WIDTH, top * GLYPH_HEIGHT,
+                (right - left + 1) * GLYPH_WIDTH, (bottom - top + 1) * GLYPH_HEIGHT);
+        }
+    }
+
+    #draw_cell(row, column) {
+        const at = (row * COLUMNS + column) * CELL_BYTES;
+        const glyph = this.#cells[at];
+        const foreground = this.#cells[at + 1];
+        const background = this.#cells[at + 2];
+        this.#drawn.set(this.#cells.subarray(at, at + CELL_BYTES), at);
+        const ink = this.#colour(foreground & 15);
+        const paper = this.#colour(background & 7);
+        let pixel = row * GLYPH_HEIGHT * WIDTH + column * GLYPH_WIDTH;
+        for (let line = 0; line < GLYPH_HEIGHT; ++line) {
+            const bits = this.#font[glyph * GLYPH_HEIGHT + line];
+            for (let x = 0; x < GLYPH_WIDTH; ++x)
+                this.#pixels[pixel + x] = bits & (0x80 >> x) ? ink : paper;
+            pixel += WIDTH;
+        }
+        // The dark phase of a blinking cell shows its background alone.
+        const [x, y] = [column * GLYPH_WIDTH, row * GLYPH_HEIGHT];
+        const index = row * COLUMNS + column;
+        if ((foreground & 16) && this.#inked[glyph] && (foreground & 15) !== (background & 7)) {
+            this.#blinking.add(index);
+            const [red, green, blue] = PALETTE[background & 7];
+            this.#dark.fillStyle = `rgb(${red} ${green} ${blue})`;
+            this.#dark.fillRect(x, y, GLYPH_WIDTH, GLYPH_HEIGHT);
+        } else if (this.#blinking.delete(index)) {
+            this.#dark.clearRect(x, y, GLYPH_WIDTH, GLYPH_HEIGHT);
+        }
+    }
+
+    // The cursor in the colour of its cell's foreground, over the cell's lowest pixel rows.
+    #place_cursor() {
+        const cursor = this.#cursor;
+        const mark = this.#cursor_mark;
+        mark.hidden = !cursor.visible;
+        if (!cursor.visible)
+            return;
+        const { foreground } = this.cell(cursor.row, cursor.column);
+        const [red, green, blue] = PALETTE[foreground & 15];
+        mark.style.left = `${(100 * (cursor.column - 1)) / COLUMNS}%`;
+        mark.style.top = `${(100 * ((cursor.row - 1) * GLYPH_HEIGHT + CURSOR_FIRST_LINE)) / HEIGHT}%`;
+        mark.style.width = `${100 / COLUMNS}%`;
+        mark.style.height = `${(100 * CURSOR_LINES) / HEIGHT}%`;
+        mark.style.background = `rgb(${red} ${green} ${blue})`;
+    }
+
+    // The console's beep, seen rather than heard.
+    #flash() {
+        const frame = this.#canvas.parentElement;
+        frame.classList.remove('beep');
+        void frame.offsetWidth;
+        frame.classList.add('beep');
+    }
+}

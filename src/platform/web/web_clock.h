@@ -1,0 +1,11 @@
+// The clock service in a page: performance.now() for waits, the local time of day from the
+// browser's Date.
+#pragma once
+
+#include "platform/clock.h"
+
+class WebClock final : public Clock {
+public:
+    std::int64_t now_ns() const override;
+    TimeOfDay time_of_day() const override;
+};

@@ -1,0 +1,79 @@
+// Opening one of the page's texts by name and reading it byte by byte.
+#include "platform/web/web_file_service.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+
+#include "platform/posix/file_name_check.h"
+#include "platform/service_error.h"
+
+// The size of the page's text of that name, or -1 when there is none.
+// clang-format off
+EM_JS(double, web_file_size, (const char* name, int length), {
+    return Module.platform.files.size(HEAPU8.slice(name, name + length));
+});
+// clang-format on
+
+// Copies the text of that name, whose size web_file_size gave, to `target`.
+// clang-format off
+EM_JS(void, web_file_copy, (const char* name, int length, std::uint8_t* target), {
+    const bytes = Module.platform.files.bytes(HEAPU8.slice(name, name + length));
+    HEAPU8.set(bytes, target);
+});
+// clang-format on
+
+namespace {
+
+constexpr std::uint8_t END_OF_FILE_BYTE = 26;
+
+[[noreturn]] void fail(const char* message, int number) { throw ServiceError(message, number); }
+
+}
+
+void WebFileService::open_for_reading(const std::string& name)
+{
+    close_all();
+    check_file_name(name);
+    std::string base = name;
+    std::size_t slash = name.rfind('/');
+    if (slash != std::string::npos) {
+        if (name.substr(0, slash) != ".")
+            fail("Path not found", PATH_NOT_FOUND_NUMBER);
+        base = name.substr(slash + 1);
+    }
+    double size = web_file_size(base.data(), static_cast<int>(base.size()));
+    if (size < 0)
+        fail("File not found", FILE_NOT_FOUND_NUMBER);
+    m_bytes.resize(static_cast<std::size_t>(size));
+    if (!m_bytes.empty())
+        web_file_copy(base.data(), static_cast<int>(base.size()), m_bytes.data());
+    auto end = std::find(m_bytes.begin(), m_bytes.end(), END_OF_FILE_BYTE);
+    m_bytes.erase(end, m_bytes.end());
+    m_next = 0;
+    m_open = true;
+}
+
+bool WebFileService::has_more_byte()
+{
+    if (!m_open)
+        fail("Bad file name or number", 52);
+    return m_next < m_bytes.size();
+}
+
+std::uint8_t WebFileService::read_byte()
+{
+    // A text of bytes that are passed over keeps the flow busy without a wait.
+    m_wakeup.give_way();
+    if (!has_more_byte())
+        fail("Input past end of file", 62);
+    return m_bytes[m_next++];
+}
+
+void WebFileService::close_all()
+{
+    m_open = false;
+    m_bytes.clear();
+    m_bytes.shrink_to_fit();
+    m_next = 0;
+}

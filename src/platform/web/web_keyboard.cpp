@@ -1,0 +1,57 @@
+// Taking over the page's key presses and blocking until one comes.
+#include "platform/web/web_keyboard.h"
+
+#include <emscripten.h>
+
+// The oldest queued press, or -1 when none is queued.
+// clang-format off
+EM_JS(int, web_next_key, (), {
+    return Module.platform.keys.next();
+});
+// clang-format on
+
+namespace {
+
+constexpr int KIND_CHARACTER = 0;
+constexpr int KIND_SCAN_CODE = 1;
+constexpr int KIND_BREAK = 2;
+
+}
+
+std::optional<KeyPress> browser_key_press(int encoded)
+{
+    auto code = static_cast<std::uint8_t>(encoded & 0xFF);
+    switch (encoded >> 8) {
+    case KIND_CHARACTER: return KeyPress::character(static_cast<char>(code));
+    case KIND_SCAN_CODE: return KeyPress::scan_code(code);
+    case KIND_BREAK: return KeyPress::ctrl_break();
+    default: return std::nullopt;
+    }
+}
+
+WebKeyboard::WebKeyboard(BrowserWakeup& wakeup, const Clock& clock)
+    : m_wakeup(wakeup)
+    , m_clock(clock)
+{
+    m_wakeup.add_after_sleep([this] { take_browser_keys(); });
+}
+
+void WebKeyboard::take_browser_keys()
+{
+    for (int encoded = web_next_key(); encoded >= 0; encoded = web_next_key()) {
+        if (auto press = browser_key_press(encoded))
+            deliver(*press);
+    }
+}
+
+void WebKeyboard::wait_for_activity(std::optional<std::int64_t> deadline_ns)
+{
+    for (;;) {
+        std::uint64_t seen = m_wakeup.generation();
+        if (has_buffered_key() || traps().activity() || input_closed())
+            return;
+        if (deadline_ns && m_clock.now_ns() >= *deadline_ns)
+            return;
+        m_wakeup.wait(seen, deadline_ns);
+    }
+}

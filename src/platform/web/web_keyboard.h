@@ -1,0 +1,29 @@
+// The keyboard service in a page: the key presses that the page's keys module made of
+// `keydown` events, taken over every time the flow resumes from a wait.
+#pragma once
+
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/web/browser_wakeup.h"
+
+class WebKeyboard final : public Keyboard {
+public:
+    // The deadlines of the waits are on `clock`, the clock of the wakeup's deadlines.
+    WebKeyboard(BrowserWakeup& wakeup, const Clock& clock);
+
+    void wait_for_activity(std::optional<std::int64_t> deadline_ns) override;
+
+    // Delivers every press that the page has queued since the last call.
+    void take_browser_keys();
+
+private:
+    void on_input() override { m_wakeup.notify(); }
+
+    BrowserWakeup& m_wakeup;
+    const Clock& m_clock;
+};
+
+// The press that the keys module's number stands for: the kind in bits 8 and up (0 a
+// character byte, 1 a key without a character and its scan code, 2 the break) and the byte
+// or scan code in bits 0..7. Nothing for a number of no kind.
+std::optional<KeyPress> browser_key_press(int encoded);

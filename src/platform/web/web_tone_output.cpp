@@ -1,0 +1,225 @@
+// Renders each queued interval with the tone synthesiser as soon as it is queued and sends it
+// to the page's tone worklet; the waits follow the audio context's output position.
+#include "platform/web/web_tone_output.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <string_view>
+
+#include "platform/tone/tone_rules.h"
+#include "platform/tone/tone_wait.h"
+
+// clang-format off
+EM_JS(int, web_tone_state, (), { return Module.platform.tone.state(); });
+// The frame of the audio context that is heard now, and the one that the worklet renders now.
+EM_JS(double, web_tone_heard_frame, (), { return Module.platform.tone.heard_frame(); });
+EM_JS(double, web_tone_render_frame, (), { return Module.platform.tone.render_frame(); });
+// The worklet plays the samples from `start_frame` on, in place of whatever it held for them
+// and for everything after them.
+EM_JS(void, web_tone_play, (double start_frame, const std::int16_t* samples, int count), {
+    Module.platform.tone.play(start_frame, HEAP16.slice(samples >> 1, (samples >> 1) + count));
+});
+EM_JS(void, web_tone_clear, (), { Module.platform.tone.clear(); });
+// The context rests between runs; this wakes it for the next one.
+EM_JS(void, web_tone_wake, (), { Module.platform.tone.wake(); });
+// Tells the test hook, where the page has one, of every queued interval: its frequency, its
+// length n and its samples [start, end) at the worklet's frames (on the clock while silent).
+EM_JS(void, web_tone_queued, (int frequency_hz, int units, double start_frame, double end_frame, int playing), {
+    if (Module.platform.tone_log)
+        Module.platform.tone_log.push({ frequency_hz, units, start_frame, end_frame, playing: playing !== 0 });
+});
+EM_JS(void, web_page_notice, (const char* text, int length), {
+    Module.platform.page.notice(new TextDecoder().decode(HEAPU8.slice(text, text + length)));
+});
+// clang-format on
+
+namespace {
+
+constexpr std::int64_t SECOND_NS = 1'000'000'000;
+constexpr std::int64_t MS_SAMPLES = TONE_SAMPLE_RATE_HZ / 1000;
+// How far ahead of the frame that the worklet renders a block must start to reach it in time:
+// the main thread sees the worklet's position a render quantum late, and the message takes a
+// moment to cross to the audio thread.
+constexpr std::int64_t SEND_MARGIN_SAMPLES = 10 * MS_SAMPLES;
+// A request returns early once so little is queued ahead of what can still be sent: time for
+// the flow to wake (browser timers fire late, by tens of milliseconds while the machine is
+// busy or the page handles other events) and queue the next interval
+// before the worklet would render the end of the last one as an end.
+constexpr std::int64_t REFILL_MARGIN_SAMPLES = 24 * MS_SAMPLES;
+// How long a request waits for an audio context that is starting before it goes on silently.
+constexpr std::int64_t START_WAIT_NS = SECOND_NS;
+constexpr std::int64_t START_POLL_NS = 20'000'000;
+
+std::int64_t samples_between(std::int64_t from_ns, std::int64_t to_ns) { return (to_ns - from_ns) * TONE_SAMPLE_RATE_HZ / SECOND_NS; }
+
+void tell_page(std::string_view text) { web_page_notice(text.data(), static_cast<int>(text.size())); }
+
+}
+
+WebToneOutput::WebToneOutput(BrowserWakeup& wakeup, const Clock& clock)
+    : m_wakeup(wakeup)
+    , m_clock(clock)
+    , m_schedule(TONE_HALF_EDGE_SAMPLES)
+    , m_stamp_ns(clock.now_ns())
+{
+}
+
+std::int64_t WebToneOutput::heard_sample(std::int64_t now_ns) const
+{
+    if (m_output == Output::Silent)
+        return m_heard_stamp + samples_between(m_stamp_ns, now_ns);
+    return static_cast<std::int64_t>(std::floor(web_tone_heard_frame())) + m_frame_offset;
+}
+
+std::int64_t WebToneOutput::write_sample() const
+{
+    return static_cast<std::int64_t>(std::ceil(web_tone_render_frame())) + m_frame_offset + SEND_MARGIN_SAMPLES;
+}
+
+void WebToneOutput::go_silent(std::int64_t now_ns, BrowserAudio reason)
+{
+    if (m_output == Output::Sound) {
+        m_heard_stamp = heard_sample(now_ns);
+        m_stamp_ns = now_ns;
+        m_output = Output::Silent;
+        web_tone_clear();
+        m_nonzero_end = 0;
+    }
+    if (m_told.insert(reason).second) {
+        if (reason == BrowserAudio::Hidden)
+            tell_page("No sound while the page is hidden: the exercise goes on silently, with the same timing.");
+        else
+            tell_page("The browser gives this page no sound: the exercises run silently, with the same timing.");
+    }
+}
+
+void WebToneOutput::follow_browser(std::int64_t now_ns)
+{
+    auto audio = static_cast<BrowserAudio>(web_tone_state());
+    if (audio == BrowserAudio::Running) {
+        m_start_wait_ns.reset();
+        if (m_output == Output::Sound)
+            return;
+        // Sound comes back only where nothing audible is still queued, so that no tone
+        // starts or ends halfway through its edge.
+        std::int64_t heard = heard_sample(now_ns);
+        const auto& intervals = m_schedule.intervals();
+        bool audible_left = std::any_of(
+            intervals.begin() + static_cast<std::ptrdiff_t>(m_schedule.first_unfinished(heard - TONE_HALF_EDGE_SAMPLES)), intervals.end(),
+            [](const ScheduledInterval& interval) { return !interval.silent(); });
+        if (audible_left)
+            return;
+        m_frame_offset = heard - static_cast<std::int64_t>(std::floor(web_tone_heard_frame()));
+        m_output = Output::Sound;
+        m_nonzero_end = 0;
+        return;
+    }
+    if (audio == BrowserAudio::Resting) {
+        // Nothing sounds while the context rests: the clock takes over quietly.
+        if (m_output == Output::Sound) {
+            m_heard_stamp = heard_sample(now_ns);
+            m_stamp_ns = now_ns;
+            m_output = Output::Silent;
+        }
+        return;
+    }
+    if (audio == BrowserAudio::NotStarted || audio == BrowserAudio::Starting) {
+        // The first key press starts the audio context; a request meanwhile waits for it.
+        if (m_output == Output::Sound)
+            go_silent(now_ns, BrowserAudio::Unavailable);
+        return;
+    }
+    go_silent(now_ns, audio);
+}
+
+std::optional<std::int64_t> WebToneOutput::wait_deadline_ns()
+{
+    if (m_stopped)
+        return std::nullopt;
+    std::int64_t now_ns = m_clock.now_ns();
+    follow_browser(now_ns);
+    auto audio = static_cast<BrowserAudio>(web_tone_state());
+    if (audio == BrowserAudio::Resting) {
+        web_tone_wake();
+        audio = static_cast<BrowserAudio>(web_tone_state());
+    }
+    if (m_output == Output::Silent && (audio == BrowserAudio::NotStarted || audio == BrowserAudio::Starting)) {
+        if (!m_start_wait_ns)
+            m_start_wait_ns = now_ns;
+        if (now_ns - *m_start_wait_ns < START_WAIT_NS)
+            return now_ns + START_POLL_NS;
+        go_silent(now_ns, BrowserAudio::Unavailable);
+    }
+    std::int64_t heard = heard_sample(now_ns);
+    std::int64_t ready = m_schedule.ready_sample(heard);
+    if (ready <= heard)
+        return std::nullopt;
+    std::int64_t deadline_ns = now_ns + (ready - heard) * SECOND_NS / TONE_SAMPLE_RATE_HZ + 1;
+    if (m_output == Output::Sound) {
+        // The worklet must never reach the end of the queued sound within a run.
+        std::int64_t refill = *m_schedule.end_sample() - TONE_HALF_EDGE_SAMPLES - REFILL_MARGIN_SAMPLES - write_sample();
+        if (refill <= 0)
+            return std::nullopt;
+        deadline_ns = std::min(deadline_ns, now_ns + refill * SECOND_NS / TONE_SAMPLE_RATE_HZ);
+    }
+    return deadline_ns;
+}
+
+void WebToneOutput::sound(std::int16_t frequency_hz, float duration_ticks)
+{
+    int units = tone_duration_units(frequency_hz, duration_ticks);
+    // At speeds so high that every interval is empty, the requests never wait.
+    m_wakeup.give_way();
+    if (units == 0)
+        return;
+    wait_for_tone_queue(
+        m_wakeup, [&] { return wait_deadline_ns(); }, [&] { poll_keys(); });
+    if (m_stopped)
+        return;
+
+    std::int64_t now_ns = m_clock.now_ns();
+    std::int64_t heard = heard_sample(now_ns);
+    m_schedule.drop_ended(heard - TONE_HALF_EDGE_SAMPLES);
+    if (m_output == Output::Silent) {
+        const ScheduledInterval& interval = m_schedule.append(frequency_hz, units, heard);
+        web_tone_queued(frequency_hz, units, static_cast<double>(interval.start_sample), static_cast<double>(interval.end_sample), 0);
+        return;
+    }
+    std::int64_t write = std::max(write_sample(), heard);
+    std::optional<std::int64_t> last_end = m_schedule.end_sample();
+    // The samples before the last edge of the queue are final; from there on they depend on
+    // whether the next interval follows. It follows only while that edge can still be sent.
+    const ScheduledInterval& interval = m_schedule.append(frequency_hz, units, write + TONE_HALF_EDGE_SAMPLES);
+    bool follows = last_end && interval.start_sample == *last_end;
+    std::int64_t from = follows ? *last_end - TONE_HALF_EDGE_SAMPLES : interval.start_sample - TONE_HALF_EDGE_SAMPLES;
+    render_and_send(from, interval.end_sample + TONE_HALF_EDGE_SAMPLES);
+    web_tone_queued(frequency_hz, units, static_cast<double>(interval.start_sample - m_frame_offset),
+        static_cast<double>(interval.end_sample - m_frame_offset), 1);
+}
+
+void WebToneOutput::render_and_send(std::int64_t from_sample, std::int64_t to_sample)
+{
+    m_block.resize(static_cast<std::size_t>(to_sample - from_sample));
+    m_synth.render(m_schedule.intervals(), from_sample, std::span<std::int16_t>(m_block));
+    // Trailing zeros need not be sent: a block replaces everything after its start. Leading
+    // ones must, where the worklet may still hold sound for them.
+    auto last_nonzero = std::find_if(m_block.rbegin(), m_block.rend(), [](std::int16_t s) { return s != 0; });
+    auto length = static_cast<std::int64_t>(m_block.rend() - last_nonzero);
+    if (length == 0 && from_sample >= m_nonzero_end)
+        return;
+    std::int64_t send = std::max(length, std::min<std::int64_t>(m_nonzero_end - from_sample, to_sample - from_sample));
+    web_tone_play(static_cast<double>(from_sample - m_frame_offset), m_block.data(), static_cast<int>(send));
+    m_nonzero_end = from_sample + length;
+}
+
+void WebToneOutput::stop_now()
+{
+    m_stopped = true;
+    m_schedule.clear();
+    if (m_output == Output::Sound)
+        web_tone_clear();
+    m_wakeup.notify();
+}

@@ -1,0 +1,104 @@
+// The command line: what each argument makes the program print, where, and with which exit
+// status, in the unit and in the real binary started without a terminal.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "support/command_run.h"
+
+namespace {
+
+const std::string HINT = "Try 'quentaro --help' for more information.\n";
+
+struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::optional<int> status;
+    // What standard output begins with, and all of standard error.
+    std::string out_start;
+    std::string err;
+};
+
+const std::vector<Case>& cases()
+{
+    static const std::vector<Case> table {
+        { "no argument: the program runs", {}, std::nullopt, "", "" },
+        { "--help", { "--help" }, 0, "Usage: quentaro [--help | --version]\n", "" },
+        { "-h", { "-h" }, 0, "Usage: quentaro [--help | --version]\n", "" },
+        { "--version", { "--version" }, 0, "quentaro 9.8.7\n", "" },
+        { "help wins over version", { "--version", "-h" }, 0, "Usage:", "" },
+        { "unknown option", { "--speed=20" }, 2, "", "quentaro: unknown option '--speed=20'\n" + HINT },
+        { "a word", { "VORLIK" }, 2, "", "quentaro: unexpected argument 'VORLIK'\n" + HINT },
+        { "a lone dash is a word", { "-" }, 2, "", "quentaro: unexpected argument '-'\n" + HINT },
+        { "empty argument", { "" }, 2, "", "quentaro: unexpected argument ''\n" + HINT },
+        { "a bad one beside a good one", { "--help", "-x" }, 2, "", "quentaro: unknown option '-x'\n" + HINT },
+        { "control bytes and UTF-8 are shown escaped", { "-\x1b[2J\xC3\xA9\\" }, 2, "",
+            "quentaro: unknown option '-\\x1B[2J\\xC3\\xA9\\x5C'\n" + HINT },
+    };
+    return table;
+}
+
+}
+
+TEST(CommandLine, EachArgumentAnsweredOnItsStreamWithItsStatus)
+{
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string_view> arguments(c.arguments.begin(), c.arguments.end());
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(answer_command_line(arguments, "9.8.7", out, err), c.status);
+        EXPECT_TRUE(out.str().starts_with(c.out_start)) << out.str();
+        EXPECT_EQ(out.str().empty(), c.out_start.empty()) << out.str();
+        EXPECT_EQ(err.str(), c.err);
+    }
+}
+
+TEST(CommandLine, HelpNamesEveryKey)
+{
+    std::vector<std::string_view> arguments { "--help" };
+    std::ostringstream out;
+    std::ostringstream err;
+    answer_command_line(arguments, "1", out, err);
+    for (const char* key : { "Up / Down", "Right / Left", "F9", "F10", "Ctrl+C", "--version", "VORLIK" })
+        EXPECT_NE(out.str().find(key), std::string::npos) << key;
+}
+
+// The real binary, with standard input from /dev/null and its outputs on pipes: it answers
+// before it looks for a terminal.
+TEST(CommandLine, TheProgramAnswersWithoutATerminal)
+{
+    struct Run {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string output_file;
+        ExitStatus status;
+        std::string out_start;
+        std::string err;
+    };
+    const Run runs[] = {
+        { "--version", { "--version" }, "", ExitStatus::exited(0), std::string("quentaro ") + QUENTARO_VERSION + "\n", "" },
+        { "--help", { "--help" }, "", ExitStatus::exited(0), "Usage: quentaro", "" },
+        { "-h", { "-h" }, "", ExitStatus::exited(0), "Usage: quentaro", "" },
+        { "unknown option", { "--colour" }, "", ExitStatus::exited(2), "", "quentaro: unknown option '--colour'\n" + HINT },
+        { "no argument and no terminal", {}, "", ExitStatus::exited(1), "",
+            "quentaro: standard input is not a terminal; start it from a terminal window\n" },
+        { "help that cannot be written", { "--help" }, "/dev/full", ExitStatus::exited(1), "",
+            "quentaro: cannot write to standard output\n" },
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.name);
+        std::vector<std::string> command { QUENTARO_BINARY };
+        command.insert(command.end(), run.arguments.begin(), run.arguments.end());
+        CommandOptions options;
+        options.output_file = run.output_file;
+        CommandResult result = run_command(command, options);
+        EXPECT_EQ(result.status, run.status);
+        EXPECT_TRUE(result.out.starts_with(run.out_start)) << result.out;
+        EXPECT_EQ(result.out.empty(), run.out_start.empty()) << result.out;
+        EXPECT_EQ(result.err, run.err);
+    }
+}

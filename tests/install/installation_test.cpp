@@ -1,0 +1,124 @@
+// The program as a user installs it: `cmake --install` into a temporary DESTDIR, the
+// installed binary started on a pseudo-terminal from folders of the user's, and the
+// uninstallation that takes away what was installed and nothing else.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "support/command_run.h"
+#include "support/pty_harness.h"
+#include "support/sim_program.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string contents(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Every file below `root`, as an absolute path with `root` taken off.
+std::set<std::string> files_under(const fs::path& root)
+{
+    std::set<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (!entry.is_directory())
+            files.insert("/" + fs::relative(entry.path(), root).string());
+    }
+    return files;
+}
+
+std::set<std::string> lines_of(const std::string& text)
+{
+    std::set<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.insert(line);
+    return lines;
+}
+
+// Sends the demonstration text at 50 wpm until `first_line` shows, then leaves.
+void send_demo_text(const fs::path& binary, const fs::path& folder, const std::string& first_line)
+{
+    PtyOptions options;
+    options.binary = binary.string();
+    options.working_directory = folder.string();
+    PtyProgram program(options);
+    ASSERT_TRUE(program.wait_for_text(13, 12, "3   <- Gebruik de file VORLIK als DEMO tekst")) << program.screen_text();
+    program.type("3");
+    ASSERT_TRUE(program.wait_for_text(19, 12, "Met welke snelheid seinen ? < 6-50 >")) << program.screen_text();
+    program.type("50\r");
+    EXPECT_TRUE(program.wait_for_text(4, 1, "    " + first_line)) << program.screen_text();
+    program.type("\x1b[21~");  // F10
+    ASSERT_TRUE(program.wait_until([&] { return program.screen_text().find("Wilt U stoppen") != std::string::npos; }))
+        << program.screen_text();
+    program.type("J");
+    EXPECT_EQ(program.wait_exit(), ExitStatus::exited(0));
+}
+
+}
+
+TEST(Installation, InstalledProgramSendsItsOwnTextFromAnyFolderAndUninstallsCleanly)
+{
+    TempDir root;
+    CommandResult install = run_command(
+        { QUENTARO_CMAKE, "--install", QUENTARO_BUILD_DIR }, with_environment("DESTDIR", root.path().string()));
+    ASSERT_EQ(install.status, ExitStatus::exited(0)) << install.out << install.err;
+    // Read at once: the next installation from this build writes it anew.
+    std::string manifest_text = contents(fs::path(QUENTARO_BUILD_DIR) / "install_manifest.txt");
+    std::set<std::string> manifest = lines_of(manifest_text);
+
+    // The files of the installation, and nothing else, under the prefix the build was made for.
+    std::set<std::string> files = files_under(root.path());
+    EXPECT_EQ(files, manifest);
+    std::string prefix = QUENTARO_INSTALL_PREFIX;
+    std::set<std::string> expected {
+        prefix + "/bin/quentaro",
+        prefix + "/share/quentaro/VORLIK",
+        prefix + "/share/man/man1/quentaro.1",
+        prefix + "/share/doc/quentaro/README.md",
+        prefix + "/share/doc/quentaro/copyright",
+        prefix + "/share/doc/quentaro/docs/title.svg",
+        prefix + "/share/doc/quentaro/docs/sending.svg",
+    };
+    EXPECT_EQ(files, expected);
+    fs::path installed = root.path() / prefix.substr(1);
+    EXPECT_EQ(contents(installed / "share/quentaro/VORLIK"), contents(fs::path(QUENTARO_SOURCE_DIR) / "VORLIK"));
+    EXPECT_EQ(fs::status(installed / "bin/quentaro").permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
+
+    // Started from a folder without a VORLIK, the program finds the installed one: as this
+    // installation is not where the build was made for, it is found from the binary's own
+    // place. A VORLIK of the user's in the folder comes first.
+    {
+        SCOPED_TRACE("an empty folder");
+        TempDir empty;
+        send_demo_text(installed / "bin/quentaro", empty.path(), "CQ CQ");
+    }
+    {
+        SCOPED_TRACE("a folder with its own VORLIK");
+        TempDir own;
+        own.write("VORLIK", "QRL QRL\r\n");
+        send_demo_text(installed / "bin/quentaro", own.path(), "QRL QRL");
+    }
+
+    // What others put into the same folders stays; the program's own folders go.
+    TempDir keep;
+    fs::path list = keep.write("installed_files.txt", manifest_text);
+    std::ofstream(installed / "bin/other") << "x";
+    std::ofstream(installed / "share/man/man1/other.1") << "x";
+    CommandResult uninstall = run_command(
+        { QUENTARO_CMAKE, "-DMANIFEST=" + list.string(), "-P", std::string(QUENTARO_SOURCE_DIR) + "/cmake/uninstall.cmake" },
+        with_environment("DESTDIR", root.path().string()));
+    ASSERT_EQ(uninstall.status, ExitStatus::exited(0)) << uninstall.out << uninstall.err;
+    EXPECT_EQ(files_under(root.path()), (std::set<std::string> { prefix + "/bin/other", prefix + "/share/man/man1/other.1" }));
+    EXPECT_FALSE(fs::exists(installed / "share/quentaro"));
+    EXPECT_FALSE(fs::exists(installed / "share/doc/quentaro"));
+    EXPECT_TRUE(fs::exists(installed / "share/doc"));
+}

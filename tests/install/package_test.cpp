@@ -1,0 +1,87 @@
+// The Debian package as `make deb` builds it: lintian finds no error, it holds what the
+// installation installs (the manual page and changelog compressed, as Debian has them), and
+// its control fields name the libraries it needs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+#include "support/command_run.h"
+#include "support/sim_program.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::set<std::string> files_under(const fs::path& root)
+{
+    std::set<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (!entry.is_directory())
+            files.insert("/" + fs::relative(entry.path(), root).string());
+    }
+    return files;
+}
+
+// The files of `dpkg-deb -c`, whose lines end in the path ("./usr/bin/quentaro").
+std::set<std::string> files_in_listing(const std::string& listing)
+{
+    std::set<std::string> files;
+    std::istringstream in(listing);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == 'd')
+            continue;
+        std::size_t path = line.find(" ./");
+        if (path != std::string::npos)
+            files.insert(line.substr(path + 2));
+    }
+    return files;
+}
+
+std::string field(const fs::path& package, const char* name)
+{
+    CommandResult result = run_command({ "dpkg-deb", "-f", package.string(), name });
+    EXPECT_EQ(result.status, ExitStatus::exited(0)) << result.err;
+    return result.out;
+}
+
+}
+
+TEST(DebianPackage, BuildsCleanHoldsTheInstallationAndNamesItsLibraries)
+{
+    fs::path source = QUENTARO_SOURCE_DIR;
+    CommandOptions options = with_environment("JOBS", "2");
+    options.timeout = std::chrono::minutes(8);
+    CommandResult build = run_command({ (source / "scripts/build-deb.sh").string() }, options);
+    ASSERT_EQ(build.status, ExitStatus::exited(0)) << build.out << build.err;
+    fs::path package = source / "build" / (std::string("quentaro_") + QUENTARO_VERSION + "_" + QUENTARO_DEB_ARCH + ".deb");
+    ASSERT_TRUE(fs::exists(package)) << build.out;
+    // What lintian said, warnings and notes included, for whoever reads the log.
+    std::cout << build.out;
+
+    // The package's build installed into a folder of ours: the same files, two compressed.
+    TempDir root;
+    CommandResult install = run_command(
+        { QUENTARO_CMAKE, "--install", (source / "build-deb").string() }, with_environment("DESTDIR", root.path().string()));
+    ASSERT_EQ(install.status, ExitStatus::exited(0)) << install.err;
+    std::set<std::string> expected;
+    for (std::string file : files_under(root.path())) {
+        if (file.ends_with("/man1/quentaro.1"))
+            file += ".gz";
+        expected.insert(file);
+    }
+    expected.insert("/usr/share/doc/quentaro/changelog.gz");
+    EXPECT_TRUE(expected.contains("/usr/bin/quentaro"));
+
+    CommandResult listing = run_command({ "dpkg-deb", "-c", package.string() });
+    ASSERT_EQ(listing.status, ExitStatus::exited(0)) << listing.err;
+    EXPECT_EQ(files_in_listing(listing.out), expected) << listing.out;
+
+    EXPECT_EQ(field(package, "Package"), "quentaro\n");
+    EXPECT_EQ(field(package, "Version"), std::string(QUENTARO_VERSION) + "\n");
+    EXPECT_EQ(field(package, "Section"), "hamradio\n");
+    std::string depends = field(package, "Depends");
+    for (const char* library : { "libncursesw6", "libtinfo6", "libasound2", "libc6", "libstdc++6" })
+        EXPECT_NE(depends.find(library), std::string::npos) << library << " in " << depends;
+}

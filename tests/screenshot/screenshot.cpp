@@ -1,0 +1,98 @@
+// `make screenshot`: runs the real program on the pseudo-terminal, takes it to the title
+// screen and to random groups being sent, and writes what the screen shows as
+// title.svg and sending.svg into the folder it is given (docs/).
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/pty_harness.h"
+#include "support/sim_program.h"
+#include "support/svg_screen.h"
+
+namespace {
+
+constexpr std::chrono::milliseconds TIMEOUT { 30'000 };
+// Enough groups for a picture of sending: a line of twelve and some of the next.
+constexpr int CHARACTERS_SHOWN = 70;
+
+bool write_picture(const PtyProgram& program, const std::filesystem::path& file)
+{
+    std::ofstream out(file, std::ios::binary);
+    out << svg_picture(svg_screen_of(program));
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "screenshot: cannot write %s\n", file.c_str());
+        return false;
+    }
+    std::printf("%s\n", file.c_str());
+    return true;
+}
+
+// The count of the counter on row 22 ("Aant.tekens:  42 "), or -1 before it shows.
+int characters_sent(const PtyProgram& program)
+{
+    std::string counter = program.text(22, 62, 19);
+    if (!counter.starts_with("Aant.tekens:"))
+        return -1;
+    try {
+        return std::stoi(counter.substr(12));
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
+bool fail(const PtyProgram& program, const char* what)
+{
+    std::fprintf(stderr, "screenshot: %s did not show; the screen was:\n%s\n", what, program.screen_text().c_str());
+    return false;
+}
+
+bool take_pictures(const std::filesystem::path& folder)
+{
+    // An empty folder to start in, and the fastest speed: the picture waits for less.
+    TempDir start;
+    PtyOptions options;
+    options.working_directory = start.path().string();
+    PtyProgram program(options);
+    // The menu is drawn last, but the terminal may get the rows in another order.
+    auto title_drawn = [&] {
+        return program.text(14, 12, 23) == "0   <- Retour naar DOS." && program.row_text(23).find("F10 = Stop.") != std::string::npos
+            && !program.row_text(24).empty();
+    };
+    if (!program.wait_until(title_drawn, TIMEOUT))
+        return fail(program, "the title screen with the menu");
+    if (!write_picture(program, folder / "title.svg"))
+        return false;
+
+    program.type("2");
+    if (!program.wait_for_text(19, 12, "Met welke snelheid seinen ? < 6-50 >", TIMEOUT))
+        return fail(program, "the speed question");
+    program.type("50\r");
+    if (!program.wait_until([&] { return characters_sent(program) >= CHARACTERS_SHOWN; }, std::chrono::minutes(2)))
+        return fail(program, "the counter");
+    if (!write_picture(program, folder / "sending.svg"))
+        return false;
+
+    program.type("\x1b[21~");  // F10
+    if (!program.wait_until([&] { return program.screen_text().find("Wilt U stoppen") != std::string::npos; }, TIMEOUT))
+        return fail(program, "the stop question");
+    program.type("J");
+    auto status = program.wait_exit(TIMEOUT);
+    if (status != ExitStatus::exited(0)) {
+        std::fprintf(stderr, "screenshot: the program did not end with status 0\n");
+        return false;
+    }
+    return true;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: quentaro_screenshot FOLDER\n");
+        return 2;
+    }
+    return take_pictures(argv[1]) ? 0 : 1;
+}

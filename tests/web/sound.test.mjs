@@ -1,0 +1,83 @@
+// The sound that the page's worklet actually played for a short text at 20 and 50 words per
+// minute: every mark and space within one sample of the duration rule, the pitch by the pitch
+// rule, no gap between the queued intervals; the same check as the native audio test.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { launch_browser, open_page, serve_site, type_keys, wait_for_screen } from './support/page_harness.mjs';
+import {
+    RATE_HZ, half_amplitude_edges, interval_samples, joined_recording, mark_space_lengths, measure_pitch_hz, pitch_hz,
+    sine_envelope, steady_amplitude,
+} from './support/wave.mjs';
+
+let site;
+let browser;
+
+before(async () => {
+    site = await serve_site();
+    browser = await launch_browser();
+});
+
+after(async () => {
+    await browser?.close();
+    await site?.close();
+});
+
+// Sends the text at the speed and gives the queued intervals and the worklet's recording once
+// the last interval has been played.
+async function play_text(speed_wpm, text) {
+    const { page, errors } = await open_page(browser, site, { query: 'test&record' });
+    await page.evaluate((body) => window.quentaro_test.add_text('PARIS', body), text);
+    await type_keys(page, ['1']);
+    await wait_for_screen(page, (rows) => rows.some((row) => row.includes('Geef volledige file naam')));
+    await type_keys(page, [...'PARIS', 'Enter']);
+    await wait_for_screen(page, (rows) => rows.some((row) => row.includes('Met welke snelheid seinen ?')));
+    await type_keys(page, [...String(speed_wpm), 'Enter']);
+    await wait_for_screen(page, (rows) => rows.some((row) => row.includes('Wilt U stoppen <J/N>')), { timeout_ms: 30000 });
+    const log = await page.evaluate(() => window.quentaro_test.tone_log());
+    const end_frame = log.at(-1).end_frame + 2000;
+    await page.waitForFunction(async (end) => (await window.quentaro_test.tone_stats()).frame > end, end_frame, { polling: 50 });
+    const recording = await page.evaluate(async () => {
+        const answer = await window.quentaro_test.recording();
+        return { first_frame: answer.first_frame, chunks: answer.chunks.map((chunk) => Array.from(chunk)) };
+    });
+    const stats = await page.evaluate(() => window.quentaro_test.tone_stats());
+    await page.close();
+    return { log, recording, stats, errors };
+}
+
+describe('the sound', () => {
+    for (const speed_wpm of [20, 50]) {
+        test(`PARIS PARIS at ${speed_wpm} wpm: marks and spaces by the duration rule, the pitch by the pitch rule`, async () => {
+            const { log, recording, stats, errors } = await play_text(speed_wpm, 'PARIS PARIS\r\n');
+            assert.deepEqual(errors, []);
+            assert.ok(log.length > 20 && log.every((interval) => interval.playing), 'every interval was played');
+            assert.equal(stats.late_blocks, 0, 'no block reached the worklet after its first frame');
+            // One run: every interval starts where the one before it ends.
+            for (let i = 1; i < log.length; ++i)
+                assert.equal(log[i].start_frame, log[i - 1].end_frame, `interval ${i} follows without a gap`);
+
+            const samples = joined_recording({ chunks: recording.chunks.map((chunk) => Int16Array.from(chunk)) });
+            const pitch = pitch_hz(800);
+            const envelope = sine_envelope(samples, pitch);
+            const amplitude = steady_amplitude(envelope);
+            assert.ok(Math.abs(20 * Math.log10(amplitude / 32767) + 12) < 0.5, `level ${amplitude}`);
+            const edges = half_amplitude_edges(envelope, amplitude);
+            const expected = mark_space_lengths(log);
+            assert.equal(edges.length, expected.length + 1, 'a dropout or a click adds edges');
+            const first_mark = log.find((interval) => interval.frequency_hz === 800);
+            assert.ok(Math.abs(edges[0].at_sample + recording.first_frame - first_mark.start_frame) <= 1,
+                `the first mark starts at frame ${first_mark.start_frame}`);
+            let worst = 0;
+            for (let i = 0; i < expected.length; ++i) {
+                const measured = edges[i + 1].at_sample - edges[i].at_sample;
+                worst = Math.max(worst, Math.abs(measured - expected[i]));
+                assert.ok(Math.abs(measured - expected[i]) <= 1, `${i % 2 ? 'space' : 'mark'} ${i}: ${measured} samples, the rule gives ${expected[i]}`);
+            }
+            const from = Math.ceil(edges[2].at_sample) + 480;
+            const to = Math.floor(edges[3].at_sample) - 480;
+            assert.ok(Math.abs(measure_pitch_hz(samples.subarray(from, to)) - pitch) < 0.1, 'the pitch of the first dash');
+            assert.ok(interval_samples(first_mark.units) > 0);
+            console.log(`# ${speed_wpm} wpm: ${expected.length} marks and spaces, worst length error ${worst.toFixed(3)} samples, ${RATE_HZ} Hz`);
+        });
+    }
+});

@@ -1,0 +1,122 @@
+// The browser tests' harness: a static server for build-web/site on a loopback port, Debian's
+// Chromium (or the one named by QUENTARO_CHROMIUM) driven by playwright-core, and helpers
+// that read the page's test hook.
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const SOURCE_DIR = path.resolve(here, '../../..');
+export const SITE_DIR = process.env.QUENTARO_SITE_DIR || path.join(SOURCE_DIR, 'build-web/site');
+export const ARTIFACT_DIR = process.env.QUENTARO_ARTIFACT_DIR || path.join(SOURCE_DIR, 'build-web/artifacts');
+
+const TYPES = {
+    '.html': 'text/html; charset=utf-8',
+    '.js': 'text/javascript; charset=utf-8',
+    '.wasm': 'application/wasm',
+    '.bin': 'application/octet-stream',
+};
+
+// Serves the site as any static host would; counts the bytes sent for the size figures.
+export async function serve_site(site_dir = SITE_DIR) {
+    if (!fs.existsSync(path.join(site_dir, 'index.html')))
+        throw new Error(`no site in ${site_dir}: run "make web" first`);
+    const served = { bytes: 0 };
+    const server = http.createServer((request, response) => {
+        const name = decodeURIComponent(new URL(request.url, 'http://host').pathname);
+        const file = path.join(site_dir, name === '/' ? 'index.html' : name);
+        if (!file.startsWith(site_dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+            response.writeHead(404);
+            response.end();
+            return;
+        }
+        const body = fs.readFileSync(file);
+        served.bytes += body.length;
+        response.writeHead(200, { 'content-type': TYPES[path.extname(file)] || 'text/plain; charset=utf-8', 'cache-control': 'no-store' });
+        response.end(body);
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    return {
+        url: `http://127.0.0.1:${server.address().port}/`,
+        served,
+        close: () => new Promise((resolve) => server.close(resolve)),
+    };
+}
+
+function find_chromium() {
+    if (process.env.QUENTARO_CHROMIUM)
+        return process.env.QUENTARO_CHROMIUM;
+    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+        try {
+            return execFileSync('which', [name], { encoding: 'utf8' }).trim();
+        } catch {
+            // Not on PATH; try the next name.
+        }
+    }
+    throw new Error('no Chromium on PATH: install Debian\'s chromium (scripts/install-deps.sh web) or set QUENTARO_CHROMIUM');
+}
+
+// Headless Chromium without the background traffic that a closed network refuses.
+export async function launch_browser() {
+    return chromium.launch({
+        executablePath: find_chromium(),
+        headless: true,
+        args: [
+            '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+            '--disable-component-update', '--disable-sync',
+            // The page keeps its timers and audio while the test window is in the background.
+            '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
+            '--disable-backgrounding-occluded-windows',
+        ],
+    });
+}
+
+// Opens the page with its test hook and waits for the title screen. Errors on the page fail
+// the test that reads `errors`.
+export async function open_page(browser, site, { query = 'test' } = {}) {
+    const page = await browser.newPage({ viewport: { width: 1000, height: 700 } });
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(String(error)));
+    page.on('console', (message) => {
+        if (message.type() === 'error')
+            errors.push(message.text());
+    });
+    await page.goto(`${site.url}?${query}`);
+    await page.waitForFunction(() => window.quentaro_test && window.quentaro_test.timings.first_screen !== null);
+    return { page, errors };
+}
+
+export function screen_text(page) {
+    return page.evaluate(() => window.quentaro_test.screen_text());
+}
+
+// Waits until the screen satisfies `check(rows)`, rows 0..24 as text.
+export async function wait_for_screen(page, check, { timeout_ms = 10000, what = 'the screen' } = {}) {
+    const deadline = Date.now() + timeout_ms;
+    for (;;) {
+        const rows = await screen_text(page);
+        if (check(rows))
+            return rows;
+        if (Date.now() > deadline)
+            throw new Error(`timed out waiting for ${what}; the screen shows:\n${rows.join('\n')}`);
+        // The page changes only when the program gives the browser a turn: wait for its next
+        // update rather than polling blindly.
+        await page.waitForFunction((count) => window.quentaro_test.timings.updates > count,
+            await page.evaluate(() => window.quentaro_test.timings.updates), { timeout: Math.max(1, deadline - Date.now()) }).catch(() => {});
+    }
+}
+
+export async function type_keys(page, keys) {
+    for (const key of keys)
+        await page.keyboard.press(key);
+}
+
+export function save_artifact(name, data) {
+    fs.mkdirSync(ARTIFACT_DIR, { recursive: true });
+    const file = path.join(ARTIFACT_DIR, name);
+    fs.writeFileSync(file, data);
+    return file;
+}
