@@ -23,6 +23,18 @@ bool Keyboard::has_buffered_key() const
     return !m_buffer.empty();
 }
 
+void Keyboard::wait_on(Wakeup& wakeup, const Clock& clock, std::optional<std::int64_t> deadline_ns)
+{
+    for (;;) {
+        std::uint64_t seen = wakeup.generation();
+        if (has_buffered_key() || traps().activity() || input_closed())
+            return;
+        if (deadline_ns && clock.now_ns() >= *deadline_ns)
+            return;
+        wakeup.wait(seen, deadline_ns);
+    }
+}
+
 void Keyboard::deliver(const KeyPress& press)
 {
     if (press.is_break) {

@@ -10,7 +10,9 @@
 #include <optional>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/key_codes.h"
+#include "platform/wakeup.h"
 
 // One decoded key press. `code` is one character, or NUL and a scan code for a key without
 // a character (with any Shift, Ctrl or Alt state, the same code as without).
@@ -95,6 +97,10 @@ public:
 
 protected:
     bool has_buffered_key() const;
+    // The wait of a keyboard whose presses come from outside the program's flow (an input
+    // thread, the browser): a block on `wakeup` until a press, a close or the deadline on
+    // `clock`, the clock of the wakeup's deadlines.
+    void wait_on(Wakeup& wakeup, const Clock& clock, std::optional<std::int64_t> deadline_ns);
     // Called after every delivered press or close, so that a waiting flow wakes.
     virtual void on_input() { }
 

@@ -26,7 +26,22 @@ struct Fixture {
         });
     }
     void press(KeyEvent event) { world.keyboard().deliver(trap_key_press(event)); }
+    void arm_all()
+    {
+        for (KeyEvent event : ALL_KEY_EVENTS)
+            arm(event);
+    }
 };
+
+// The presses that the terminal's decoder makes of bytes that arrive in one read.
+std::vector<KeyPress> decoded(std::string_view bytes)
+{
+    KeyDecoder decoder;
+    std::vector<KeyPress> presses;
+    for (char byte : bytes)
+        decoder.feed(static_cast<std::uint8_t>(byte), 0, presses);
+    return presses;
+}
 
 }
 
@@ -68,12 +83,8 @@ TEST(KeyControls, TheSixKeysActWithAnyModifierAndNoOtherKeyDoes)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Fixture f;
-        for (KeyEvent event : ALL_KEY_EVENTS)
-            f.arm(event);
-        KeyDecoder decoder;
-        std::vector<KeyPress> presses;
-        for (char byte : c.bytes)
-            decoder.feed(static_cast<std::uint8_t>(byte), 0, presses);
+        f.arm_all();
+        std::vector<KeyPress> presses = decoded(c.bytes);
         ASSERT_FALSE(presses.empty());
         f.world.keyboard().deliver(presses.back());
         f.controls.check_keys();
@@ -107,12 +118,8 @@ TEST(KeyControls, ABurstInOneReadActsOncePerKeyInTrapOrder)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Fixture f;
-        for (KeyEvent event : ALL_KEY_EVENTS)
-            f.arm(event);
-        KeyDecoder decoder;
-        std::vector<KeyPress> presses;
-        for (char byte : c.bytes)
-            decoder.feed(static_cast<std::uint8_t>(byte), 0, presses);
+        f.arm_all();
+        std::vector<KeyPress> presses = decoded(c.bytes);
         for (const KeyPress& press : presses)
             f.world.keyboard().deliver(press);
         for (int check = 0; check < 10; ++check)

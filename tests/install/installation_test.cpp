@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "install/installed_files.h"
 #include "support/command_run.h"
 #include "support/pty_harness.h"
 #include "support/sim_program.h"
@@ -22,17 +23,6 @@ std::string contents(const fs::path& file)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-// Every file below `root`, as an absolute path with `root` taken off.
-std::set<std::string> files_under(const fs::path& root)
-{
-    std::set<std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        if (!entry.is_directory())
-            files.insert("/" + fs::relative(entry.path(), root).string());
-    }
-    return files;
 }
 
 std::set<std::string> lines_of(const std::string& text)

@@ -7,22 +7,13 @@
 #include <set>
 #include <sstream>
 
+#include "install/installed_files.h"
 #include "support/command_run.h"
 #include "support/sim_program.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::set<std::string> files_under(const fs::path& root)
-{
-    std::set<std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        if (!entry.is_directory())
-            files.insert("/" + fs::relative(entry.path(), root).string());
-    }
-    return files;
-}
 
 // The files of `dpkg-deb -c`, whose lines end in the path ("./usr/bin/quentaro").
 std::set<std::string> files_in_listing(const std::string& listing)

@@ -15,17 +15,7 @@ public:
     {
     }
 
-    void wait_for_activity(std::optional<std::int64_t> deadline_ns) override
-    {
-        for (;;) {
-            std::uint64_t seen = m_wakeup.generation();
-            if (has_buffered_key() || traps().activity() || input_closed())
-                return;
-            if (deadline_ns && m_clock.now_ns() >= *deadline_ns)
-                return;
-            m_wakeup.wait(seen, deadline_ns);
-        }
-    }
+    void wait_for_activity(std::optional<std::int64_t> deadline_ns) override { wait_on(m_wakeup, m_clock, deadline_ns); }
 
 private:
     void on_input() override { m_wakeup.notify(); }

@@ -1,6 +1,7 @@
 // The signal handlers and their pipe, the hooks on exit() and std::terminate(), job control,
 // and the putting back of the terminal with its last screen.
 #include "platform/terminal/terminal_restore.h"
+#include "platform/terminal/terminal_write.h"
 
 #include <algorithm>
 #include <atomic>
@@ -53,19 +54,6 @@ sigset_t handled_signal_set()
     for (int signal : TERMINAL_SIGNALS)
         sigaddset(&set, signal);
     return set;
-}
-
-void write_all(int fd, const std::string& text)
-{
-    std::size_t done = 0;
-    while (done < text.size()) {
-        ssize_t written = ::write(fd, text.data() + done, text.size() - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return;  // a terminal that has gone away takes nothing more
-        done += static_cast<std::size_t>(written);
-    }
 }
 
 }
@@ -202,7 +190,8 @@ void TerminalRestore::restore()
             return;
         if (m_modes_saved)
             ::tcsetattr(m_device.input_fd, TCSADRAIN, &m_saved_modes);
-        write_all(m_device.output_fd, std::string("\x1b[0m\x1b[?25h") + (m_renderer.alternate_screen() ? "\x1b[?1049l" : "") + "\r\n");
+        write_to_terminal(
+            m_device.output_fd, std::string("\x1b[0m\x1b[?25h") + (m_renderer.alternate_screen() ? "\x1b[?1049l" : "") + "\r\n");
         m_renderer.title().write_leave(m_device.output_fd);
         return;
     }
@@ -217,7 +206,7 @@ void TerminalRestore::restore()
     } else if (last_row > 0) {
         text = "\x1b[" + std::to_string(last_row) + ";1H\r\n";
     }
-    write_all(m_device.output_fd, text);
+    write_to_terminal(m_device.output_fd, text);
     m_renderer.title().write_leave(m_device.output_fd);
     if (m_modes_saved)
         ::tcsetattr(m_device.input_fd, TCSADRAIN, &m_saved_modes);

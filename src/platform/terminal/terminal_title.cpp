@@ -1,5 +1,6 @@
 // Chooses how the window title is set and writes it.
 #include "platform/terminal/terminal_title.h"
+#include "platform/terminal/terminal_write.h"
 
 #include <array>
 #include <cerrno>
@@ -18,19 +19,6 @@ constexpr std::array<std::string_view, 7> XTERM_KIN { "xterm", "alacritty", "foo
 bool present(const char* capability)
 {
     return capability && capability != reinterpret_cast<const char*>(-1) && *capability;  // NOLINT(performance-no-int-to-ptr)
-}
-
-void write_all(int fd, const std::string& text)
-{
-    std::size_t done = 0;
-    while (done < text.size()) {
-        ssize_t written = ::write(fd, text.data() + done, text.size() - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return;  // a terminal that has gone away takes nothing more
-        done += static_cast<std::size_t>(written);
-    }
 }
 
 }
@@ -86,7 +74,7 @@ void TerminalTitle::write_changes(int fd)
         bytes += m_strings.begin + *m_wanted + m_strings.end;
         m_shown = m_wanted;
     }
-    write_all(fd, bytes);
+    write_to_terminal(fd, bytes);
 }
 
 void TerminalTitle::write_leave(int fd)
@@ -99,5 +87,5 @@ void TerminalTitle::write_leave(int fd)
         bytes = m_strings.leave;
         m_shown.reset();
     }
-    write_all(fd, bytes);
+    write_to_terminal(fd, bytes);
 }

@@ -44,14 +44,4 @@ void WebKeyboard::take_browser_keys()
     }
 }
 
-void WebKeyboard::wait_for_activity(std::optional<std::int64_t> deadline_ns)
-{
-    for (;;) {
-        std::uint64_t seen = m_wakeup.generation();
-        if (has_buffered_key() || traps().activity() || input_closed())
-            return;
-        if (deadline_ns && m_clock.now_ns() >= *deadline_ns)
-            return;
-        m_wakeup.wait(seen, deadline_ns);
-    }
-}
+void WebKeyboard::wait_for_activity(std::optional<std::int64_t> deadline_ns) { wait_on(m_wakeup, m_clock, deadline_ns); }
