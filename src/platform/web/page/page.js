@@ -80,7 +80,7 @@ async function main() {
     if (demo)
         files.add('VORLIK', new Uint8Array(demo));
     show_texts();
-    screen = new Screen(element('screen'), element('blink'), element('cursor'), new Uint8Array(font), () => {
+    screen = new Screen(element('screen'), element('cursor'), new Uint8Array(font), () => {
         const now = performance.now();
         if (timings.first_screen === null)
             timings.first_screen = now;

@@ -2,8 +2,8 @@
 // of an 8 x 16 bitmap font in code page 437, the 16 colours, blinking at the console's rate,
 // and the underline cursor. Only cells that changed are drawn again. The canvas holds the
 // console's own 640 x 400 pixels and is scaled to the window, crisp where it fits a whole
-// number of times. The blinking cells' dark phase is a second canvas over the first: a blink
-// only shows or hides it (and the cursor), from a timer that runs only while something blinks.
+// number of times. A blink draws again only the cells that blink, from a timer that runs only
+// while something blinks: the browser then paints that small part of the canvas alone.
 
 export const ROWS = 25;
 export const COLUMNS = 80;
@@ -60,9 +60,8 @@ class Blinker {
 export class Screen {
     #canvas;
     #context;
-    #dark;
-    #blink_canvas;
     #blinking = new Set();
+    #blink_on = true;
     #blink_timer;
     #cursor_mark;
     #cursor_timer;
@@ -75,18 +74,15 @@ export class Screen {
     #cursor = { row: 1, column: 1, visible: false };
     #on_update;
 
-    // `canvas` shows the cells, `blink_canvas` (over it) the dark phase of blinking cells and
-    // `cursor_mark` (over both) the cursor. `font` holds 256 glyphs of 16 bytes; `on_update`
-    // runs after every update.
-    constructor(canvas, blink_canvas, cursor_mark, font, on_update = () => {}) {
+    // `canvas` shows the cells and `cursor_mark` (over it) the cursor. `font` holds 256 glyphs
+    // of 16 bytes; `on_update` runs after every update.
+    constructor(canvas, cursor_mark, font, on_update = () => {}) {
         this.#canvas = canvas;
-        canvas.width = blink_canvas.width = WIDTH;
-        canvas.height = blink_canvas.height = HEIGHT;
+        canvas.width = WIDTH;
+        canvas.height = HEIGHT;
         this.#context = canvas.getContext('2d', { alpha: false });
-        this.#dark = blink_canvas.getContext('2d');
-        this.#blink_canvas = blink_canvas;
         this.#cursor_mark = cursor_mark;
-        this.#blink_timer = new Blinker(BLINK_MS, (on) => { blink_canvas.style.opacity = on ? '0' : '1'; });
+        this.#blink_timer = new Blinker(BLINK_MS, (on) => this.#blink(on));
         this.#cursor_timer = new Blinker(CURSOR_BLINK_MS, (on) => { cursor_mark.style.opacity = on ? '1' : '0'; });
         this.#image = this.#context.createImageData(WIDTH, HEIGHT);
         this.#pixels = new Uint32Array(this.#image.data.buffer);
@@ -166,10 +162,29 @@ export class Screen {
                 right = Math.max(right, column);
             }
         }
-        if (bottom >= 0) {
-            this.#context.putImageData(this.#image, 0, 0, left * GLYPH_WIDTH, top * GLYPH_HEIGHT,
-                (right - left + 1) * GLYPH_WIDTH, (bottom - top + 1) * GLYPH_HEIGHT);
+        if (bottom >= 0)
+            this.#show_cells(top, bottom, left, right);
+    }
+
+    // Puts the pixels of the cells from row `top` to `bottom` and column `left` to `right`
+    // (counted from 0) on the canvas.
+    #show_cells(top, bottom, left, right) {
+        this.#context.putImageData(this.#image, 0, 0, left * GLYPH_WIDTH, top * GLYPH_HEIGHT,
+            (right - left + 1) * GLYPH_WIDTH, (bottom - top + 1) * GLYPH_HEIGHT);
+    }
+
+    // A phase of the blink: the blinking cells drawn again, and only they.
+    #blink(on) {
+        this.#blink_on = on;
+        let [top, bottom, left, right] = [ROWS, -1, COLUMNS, -1];
+        for (const index of this.#blinking) {
+            const [row, column] = [Math.floor(index / COLUMNS), index % COLUMNS];
+            this.#draw_cell(row, column);
+            [top, bottom] = [Math.min(top, row), Math.max(bottom, row)];
+            [left, right] = [Math.min(left, column), Math.max(right, column)];
         }
+        if (bottom >= 0)
+            this.#show_cells(top, bottom, left, right);
     }
 
     #draw_cell(row, column) {
@@ -178,25 +193,21 @@ export class Screen {
         const foreground = this.#cells[at + 1];
         const background = this.#cells[at + 2];
         this.#drawn.set(this.#cells.subarray(at, at + CELL_BYTES), at);
-        const ink = this.#colour(foreground & 15);
         const paper = this.#colour(background & 7);
+        // A blinking cell shows its background alone in the dark phase of the blink.
+        const index = row * COLUMNS + column;
+        const blinks = (foreground & 16) !== 0 && this.#inked[glyph] && (foreground & 15) !== (background & 7);
+        if (blinks)
+            this.#blinking.add(index);
+        else
+            this.#blinking.delete(index);
+        const ink = blinks && !this.#blink_on ? paper : this.#colour(foreground & 15);
         let pixel = row * GLYPH_HEIGHT * WIDTH + column * GLYPH_WIDTH;
         for (let line = 0; line < GLYPH_HEIGHT; ++line) {
             const bits = this.#font[glyph * GLYPH_HEIGHT + line];
             for (let x = 0; x < GLYPH_WIDTH; ++x)
                 this.#pixels[pixel + x] = bits & (0x80 >> x) ? ink : paper;
             pixel += WIDTH;
-        }
-        // The dark phase of a blinking cell shows its background alone.
-        const [x, y] = [column * GLYPH_WIDTH, row * GLYPH_HEIGHT];
-        const index = row * COLUMNS + column;
-        if ((foreground & 16) && this.#inked[glyph] && (foreground & 15) !== (background & 7)) {
-            this.#blinking.add(index);
-            const [red, green, blue] = PALETTE[background & 7];
-            this.#dark.fillStyle = `rgb(${red} ${green} ${blue})`;
-            this.#dark.fillRect(x, y, GLYPH_WIDTH, GLYPH_HEIGHT);
-        } else if (this.#blinking.delete(index)) {
-            this.#dark.clearRect(x, y, GLYPH_WIDTH, GLYPH_HEIGHT);
         }
     }
 

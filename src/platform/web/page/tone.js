@@ -135,8 +135,13 @@ export class Tone {
         const left_ms = Math.max(0, ((this.#sound_end_frame - this.render_frame()) * 1000) / SAMPLE_RATE_HZ);
         this.#rest_timer = setTimeout(() => {
             const context = this.#context;
-            if (context.state !== 'running' || this.#resuming)
+            if (this.#resting || this.#failed || context.state === 'closed')
                 return;
+            // A context that is still starting rests once it runs and has played out.
+            if (context.state !== 'running' || this.#resuming) {
+                this.#rest_later();
+                return;
+            }
             // The audio clock runs on its own crystal: look again when it is behind the timer.
             if (this.render_frame() < this.#sound_end_frame + (REST_AFTER_MS * SAMPLE_RATE_HZ) / 1000 - SAMPLE_RATE_HZ / 100) {
                 this.#rest_later();
