@@ -10,7 +10,8 @@
 
 Console::Console() { m_dirty_rows = (1u << ROWS) - 1; }
 
-void Console::before_step()
+// Before every operation: the key check, or within a single step only the poll.
+void Console::call_key_hook()
 {
     if (!m_key_hooks)
         return;
@@ -44,7 +45,7 @@ void Console::set_cell(int row, int column, const Cell& cell)
 
 void Console::set_print_limits(int top, int bottom)
 {
-    before_step();
+    call_key_hook();
     if (top < 1 || bottom > ROWS || top > bottom)
         throw ServiceError(ILLEGAL_FUNCTION_CALL);
     m_top = top;
@@ -62,7 +63,7 @@ void Console::blank_row(int row)
 
 void Console::clear()
 {
-    before_step();
+    call_key_hook();
     for (int row = m_top; row <= m_bottom; ++row)
         blank_row(row);
     blank_row(ROWS);
@@ -72,7 +73,7 @@ void Console::clear()
 
 void Console::put_position(int row, int column)
 {
-    before_step();
+    call_key_hook();
     if (row < m_top || row > m_bottom || column < 1 || column > COLUMNS)
         throw ServiceError(ILLEGAL_FUNCTION_CALL);
     m_position = { row, column };
@@ -81,7 +82,7 @@ void Console::put_position(int row, int column)
 
 void Console::set_colour(std::optional<int> foreground, std::optional<int> background)
 {
-    before_step();
+    call_key_hook();
     if ((foreground && (*foreground < 0 || *foreground > 31)) || (background && (*background < 0 || *background > 7)))
         throw ServiceError(ILLEGAL_FUNCTION_CALL);
     if (foreground)
@@ -152,28 +153,28 @@ void Console::print_item(std::string_view item, LineEnd end)
 
 void Console::print(std::string_view text, LineEnd end)
 {
-    before_step();
+    call_key_hook();
     print_item(text, end);
     changed();
 }
 
 void Console::print_number(double value, LineEnd end)
 {
-    before_step();
+    call_key_hook();
     print_item(number_item(value), end);
     changed();
 }
 
 void Console::print_blanks(int count)
 {
-    before_step();
+    call_key_hook();
     print_item(std::string(static_cast<std::size_t>(count < 0 ? 0 : count), ' '), LineEnd::None);
     changed();
 }
 
 void Console::line_break()
 {
-    before_step();
+    call_key_hook();
     break_line();
     changed();
 }
@@ -196,7 +197,7 @@ PrintState Console::print_state() const { return { m_top, m_bottom, m_position, 
 
 void Console::restore_print_state(const PrintState& state)
 {
-    before_step();
+    call_key_hook();
     m_top = state.top;
     m_bottom = state.bottom;
     m_position = state.position;
@@ -206,7 +207,7 @@ void Console::restore_print_state(const PrintState& state)
 
 void Console::set_cursor_visible(bool visible)
 {
-    before_step();
+    call_key_hook();
     m_cursor_visible = visible;
     changed();
 }

@@ -116,7 +116,7 @@ public:
         explicit SingleStep(Console& console)
             : m_console(console)
         {
-            m_console.before_step();
+            m_console.call_key_hook();
             ++m_console.m_single_steps;
         }
         ~SingleStep() { --m_console.m_single_steps; }
@@ -128,7 +128,7 @@ public:
     };
 
 private:
-    void before_step();
+    void call_key_hook();
     void changed();
     void write_character(std::uint8_t glyph);
     void break_line();
