@@ -77,6 +77,7 @@ TEST(Installation, InstalledProgramSendsItsOwnTextFromAnyFolderAndUninstallsClea
         prefix + "/share/doc/quentaro/copyright",
         prefix + "/share/doc/quentaro/docs/title.svg",
         prefix + "/share/doc/quentaro/docs/sending.svg",
+        prefix + "/share/doc/quentaro/docs/web-title-screen.png",
     };
     EXPECT_EQ(files, expected);
     fs::path installed = root.path() / prefix.substr(1);
