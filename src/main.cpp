@@ -95,16 +95,16 @@ int main(int argc, char** argv)
     // THREADING: the listener runs on the audio thread or the program's flow; set_title only
     // hands the text to the terminal's drawing.
     Terminal* shown = terminal.get();
-    set_sound_listener(
-        *tone, [shown](SoundState state) { shown->set_title(state == SoundState::Sounding ? TITLE_SOUNDING : TITLE_SILENT); });
+    tone->set_sound_listener(
+        [shown](SoundState state) { shown->set_title(state == SoundState::Sounding ? TITLE_SOUNDING : TITLE_SILENT); });
 
     Session session { console, keyboard, *tone, clock, files };
     session.demo_text_paths = demo_text_paths();
     int exit_status = run_program(session);
-    set_sound_listener(*tone, {});
+    tone->set_sound_listener({});
     terminal->close();
 
-    std::string after = tone_output_notice(*tone);
+    std::string after = tone->notice();
     if (!after.empty())
         std::fprintf(stderr, "quentaro: %s\n", after.c_str());
     return exit_status;

@@ -61,7 +61,7 @@ TEST(ToneFactory, WithoutADeviceTheRunIsSilentWithTheSameTiming)
             auto opened = std::chrono::steady_clock::now();
             auto tone = open_tone_output(wakeup, notice);
             std::optional<SoundState> state;
-            set_sound_listener(*tone, [&](SoundState s) { state = s; });
+            tone->set_sound_listener([&](SoundState s) { state = s; });
             if (notice.empty() || state != SoundState::Silent || seconds_since(opened) > 0.1)
                 return 1;
             // 1 tick, then a request that waits for its last period: about 55 ms.
@@ -71,10 +71,10 @@ TEST(ToneFactory, WithoutADeviceTheRunIsSilentWithTheSameTiming)
             double waited = seconds_since(start);
             if (waited < 0.050 || waited > 0.5)
                 return 2;
-            std::string after = tone_output_notice(*tone);
+            std::string after = tone->notice();
             if (after.find("No sound: cannot open the audio device") != 0)
                 return 3;
-            set_sound_listener(*tone, {});
+            tone->set_sound_listener({});
             std::fprintf(stderr, "notice: %s\nafter the end: %s\n", notice.c_str(), after.c_str());
             return 0;
         },
@@ -112,7 +112,7 @@ TEST(ToneFactory, DeviceFailingMidRunGoesOnSilentlyInStep)
         for (int i = 0; i < 40; ++i)
             tone->sound(i % 2 ? SILENT_FREQUENCY : 800, 1.0f);
         double waited = seconds_since(start);
-        std::string after = tone_output_notice(*tone);
+        std::string after = tone->notice();
         std::fprintf(stderr, "waited %.3f s; notice: %s\n", waited, after.c_str());
         if (after.empty())
             _exit(2);
