@@ -1,6 +1,8 @@
 // The pseudo-terminal harness: fork and exec on a pty, libvterm as the screen.
 #include "support/pty_harness.h"
 
+#include "platform/terminal/cp437.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -19,25 +21,6 @@
 extern char** environ;
 
 namespace {
-
-void append_utf8(std::string& text, std::uint32_t c)
-{
-    if (c < 0x80) {
-        text += static_cast<char>(c);
-    } else if (c < 0x800) {
-        text += static_cast<char>(0xC0 | (c >> 6));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        text += static_cast<char>(0xE0 | (c >> 12));
-        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        text += static_cast<char>(0xF0 | (c >> 18));
-        text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 int code_points(std::string_view text)
 {
