@@ -1,0 +1,82 @@
+// The ALSA output's engine: the state that the program's flow and the audio thread share
+// under one mutex, and the audio thread's steps. Private to the ALSA backend.
+#pragma once
+
+#include <alsa/asoundlib.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/alsa/alsa_tone_output.h"
+#include "platform/alsa/playback_ring.h"
+#include "platform/posix/system_clock.h"
+#include "platform/tone/tone_schedule.h"
+#include "platform/tone/tone_synth.h"
+
+inline std::chrono::steady_clock::time_point steady_time(std::int64_t ns)
+{
+    return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(ns));
+}
+
+// THREADING: see AlsaToneOutput; every field below the mutex is guarded by it.
+struct AlsaToneOutput::Engine {
+    Engine(Wakeup& wakeup_, std::string device_)
+        : wakeup(wakeup_)
+        , device_name(std::move(device_))
+        , start_ns(clock.now_ns())
+        , ring(start_ns)
+    {
+    }
+
+    void run();
+    // The audio thread's steps; each lets go of the lock for the device's calls.
+    void open_device(std::unique_lock<std::mutex>& lock);
+    void close_device(std::unique_lock<std::mutex>& lock);
+    void rest_device(std::unique_lock<std::mutex>& lock, std::int64_t now_ns);
+    void write_device(std::unique_lock<std::mutex>& lock, std::int64_t target);
+    // With the lock held: the device has failed or stalled, and the clock takes over.
+    void fail(const std::string& reason, std::int64_t now_ns);
+    // Without the lock: tells the listener the state if it has changed.
+    void report_state();
+    SoundState state_locked() const { return ring.on_clock() ? SoundState::Silent : SoundState::Sounding; }
+
+    std::optional<std::int64_t> wait_deadline_ns(bool& state_changed);
+
+    Wakeup& wakeup;
+    const std::string device_name;
+    SystemClock clock;
+    const std::int64_t start_ns;
+
+    // The audio thread's own; `pcm` is changed under the lock.
+    snd_pcm_t* pcm = nullptr;
+    ToneSynth synth;
+    std::vector<std::int16_t> samples;
+    std::int64_t delay_read_ns = 0;
+
+    mutable std::mutex mutex;
+    std::condition_variable audio_work;  // the audio thread waits on it
+    std::condition_variable audio_done;  // the stop, the first opening and the end wait on it
+    ToneSchedule schedule { TONE_HALF_EDGE_SAMPLES };
+    PlaybackRing ring;
+    bool flow_waiting = false;
+    bool stopped = false;
+    bool stop_pending = false;
+    bool quit = false;
+    bool thread_ended = false;
+    bool first_open_ended = false;
+    std::int64_t next_open_ns = 0;
+    std::string open_error;    // why the last opening failed
+    bool sounded = false;      // a device has been open
+    std::int64_t late_ns = 0;  // how long after the start the first one opened, when late
+    int failures = 0;
+    std::string failure;  // the last one
+
+    std::mutex listener_mutex;  // held while the listener is called
+    SoundListener listener;
+    std::optional<SoundState> reported;
+};

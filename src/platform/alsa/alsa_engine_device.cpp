@@ -1,0 +1,84 @@
+// The audio thread's hold on the device: opening it (at most every 2 s), letting go of one
+// that failed or stalled, so that the queue goes on by the clock, and taking a device that
+// opens again over at the next quiet moment.
+#include "platform/alsa/alsa_device.h"
+#include "platform/alsa/alsa_engine.h"
+
+namespace {
+
+constexpr std::int64_t MS_NS = 1'000'000;
+// Openings of the device start at least this far apart.
+constexpr std::int64_t REOPEN_NS = 2'000 * MS_NS;
+// A device that opens this long after the start is told of after the end.
+constexpr std::int64_t LATE_OPEN_NS = 1'000 * MS_NS;
+
+}
+
+void AlsaToneOutput::Engine::fail(const std::string& reason, std::int64_t now_ns)
+{
+    // Go on from the position heard now, paced by the clock.
+    ring.fail(now_ns);
+    ++failures;
+    failure = reason;
+    stop_pending = false;
+    audio_done.notify_all();
+    // The audio thread lets go of the device; the flow may wait for a position that the
+    // device will no longer give.
+    audio_work.notify_all();
+    if (!quit)
+        wakeup.notify();
+}
+
+void AlsaToneOutput::Engine::open_device(std::unique_lock<std::mutex>& lock)
+{
+    // At the program's end no device is opened any more.
+    if (stopped) {
+        audio_work.wait(lock);
+        return;
+    }
+    std::int64_t now_ns = clock.now_ns();
+    if (now_ns < next_open_ns) {
+        audio_work.wait_until(lock, steady_time(next_open_ns));
+        return;
+    }
+    next_open_ns = now_ns + REOPEN_NS;
+    lock.unlock();
+    std::string error;
+    std::optional<AlsaDevice> device = open_alsa_device(device_name.c_str(), error);
+    lock.lock();
+    first_open_ended = true;
+    audio_done.notify_all();
+    if (!device) {
+        open_error = error;
+        return;
+    }
+    if (quit || stopped) {
+        lock.unlock();
+        snd_pcm_close(device->pcm);
+        lock.lock();
+        return;
+    }
+    pcm = device->pcm;
+    now_ns = clock.now_ns();
+    ring.take_over(device->period_frames, device->buffer_frames, now_ns, schedule.intervals());
+    samples.resize(static_cast<std::size_t>(ring.buffer_frames()));
+    delay_read_ns = 0;
+    if (!sounded && now_ns - start_ns >= LATE_OPEN_NS)
+        late_ns = now_ns - start_ns;
+    sounded = true;
+    // The flow's wait follows the device from now on.
+    wakeup.notify();
+    lock.unlock();
+    report_state();
+    lock.lock();
+}
+
+void AlsaToneOutput::Engine::close_device(std::unique_lock<std::mutex>& lock)
+{
+    snd_pcm_t* closing = pcm;
+    pcm = nullptr;
+    lock.unlock();
+    // May block for as long as a stalled sound server: the flow goes on by the clock.
+    snd_pcm_close(closing);
+    lock.lock();
+}
