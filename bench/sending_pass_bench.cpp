@@ -12,6 +12,7 @@
 #include "platform/posix/system_clock.h"
 #include "screen/counter.h"
 #include "sources/random_groups.h"
+#include "sources/sent_text.h"
 #include "support/pty_pair.h"
 
 namespace {
@@ -47,11 +48,13 @@ int main()
     terminal->render_now();
     bytes.take();
 
+    WindowText window(console);
+    const SourceContext source { session.keyer, session.key_hooks, window, session.state };
     constexpr int PASSES = 20'000;
     auto start = std::chrono::steady_clock::now();
     for (int pass = 0; pass < PASSES; ++pass) {
         show_counter(session.console, session.state.sent_count);
-        random_group_step(session);
+        random_group_step(source, session.random);
         terminal->render_now();
     }
     double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / PASSES;

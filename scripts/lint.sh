@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Runs clang-tidy with the checks of .clang-tidy over the project's own sources (src, tests,
-# bench; their headers through the header filter), JOBS files at a time, on the compile
-# commands of the default preset. Fails when there is any finding.
+# Checks that the includes of src/ go one way (scripts/check-includes.sh), then runs clang-tidy
+# with the checks of .clang-tidy over the project's own sources (src, tests, bench; their
+# headers through the header filter), JOBS files at a time, on the compile commands of the
+# default preset. Fails when there is any finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${1:-$(nproc)}
 
+scripts/check-includes.sh
 cmake --preset default -DQUENTARO_TESTS=ON >/dev/null
 start_s=$(date +%s)
 # run-clang-tidy prints each invocation and clang-tidy's count of (suppressed) warnings in

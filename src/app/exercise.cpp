@@ -2,19 +2,19 @@
 #include "app/exercise.h"
 
 #include "app/fatal_report.h"
-#include "app/line_entry.h"
 #include "app/session.h"
 #include "app/stop_question.h"
 #include "app/title_screen.h"
-#include "app/waiting.h"
 #include "controls/actions.h"
 #include "controls/key_controls.h"
 #include "keying/timing.h"
 #include "platform/service_error.h"
 #include "screen/counter.h"
 #include "screen/layout.h"
+#include "screen/line_entry.h"
 #include "screen/status_line.h"
 #include "sources/random_groups.h"
+#include "sources/sent_text.h"
 #include "sources/text_file_source.h"
 
 namespace {
@@ -22,18 +22,39 @@ namespace {
 constexpr const char* SPEED_PROMPT = "Met welke snelheid seinen ? < 6-50 > ";
 constexpr std::int16_t START_TONE_HZ = 800;
 
+// The sending loop: the counter, then one step of the source; the end of a text leads to
+// the stop question.
 [[noreturn]] void sending_loop(Session& session)
 {
     session.report_location = "sending";
+    WindowText window(session.console);
+    const SourceContext source { session.keyer, session.key_hooks, window, session.state };
     for (;;) {
         if (session.keyboard.input_closed())
             throw InputClosed {};
         show_counter(session.console, session.state.sent_count);
         if (session.state.source_mode == SourceMode::RandomGroups)
-            random_group_step(session);
-        else
-            text_file_step(session);
+            random_group_step(source, session.random);
+        else if (text_file_step(source, session.files) == SourceStep::TextEnded)
+            stop_question(session);
     }
+}
+
+// The pause, tone and speed keys, in the order of the exercise set-up. The pause names its
+// place in a fatal report while it waits.
+void arm_live_keys(Session& session)
+{
+    KeyControls& controls = *session.controls;
+    controls.arm_key(KeyEvent::Pause, [&session] {
+        const char* location = session.report_location;
+        session.report_location = "pause";
+        pause_until_key(session.live_keys());
+        session.report_location = location;
+    });
+    controls.arm_key(KeyEvent::ToneUp, [&session] { raise_tone(session.live_keys()); });
+    controls.arm_key(KeyEvent::SpeedDown, [&session] { lower_speed(session.live_keys()); });
+    controls.arm_key(KeyEvent::SpeedUp, [&session] { raise_speed(session.live_keys()); });
+    controls.arm_key(KeyEvent::ToneDown, [&session] { lower_tone(session.live_keys()); });
 }
 
 }
@@ -68,13 +89,15 @@ void run_exercise(Session& session)
     if (state.source_mode == SourceMode::RandomGroups)
         seed_random_groups(session.random, session.clock.time_of_day());
     session.check_keys();
-    if (state.menu_choice == "1" || state.menu_choice == "3")
-        open_text_file(session);
+    if (state.menu_choice == "1" || state.menu_choice == "3") {
+        session.report_location = "opening the text file";
+        open_text_file(console, session.keys(), session.files, state, session.demo_text_paths);
+    }
 
     // The speed. A speed below 1 would end the program, so it is asked again.
     session.report_location = "speed question";
     console.put_position(layout::SPEED_PROMPT_ROW, layout::PROMPT_COLUMN);
-    state.speed_wpm = enter_whole_number(session, SPEED_PROMPT, QuestionMark::None, 1);
+    state.speed_wpm = enter_whole_number(console, session.keys(), SPEED_PROMPT, QuestionMark::None, 1);
 
     // The empty window, the live keys, the tone, the timing, the status line.
     session.report_location = "exercise set-up";
@@ -100,7 +123,7 @@ public:
         : m_session(session)
     {
         session.controls = &controls;
-        session.key_hooks = &controls;
+        session.key_hooks.set_target(&controls);
         session.console.set_key_hooks(&controls);
         session.tone.set_key_hooks(&controls);
     }
@@ -108,7 +131,7 @@ public:
     {
         m_session.console.set_key_hooks(nullptr);
         m_session.tone.set_key_hooks(nullptr);
-        m_session.key_hooks = nullptr;
+        m_session.key_hooks.set_target(nullptr);
         m_session.controls = nullptr;
     }
     ControlsWiring(const ControlsWiring&) = delete;

@@ -3,14 +3,13 @@
 
 #include "app/exercise.h"
 #include "app/session.h"
-#include "app/waiting.h"
 
 int fatal_error_report(Session& session, const std::string& message)
 {
     Console& console = session.console;
     // No key action runs any more.
     console.set_key_hooks(nullptr);
-    session.key_hooks = nullptr;
+    session.key_hooks.set_target(nullptr);
     session.controls = nullptr;
     session.tone.stop_now();
     session.files.close_all();
@@ -38,7 +37,7 @@ int fatal_error_report(Session& session, const std::string& message)
     keyboard.clear_buffer();
     keyboard.traps().take_activity();
     // Any key ends the wait: the trapped ones and Ctrl+C too, which never reach the buffer.
-    wait_for_key(session, TrapKeys::EndWait);
+    wait_for_key(session.keys(), TrapKeys::EndWait);
     console.line_break();
     return FATAL_EXIT_STATUS;
 }

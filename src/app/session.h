@@ -1,11 +1,12 @@
 // Everything one run of the program works with: the platform services and the state that
-// lives from start-up to the end.
+// lives from start-up to the end, and what the parts below the flow are handed of them.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "app/exercise_state.h"
+#include "controls/actions.h"
+#include "keying/keyer.h"
 #include "keying/timing.h"
 #include "morse/morse_table.h"
 #include "platform/clock.h"
@@ -14,6 +15,8 @@
 #include "platform/keyboard.h"
 #include "platform/text_file.h"
 #include "platform/tone_output.h"
+#include "screen/key_wait.h"
+#include "sources/exercise_state.h"
 #include "sources/random_groups.h"
 #include "sources/text_file_source.h"
 
@@ -33,22 +36,20 @@ struct Session {
     ExerciseState state {};
     RandomGenerator random {};
 
-    // The key controls and their hooks; set once the controls exist.
-    KeyHooks* key_hooks = nullptr;
+    // The key checks, passed on to the key controls once they exist.
+    KeyHooksRelay key_hooks {};
     KeyControls* controls = nullptr;
     // Where the program is: the location that a fatal error report names.
     const char* report_location = "start-up";
 
+    // The keyer, on this session's tone output, key checks, table, tone and timing.
+    Keyer keyer { tone, key_hooks, table, state.tone_hz, timing };
+
     // The key check made before every step of the program's work.
-    void check_keys()
-    {
-        if (key_hooks)
-            key_hooks->check_keys();
-    }
+    void check_keys() { key_hooks.check_keys(); }
     // Takes over recorded presses while the program waits; runs no key action.
-    void poll_keys()
-    {
-        if (key_hooks)
-            key_hooks->poll_keys();
-    }
+    void poll_keys() { key_hooks.poll_keys(); }
+
+    KeyInput keys() { return { keyboard, key_hooks }; }
+    LiveKeyContext live_keys() { return { console, keys(), state, timing }; }
 };

@@ -3,7 +3,6 @@
 
 #include "app/exercise.h"
 #include "app/session.h"
-#include "app/waiting.h"
 #include "screen/layout.h"
 
 void stop_question(Session& session)
@@ -17,7 +16,7 @@ void stop_question(Session& session)
     console.line_break();
     console.print(" Wilt U stoppen <J/N> ", LineEnd::Break);
     while (answer != "J" && answer != "N")
-        answer = upper_case(next_key(session));
+        answer = upper_case(next_key(session.keys()));
     session.report_location = location;
     if (answer == "N")
         throw StartNewExercise {};

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "app/session.h"
-#include "app/waiting.h"
 #include "screen/layout.h"
 #include "screen/print_centred.h"
 #include "sources/text_file_source.h"
@@ -58,7 +57,7 @@ void choose_from_menu(Session& session)
     }
     console.put_position(layout::MENU_CHOICE_ROW, layout::MENU_COLUMN);
     for (;;) {
-        session.state.menu_choice = next_key(session);
+        session.state.menu_choice = next_key(session.keys());
         const std::string& choice = session.state.menu_choice;
         if (choice == "0" || choice == "1" || choice == "2" || choice == "3")
             return;

@@ -1,16 +1,14 @@
 // F9 pauses until a key; the cursor keys step the tone by 25 Hz and the speed by 1 wpm.
 #include "controls/actions.h"
 
-#include "app/session.h"
-#include "app/waiting.h"
-#include "controls/key_controls.h"
+#include "platform/tone_output.h"
 #include "screen/layout.h"
 #include "screen/redraw.h"
 #include "screen/status_line.h"
 
-void pause_until_key(Session& session)
+void pause_until_key(const LiveKeyContext& live)
 {
-    Console& console = session.console;
+    Console& console = live.console;
     PrintState saved;
     {
         OutsideWindowRedraw redraw(console);
@@ -19,51 +17,38 @@ void pause_until_key(Session& session)
         console.set_colour(layout::BRIGHT_WHITE_BLINKING, layout::LIGHT_GREY);
         console.print(PAUSE_TEXT);
     }
-    const char* location = session.report_location;
-    session.report_location = "pause";
-    wait_for_any_key(session);
-    session.report_location = location;
+    next_key(live.keys);
     console.restore_print_state(saved);
-    draw_status_line(session.console, session.state.tone_hz, session.timing.char_speed_wpm);
+    draw_status_line(console, live.state.tone_hz, live.timing.char_speed_wpm);
 }
 
 namespace {
 
-void change_tone(Session& session, int step_hz)
+void change_tone(const LiveKeyContext& live, int step_hz)
 {
-    session.check_keys();
-    int tone_hz = session.state.tone_hz + step_hz;
-    if (tone_hz < LOWEST_TONE_HZ || tone_hz > HIGHEST_TONE_HZ)
+    live.keys.hooks.check_keys();
+    int tone_hz = live.state.tone_hz + step_hz;
+    if (tone_hz < MIN_AUDIBLE_FREQUENCY_HZ || tone_hz > HIGHEST_TONE_HZ)
         return;
-    session.state.tone_hz = static_cast<std::int16_t>(tone_hz);
-    draw_status_line(session.console, session.state.tone_hz, session.timing.char_speed_wpm);
+    live.state.tone_hz = static_cast<std::int16_t>(tone_hz);
+    draw_status_line(live.console, live.state.tone_hz, live.timing.char_speed_wpm);
 }
 
-void change_speed(Session& session, int step_wpm)
+void change_speed(const LiveKeyContext& live, int step_wpm)
 {
-    session.check_keys();
-    int speed_wpm = session.state.speed_wpm + step_wpm;
+    live.keys.hooks.check_keys();
+    int speed_wpm = live.state.speed_wpm + step_wpm;
     if (speed_wpm < LOWEST_SPEED_WPM || speed_wpm > HIGHEST_SPEED_WPM)
         return;
-    session.state.speed_wpm = static_cast<std::int16_t>(speed_wpm);
-    session.check_keys();
-    session.timing = compute_timing(session.state.speed_wpm);
-    draw_status_line(session.console, session.state.tone_hz, session.timing.char_speed_wpm);
+    live.state.speed_wpm = static_cast<std::int16_t>(speed_wpm);
+    live.keys.hooks.check_keys();
+    live.timing = compute_timing(live.state.speed_wpm);
+    draw_status_line(live.console, live.state.tone_hz, live.timing.char_speed_wpm);
 }
 
 }
 
-void raise_tone(Session& session) { change_tone(session, TONE_STEP_HZ); }
-void lower_tone(Session& session) { change_tone(session, -TONE_STEP_HZ); }
-void raise_speed(Session& session) { change_speed(session, 1); }
-void lower_speed(Session& session) { change_speed(session, -1); }
-
-void arm_live_keys(Session& session)
-{
-    KeyControls& controls = *session.controls;
-    controls.arm_key(KeyEvent::Pause, [&session] { pause_until_key(session); });
-    controls.arm_key(KeyEvent::ToneUp, [&session] { raise_tone(session); });
-    controls.arm_key(KeyEvent::SpeedDown, [&session] { lower_speed(session); });
-    controls.arm_key(KeyEvent::SpeedUp, [&session] { raise_speed(session); });
-    controls.arm_key(KeyEvent::ToneDown, [&session] { lower_tone(session); });
-}
+void raise_tone(const LiveKeyContext& live) { change_tone(live, TONE_STEP_HZ); }
+void lower_tone(const LiveKeyContext& live) { change_tone(live, -TONE_STEP_HZ); }
+void raise_speed(const LiveKeyContext& live) { change_speed(live, 1); }
+void lower_speed(const LiveKeyContext& live) { change_speed(live, -1); }

@@ -3,22 +3,30 @@
 
 #include <cstdint>
 
-struct Session;
+#include "keying/timing.h"
+#include "platform/console.h"
+#include "screen/key_wait.h"
+#include "sources/exercise_state.h"
 
 inline constexpr std::int16_t TONE_STEP_HZ = 25;
 // The playable range: a step that would leave it changes nothing.
-inline constexpr int LOWEST_TONE_HZ = 37;
 inline constexpr int HIGHEST_TONE_HZ = 32767;
 inline constexpr int LOWEST_SPEED_WPM = 1;
 inline constexpr int HIGHEST_SPEED_WPM = 32767;
 
 inline constexpr const char* PAUSE_TEXT = "                           Press any key to continue                            ";
 
-void pause_until_key(Session& session);
-void raise_tone(Session& session);
-void lower_tone(Session& session);
-void raise_speed(Session& session);
-void lower_speed(Session& session);
+// What the actions work with: the screen, the keys (the pause waits for one), the tone and
+// speed of the exercise and the timing derived from the speed.
+struct LiveKeyContext {
+    Console& console;
+    KeyInput keys;
+    ExerciseState& state;
+    Timing& timing;
+};
 
-// Arms the pause, tone and speed keys, in the order of the exercise set-up.
-void arm_live_keys(Session& session);
+void pause_until_key(const LiveKeyContext& live);
+void raise_tone(const LiveKeyContext& live);
+void lower_tone(const LiveKeyContext& live);
+void raise_speed(const LiveKeyContext& live);
+void lower_speed(const LiveKeyContext& live);

@@ -12,3 +12,25 @@ public:
     // the recorded presses in the order in which they arrive. It runs no key action.
     virtual void poll_keys() = 0;
 };
+
+// Hooks that pass every call on to the ones set, and do nothing while none are: what the
+// program's parts hold from the start, before the key controls exist and after they are gone.
+class KeyHooksRelay final : public KeyHooks {
+public:
+    void set_target(KeyHooks* target) { m_target = target; }
+    KeyHooks* target() const { return m_target; }
+
+    void check_keys() override
+    {
+        if (m_target)
+            m_target->check_keys();
+    }
+    void poll_keys() override
+    {
+        if (m_target)
+            m_target->poll_keys();
+    }
+
+private:
+    KeyHooks* m_target = nullptr;
+};

@@ -8,6 +8,8 @@
 
 // The frequency of every silent interval.
 inline constexpr std::int16_t SILENT_FREQUENCY = 32767;
+// The lowest frequency of a tone; 1 up to this is refused, 0 is silent.
+inline constexpr std::int16_t MIN_AUDIBLE_FREQUENCY_HZ = 37;
 
 class ToneOutput {
 public:

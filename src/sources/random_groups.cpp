@@ -4,9 +4,6 @@
 
 #include <bit>
 
-#include "app/session.h"
-#include "keying/keyer.h"
-
 namespace {
 
 constexpr std::uint32_t STATE_MASK = 0xFFFFFF;
@@ -48,34 +45,34 @@ int next_random_index(RandomGenerator& generator)
 
 // Every comparison and value change is preceded by a key check, as every step of the program's
 // work is; the console and the keyer make their own.
-void random_group_step(Session& session)
+void random_group_step(const SourceContext& source, RandomGenerator& generator)
 {
-    ExerciseState& state = session.state;
+    ExerciseState& state = source.state;
 
-    session.check_keys();
+    source.hooks.check_keys();
     if (state.group_fill == GROUP_LENGTH) {
-        session.console.print(" ");
-        word_gap(session);
-        session.check_keys();
+        source.sent.print(" ");
+        word_gap(source.keyer);
+        source.hooks.check_keys();
         state.group_fill = 0;
-        session.check_keys();
+        source.hooks.check_keys();
         state.groups_on_line += 1;
     }
 
-    session.check_keys();
+    source.hooks.check_keys();
     if (state.group_fill == 0 && state.groups_on_line == GROUPS_PER_LINE) {
-        session.console.line_break();
-        session.console.print(LINE_INDENT);
-        session.check_keys();
+        source.sent.line_break();
+        source.sent.print(LINE_INDENT);
+        source.hooks.check_keys();
         state.groups_on_line = 0;
     }
 
-    session.check_keys();
-    int index = next_random_index(session.random);
-    session.check_keys();
+    source.hooks.check_keys();
+    int index = next_random_index(generator);
+    source.hooks.check_keys();
     state.group_fill += 1;
-    send_entry(session, index);
-    session.console.print(session.table[index].glyph);
-    session.check_keys();
+    send_entry(source.keyer, index);
+    source.sent.print(source.keyer.table[index].glyph);
+    source.hooks.check_keys();
     state.sent_count += 1;
 }

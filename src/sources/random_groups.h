@@ -4,8 +4,7 @@
 #include <cstdint>
 
 #include "platform/clock.h"
-
-struct Session;
+#include "sources/source_context.h"
 
 struct RandomGenerator {
     std::uint32_t random_state = 0x050000;  // 24 bits
@@ -17,5 +16,6 @@ void seed_random_groups(RandomGenerator& generator, const TimeOfDay& time);
 float next_random(RandomGenerator& generator);
 // The index 0..42 of the next draw.
 int next_random_index(RandomGenerator& generator);
-// One pass of the sending loop in random group mode.
-void random_group_step(Session& session);
+// One pass of the sending loop in random group mode: the break before the character, its draw
+// from `generator`, its sound, and the glyph put where sent text goes.
+void random_group_step(const SourceContext& source, RandomGenerator& generator);

@@ -4,13 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "app/line_entry.h"
-#include "app/session.h"
-#include "app/stop_question.h"
-#include "keying/keyer.h"
 #include "platform/service_error.h"
-#include "platform/text_file.h"
 #include "screen/layout.h"
+#include "screen/line_entry.h"
 #include "sources/file_byte.h"
 
 namespace {
@@ -19,12 +15,12 @@ namespace {
 // "Path not found"), after which the next place is tried.
 bool is_missing(const ServiceError& error) { return error.number() == FILE_NOT_FOUND_NUMBER || error.number() == PATH_NOT_FOUND_NUMBER; }
 
-void open_demo_text(Session& session)
+void open_demo_text(FileService& files, const std::vector<std::string>& demo_text_paths)
 {
     std::optional<ServiceError> first_failure;
-    for (const std::string& path : session.demo_text_paths) {
+    for (const std::string& path : demo_text_paths) {
         try {
-            session.files.open_for_reading(path);
+            files.open_for_reading(path);
             return;
         } catch (const ServiceError& error) {
             if (!is_missing(error))
@@ -35,41 +31,42 @@ void open_demo_text(Session& session)
     }
     if (first_failure)
         throw *first_failure;
-    session.files.open_for_reading(DEMO_FILE_NAME);
+    files.open_for_reading(DEMO_FILE_NAME);
 }
 
 }
 
-void open_text_file(Session& session)
+void open_text_file(
+    Console& console, KeyInput keys, FileService& files, ExerciseState& state, const std::vector<std::string>& demo_text_paths)
 {
-    session.report_location = "opening the text file";
-    session.state.file_bytes = {};
-    if (session.state.menu_choice == "3") {
-        open_demo_text(session);
+    state.file_bytes = {};
+    if (state.menu_choice == "3") {
+        open_demo_text(files, demo_text_paths);
         return;
     }
-    session.console.put_position(layout::FILE_NAME_PROMPT_ROW, layout::PROMPT_COLUMN);
-    session.state.file_name = enter_text(session, FILE_NAME_PROMPT, QuestionMark::Add);
-    session.check_keys();
-    session.files.open_for_reading(session.state.file_name);
+    console.put_position(layout::FILE_NAME_PROMPT_ROW, layout::PROMPT_COLUMN);
+    state.file_name = enter_text(console, keys, FILE_NAME_PROMPT, QuestionMark::Add);
+    keys.hooks.check_keys();
+    files.open_for_reading(state.file_name);
 }
 
-void text_file_step(Session& session)
+SourceStep text_file_step(const SourceContext& source, FileService& files)
 {
-    session.check_keys();
+    source.hooks.check_keys();
     // Every byte before the end is sent, the last one included; an empty file goes
     // straight to the question.
-    if (!session.files.has_more_byte())
-        stop_question(session);
-    session.check_keys();
-    MappedCharacter mapped = map_file_byte(session.state.file_bytes, session.files.read_byte());
+    if (!files.has_more_byte())
+        return SourceStep::TextEnded;
+    source.hooks.check_keys();
+    MappedCharacter mapped = map_file_byte(source.state.file_bytes, files.read_byte());
     switch (mapped.verdict) {
-    case CharacterVerdict::WordSeparator: word_gap(session); break;
-    case CharacterVerdict::Send: send_entry(session, mapped.index); break;
-    case CharacterVerdict::Skip: return;
+    case CharacterVerdict::WordSeparator: word_gap(source.keyer); break;
+    case CharacterVerdict::Send: send_entry(source.keyer, mapped.index); break;
+    case CharacterVerdict::Skip: return SourceStep::Continue;
     }
-    session.console.print(std::string(1, static_cast<char>(mapped.shown)));
-    session.check_keys();
+    source.sent.print(std::string(1, static_cast<char>(mapped.shown)));
+    source.hooks.check_keys();
     if (mapped.shown != ' ')
-        session.state.sent_count += 1;
+        source.state.sent_count += 1;
+    return SourceStep::Continue;
 }

@@ -104,7 +104,7 @@ TEST(ToneAndSpeedKeys, StepsThatWouldLeaveThePlayableRangeChangeNothing)
         const char* name;
         std::int16_t tone_hz;
         std::int16_t speed_wpm;
-        void (*action)(Session&);
+        void (*action)(const LiveKeyContext&);
         std::int16_t tone_after;
         std::int16_t speed_after;
     };
@@ -123,7 +123,7 @@ TEST(ToneAndSpeedKeys, StepsThatWouldLeaveThePlayableRangeChangeNothing)
         program.session.state.tone_hz = c.tone_hz;
         program.session.state.speed_wpm = c.speed_wpm;
         program.session.timing = compute_timing(c.speed_wpm);
-        c.action(program.session);
+        c.action(program.session.live_keys());
         EXPECT_EQ(program.session.state.tone_hz, c.tone_after);
         EXPECT_EQ(program.session.state.speed_wpm, c.speed_after);
         EXPECT_EQ(program.session.timing.char_speed_wpm, std::max<std::int16_t>(6, c.speed_after));

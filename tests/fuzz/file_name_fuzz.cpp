@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/line_entry.h"
 #include "fuzz_check.h"
 #include "platform/posix/file_name_check.h"
 #include "platform/service_error.h"
+#include "screen/line_entry.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/line_entry.h"
 #include "fuzz_check.h"
+#include "screen/line_entry.h"
 
 namespace {
 

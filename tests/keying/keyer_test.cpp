@@ -5,11 +5,8 @@
 #include <functional>
 #include <vector>
 
-#include "app/session.h"
 #include "keying/keyer.h"
-#include "platform/posix/posix_file_service.h"
 #include "platform/service_error.h"
-#include "platform/sim/sim_world.h"
 #include "support/recording_tone.h"
 
 namespace {
@@ -26,22 +23,20 @@ public:
     int calls = 0;
 };
 
+// The keyer on a recording tone output, with the tone and timing that its checks may change.
 struct KeyerHarness {
     explicit KeyerHarness(std::int16_t speed_wpm)
+        : timing(compute_timing(speed_wpm))
     {
-        build_morse_table(session.table);
-        session.state.tone_hz = TONE_HZ;
-        session.state.speed_wpm = speed_wpm;
-        session.timing = compute_timing(speed_wpm);
-        session.key_hooks = &check;
+        build_morse_table(table);
     }
 
-    SimWorld world;
-    Console console;
     RecordingTone tone;
-    PosixFileService files;
     ScriptedCheck check;
-    Session session { console, world.keyboard(), tone, world.clock(), files };
+    MorseTable table {};
+    std::int16_t tone_hz = TONE_HZ;
+    Timing timing;
+    Keyer keyer { tone, check, table, tone_hz, timing };
 };
 
 }
@@ -71,9 +66,9 @@ TEST(Keyer, RequestsOfAnEntryAndOfTheWordGap)
         SCOPED_TRACE(c.name);
         KeyerHarness harness(c.speed_wpm);
         if (c.index < 0)
-            word_gap(harness.session);
+            word_gap(harness.keyer);
         else
-            send_entry(harness.session, c.index);
+            send_entry(harness.keyer, c.index);
         EXPECT_EQ(harness.tone.requests, c.requests);
         EXPECT_EQ(harness.check.calls, static_cast<int>(c.requests.size()));
     }
@@ -85,20 +80,20 @@ TEST(Keyer, KeyCheckBeforeEachRequestAndItsChangesApplyToThatRequest)
     struct Case {
         const char* name;
         int changing_check;  // the number of the check whose action makes the change
-        std::function<void(Session&)> change;
+        std::function<void(KeyerHarness&)> change;
         std::vector<ToneRequest> requests;
     };
     const Case cases[] = {
-        { "tone up before the first tone", 0, [](Session& s) { s.state.tone_hz = 825; },
+        { "tone up before the first tone", 0, [](KeyerHarness& h) { h.tone_hz = 825; },
             { { 825, 1.57f }, { SILENT, 1.57f }, { 825, 4.71f }, { SILENT, 1.57f }, { SILENT, 4.71f } } },
-        { "tone down before the dash", 2, [](Session& s) { s.state.tone_hz = 775; },
+        { "tone down before the dash", 2, [](KeyerHarness& h) { h.tone_hz = 775; },
             { { TONE_HZ, 1.57f }, { SILENT, 1.57f }, { 775, 4.71f }, { SILENT, 1.57f }, { SILENT, 4.71f } } },
         // A speed key taken right after the first tone request: its element gap, the dash and
         // the character gap use the new lengths.
-        { "speed up after the first tone", 1, [](Session& s) { s.timing = compute_timing(13); },
+        { "speed up after the first tone", 1, [](KeyerHarness& h) { h.timing = compute_timing(13); },
             { { TONE_HZ, 1.57f }, { SILENT, at_13.dot_ticks }, { TONE_HZ, at_13.dash_ticks }, { SILENT, at_13.dot_ticks },
                 { SILENT, static_cast<float>(3.0 * at_13.gap_unit_ticks) } } },
-        { "speed up before the character gap", 4, [](Session& s) { s.timing = compute_timing(13); },
+        { "speed up before the character gap", 4, [](KeyerHarness& h) { h.timing = compute_timing(13); },
             { { TONE_HZ, 1.57f }, { SILENT, 1.57f }, { TONE_HZ, 4.71f }, { SILENT, 1.57f },
                 { SILENT, 0x1.164098p+2f /* 3 x 1.44923 */ } } },
     };
@@ -109,9 +104,9 @@ TEST(Keyer, KeyCheckBeforeEachRequestAndItsChangesApplyToThatRequest)
         harness.check.action = [&](int call) {
             requests_before_check.push_back(harness.tone.requests.size());
             if (call == c.changing_check)
-                c.change(harness.session);
+                c.change(harness);
         };
-        send_entry(harness.session, 0);
+        send_entry(harness.keyer, 0);
         EXPECT_EQ(harness.tone.requests, c.requests);
         // One check right before every request, none in between.
         EXPECT_EQ(requests_before_check, (std::vector<std::size_t> { 0, 1, 2, 3, 4 }));
@@ -122,7 +117,7 @@ TEST(Keyer, NegativeSpeedSoundsTheElementsAndFailsAtTheCharacterGap)
 {
     KeyerHarness harness(-1);
     try {
-        send_entry(harness.session, 4);
+        send_entry(harness.keyer, 4);
         FAIL() << "no error";
     } catch (const ServiceError& error) {
         EXPECT_STREQ(error.what(), ILLEGAL_FUNCTION_CALL);

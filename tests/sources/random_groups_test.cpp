@@ -11,6 +11,7 @@
 #include "platform/sim/sim_world.h"
 #include "screen/layout.h"
 #include "sources/random_groups.h"
+#include "sources/sent_text.h"
 #include "support/console_text.h"
 #include "support/recording_tone.h"
 
@@ -141,13 +142,15 @@ TEST(RandomGroups, TwelveGroupsFillALineAndTheSixtyFirstCharacterStartsTheNext)
         { 60, 60, 5, 11 },
         { 61, 61, 1, 0 },
     };
+    WindowText window(console);
+    const SourceContext source { session.keyer, session.key_hooks, window, session.state };
     int step = 0;
     std::size_t tones_before_61st = 0;
     for (const Counts& expected : counts) {
         while (step < expected.after_step) {
             if (step == 60)
                 tones_before_61st = tone_positions.size();
-            random_group_step(session);
+            random_group_step(source, session.random);
             ++step;
         }
         SCOPED_TRACE(step);

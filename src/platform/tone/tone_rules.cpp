@@ -8,7 +8,7 @@
 
 int tone_duration_units(std::int16_t frequency_hz, float duration_ticks)
 {
-    if (frequency_hz < 0 || (frequency_hz > 0 && frequency_hz < MIN_AUDIBLE_FREQUENCY))
+    if (frequency_hz < 0 || (frequency_hz > 0 && frequency_hz < MIN_AUDIBLE_FREQUENCY_HZ))
         throw ServiceError(ILLEGAL_FUNCTION_CALL);
     // The negated test also refuses NaN.
     if (!(duration_ticks >= 0.0f) || duration_ticks >= MAX_DURATION_TICKS)

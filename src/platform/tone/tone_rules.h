@@ -11,7 +11,6 @@ inline constexpr std::int64_t PLAYER_PERIOD_CYCLES = 2048;
 inline constexpr double UNITS_PER_TICK = 22.0;
 inline constexpr int MAX_DURATION_UNITS = 65535;
 inline constexpr float MAX_DURATION_TICKS = 65535.5f;  // this and more is an error
-inline constexpr std::int16_t MIN_AUDIBLE_FREQUENCY = 37;
 // The pitch of f is set by the divisor PITCH_DIVIDEND div f of the player clock.
 inline constexpr int PITCH_DIVIDEND = 1193180;
 // Pitches above hearing are played as silence: at 48 kHz they would fold back into audible tones.

@@ -1,11 +1,9 @@
 // Typing and checking one line at a prompt.
-#include "app/line_entry.h"
+#include "screen/line_entry.h"
 
 #include <cmath>
 #include <cstdlib>
 
-#include "app/session.h"
-#include "app/waiting.h"
 #include "platform/key_codes.h"
 
 namespace {
@@ -18,10 +16,10 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // scrolling within the print limits like any printed text.
 class LineEditor {
 public:
-    explicit LineEditor(Session& session)
-        : m_session(session)
-        , m_console(session.console)
-        , m_start(session.console.position())
+    LineEditor(Console& console, KeyInput keys)
+        : m_keys(keys)
+        , m_console(console)
+        , m_start(console.position())
     {
         if (m_start.column == AFTER_LAST_COLUMN) {
             m_console.line_break();
@@ -34,7 +32,7 @@ public:
         m_console.set_cursor_visible(true);
         for (;;) {
             // Trapped presses are recorded for after the entry; Ctrl+C ends it at once.
-            std::string key = wait_for_key(m_session, TrapKeys::Record);
+            std::string key = wait_for_key(m_keys, TrapKeys::Record);
             if (key == "\r") {
                 m_cursor = m_line.size();
                 place_cursor();
@@ -127,7 +125,7 @@ private:
         }
     }
 
-    Session& m_session;
+    KeyInput m_keys;
     Console& m_console;
     Position m_start;
     std::string m_line;
@@ -151,19 +149,19 @@ void reject(Console& console, bool overflow)
 }
 
 template <typename Check>
-auto run_entry(Session& session, std::string_view prompt, QuestionMark mark, Check check)
+auto run_entry(Console& console, KeyInput keys, std::string_view prompt, QuestionMark mark, Check check)
 {
     // The whole entry is one step: the keys are checked once before it, and no key action
     // runs until the line is accepted.
-    Console::SingleStep step(session.console);
+    Console::SingleStep step(console);
     for (;;) {
-        print_prompt(session.console, prompt, mark);
-        LineEditor editor(session);
+        print_prompt(console, prompt, mark);
+        LineEditor editor(console, keys);
         std::string line = editor.read_line();
         bool overflow = false;
         if (auto value = check(line, overflow))
             return *value;
-        reject(session.console, overflow);
+        reject(console, overflow);
     }
 }
 
@@ -245,9 +243,9 @@ std::optional<std::string> check_text(std::string_view line)
     return std::string(text);
 }
 
-std::int16_t enter_whole_number(Session& session, std::string_view prompt, QuestionMark mark, int minimum)
+std::int16_t enter_whole_number(Console& console, KeyInput keys, std::string_view prompt, QuestionMark mark, int minimum)
 {
-    return run_entry(session, prompt, mark, [minimum](const std::string& line, bool& overflow) -> std::optional<std::int16_t> {
+    return run_entry(console, keys, prompt, mark, [minimum](const std::string& line, bool& overflow) -> std::optional<std::int16_t> {
         NumberCheck result = check_whole_number(line);
         overflow = result.verdict == NumberCheck::Verdict::Overflow;
         if (result.verdict != NumberCheck::Verdict::Accepted || result.value < minimum)
@@ -256,7 +254,7 @@ std::int16_t enter_whole_number(Session& session, std::string_view prompt, Quest
     });
 }
 
-std::string enter_text(Session& session, std::string_view prompt, QuestionMark mark)
+std::string enter_text(Console& console, KeyInput keys, std::string_view prompt, QuestionMark mark)
 {
-    return run_entry(session, prompt, mark, [](const std::string& line, bool&) { return check_text(line); });
+    return run_entry(console, keys, prompt, mark, [](const std::string& line, bool&) { return check_text(line); });
 }

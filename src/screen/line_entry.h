@@ -7,7 +7,8 @@
 #include <string>
 #include <string_view>
 
-struct Session;
+#include "platform/console.h"
+#include "screen/key_wait.h"
 
 enum class QuestionMark { None, Add };
 
@@ -25,6 +26,7 @@ NumberCheck check_whole_number(std::string_view line);
 // blanks follows the closing quote.
 std::optional<std::string> check_text(std::string_view line);
 
-// A number below `minimum` is rejected like any invalid line.
-std::int16_t enter_whole_number(Session& session, std::string_view prompt, QuestionMark mark, int minimum);
-std::string enter_text(Session& session, std::string_view prompt, QuestionMark mark);
+// The entry at the print position of `console`. A number below `minimum` is rejected like any
+// invalid line.
+std::int16_t enter_whole_number(Console& console, KeyInput keys, std::string_view prompt, QuestionMark mark, int minimum);
+std::string enter_text(Console& console, KeyInput keys, std::string_view prompt, QuestionMark mark);

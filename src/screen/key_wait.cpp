@@ -1,17 +1,15 @@
 // The key wait shared by the menu, the pause, the stop question, the line entry and the
 // fatal error report.
-#include "app/waiting.h"
+#include "screen/key_wait.h"
 
-#include "app/session.h"
-
-std::string wait_for_key(Session& session, TrapKeys trap_keys)
+std::string wait_for_key(KeyInput keys, TrapKeys trap_keys)
 {
-    Keyboard& keyboard = session.keyboard;
+    Keyboard& keyboard = keys.keyboard;
     for (;;) {
         if (trap_keys == TrapKeys::Act)
-            session.check_keys();
+            keys.hooks.check_keys();
         else if (trap_keys == TrapKeys::Record)
-            session.poll_keys();
+            keys.hooks.poll_keys();
         if (keyboard.input_closed()) {
             if (trap_keys == TrapKeys::EndWait)
                 return {};
@@ -25,7 +23,3 @@ std::string wait_for_key(Session& session, TrapKeys trap_keys)
         keyboard.wait_for_activity(std::nullopt);
     }
 }
-
-std::string next_key(Session& session) { return wait_for_key(session, TrapKeys::Act); }
-
-void wait_for_any_key(Session& session) { next_key(session); }

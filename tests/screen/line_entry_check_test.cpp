@@ -1,7 +1,7 @@
 // The checks of a typed line as a whole number and as a text.
 #include <gtest/gtest.h>
 
-#include "app/line_entry.h"
+#include "screen/line_entry.h"
 
 TEST(LineEntryCheck, WholeNumbers)
 {

@@ -4,7 +4,8 @@
 
 #include <string>
 
-struct Session;
+#include "platform/key_hooks.h"
+#include "platform/keyboard.h"
 
 // Thrown when the terminal has gone away: no key will ever come.
 struct InputClosed { };
@@ -22,10 +23,16 @@ enum class TrapKeys {
     EndWait,
 };
 
+// The keys as a waiting routine reads them: the key buffer, and the key checks that the trapped
+// keys' actions run through.
+struct KeyInput {
+    Keyboard& keyboard;
+    KeyHooks& hooks;
+};
+
 // Blocks until a key is buffered and returns it. When the terminal has gone away: InputClosed,
 // or (EndWait) an empty text. A wait ended by a trapped key or Ctrl+C gives an empty text too.
-std::string wait_for_key(Session& session, TrapKeys trap_keys);
+std::string wait_for_key(KeyInput keys, TrapKeys trap_keys);
 
 // The waiting loops of the menu, the pause and the stop question.
-std::string next_key(Session& session);
-void wait_for_any_key(Session& session);
+inline std::string next_key(KeyInput keys) { return wait_for_key(keys, TrapKeys::Act); }
