@@ -1,11 +1,9 @@
 // The program's entry: answers the command line, opens the audio device and the terminal,
 // tells the core where the demonstration text may be, and runs exercises.
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "app/exercise.h"
@@ -13,6 +11,7 @@
 #include "command_line.h"
 #include "platform/alsa/tone_factory.h"
 #include "platform/console.h"
+#include "platform/posix/demo_text_paths.h"
 #include "platform/posix/posix_file_service.h"
 #include "platform/posix/system_clock.h"
 #include "platform/posix/thread_wakeup.h"
@@ -21,22 +20,6 @@
 #include "sources/text_file_source.h"
 
 namespace {
-
-// The demonstration text: a VORLIK in the current directory first, so that a user's own
-// wins, then the copy installed in the data directory the build was configured with, then
-// the one beside the binary (../share/quentaro/) of an installation that was moved.
-std::vector<std::string> demo_text_paths()
-{
-    std::vector<std::string> paths { DEMO_FILE_NAME, std::string(QUENTARO_DATA_DIR) + "/" + DEMO_FILE_NAME };
-    std::error_code error;
-    std::filesystem::path binary = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        std::string beside = (binary.parent_path().parent_path() / "share" / "quentaro" / DEMO_FILE_NAME).string();
-        if (beside != paths.back())
-            paths.push_back(beside);
-    }
-    return paths;
-}
 
 // How long the notice of a run without sound stays readable before the screen covers it.
 constexpr int NOTICE_HOLD_MS = 1000;
@@ -99,7 +82,7 @@ int main(int argc, char** argv)
         [shown](SoundState state) { shown->set_title(state == SoundState::Sounding ? TITLE_SOUNDING : TITLE_SILENT); });
 
     Session session { console, keyboard, *tone, clock, files };
-    session.demo_text_paths = demo_text_paths();
+    session.demo_text_paths = demo_text_paths(DEMO_FILE_NAME, QUENTARO_DATA_DIR);
     int exit_status = run_program(session);
     tone->set_sound_listener({});
     terminal->close();
