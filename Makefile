@@ -33,6 +33,9 @@ test:
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+	cmake --preset tsan
+	cmake --build --preset tsan -j $(JOBS) --target quentaro_tests quentaro_audio_tests
+	ctest --preset tsan -j $(JOBS)
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
 	scripts/run-fuzzers.sh 10
@@ -106,4 +109,4 @@ web-bench: web
 	@node bench/web_bench.mjs
 
 clean:
-	rm -rf build build-asan build-deb build-fuzz build-web tests/web/node_modules
+	rm -rf build build-asan build-tsan build-deb build-fuzz build-web tests/web/node_modules

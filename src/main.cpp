@@ -75,7 +75,7 @@ int main(int argc, char** argv)
     }
     ToneOutput* sound = tone.get();
     terminal->set_emergency_stop([sound] { sound->stop_now(); });
-    // THREADING: the listener runs on the audio thread or the program's flow; set_title only
+    // THREADING (docs/threads.md): the listener runs on the audio thread or the program's flow; set_title only
     // hands the text to the terminal's drawing.
     Terminal* shown = terminal.get();
     tone->set_sound_listener(

@@ -45,7 +45,7 @@ enum class LineEnd { None, Break };
 
 class Console;
 
-// THREADING: called on the program's flow right after every operation that changed a cell or
+// THREADING (docs/threads.md): called on the program's flow right after every operation that changed a cell or
 // the cursor as it shows (whether it shows, and where while it shows); `dirty_rows` has bit r-1
 // set for each row in which a cell changed. An operation that changes nothing of that calls
 // nothing, so that a redraw of what is there already costs the terminal nothing.

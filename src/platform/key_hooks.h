@@ -1,7 +1,7 @@
 // The two hooks through which the platform services hand control to the program's key checks.
 #pragma once
 
-// THREADING: both are called on the program's flow only.
+// THREADING (docs/threads.md): both are called on the program's flow only.
 class KeyHooks {
 public:
     virtual ~KeyHooks() = default;

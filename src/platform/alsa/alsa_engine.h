@@ -23,7 +23,7 @@ inline std::chrono::steady_clock::time_point steady_time(std::int64_t ns)
     return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(ns));
 }
 
-// THREADING: see AlsaToneOutput; every field below the mutex is guarded by it.
+// THREADING (docs/threads.md): see AlsaToneOutput; every field below the mutex is guarded by it.
 struct AlsaToneOutput::Engine {
     Engine(Wakeup& wakeup_, std::string device_)
         : wakeup(wakeup_)

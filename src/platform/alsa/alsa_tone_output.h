@@ -23,7 +23,7 @@ enum class SoundState { Sounding, Silent };
 // Told the sound state: on the audio thread or on the program's flow, one call at a time.
 using SoundListener = std::function<void(SoundState)>;
 
-// THREADING: the program's flow calls sound(); the audio thread opens, renders and writes the
+// THREADING (docs/threads.md): the program's flow calls sound(); the audio thread opens, renders and writes the
 // device; stop_now() may come from any thread. They meet under the engine's mutex, which
 // guards the schedule and the ring's numbers and is never held across a device call; the
 // device handle belongs to the audio thread alone. The engine lives as long as either side

@@ -9,7 +9,7 @@
 #include "platform/clock.h"
 #include "platform/wakeup.h"
 
-// THREADING: any thread calls notify(); only the program's flow waits.
+// THREADING (docs/threads.md): any thread calls notify(); only the program's flow waits.
 class ThreadWakeup final : public Wakeup {
 public:
     explicit ThreadWakeup(const Clock& clock)

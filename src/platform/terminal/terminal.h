@@ -41,7 +41,7 @@ int wait_for_ending_signal(int timeout_ms);
 // handles are blocked on that thread and so in every thread started after it, leaving them
 // to the input thread alone. Close it on the same thread. One terminal at a time.
 //
-// THREADING: console_changed() runs on the program's flow and only copies the changed rows
+// THREADING (docs/threads.md): console_changed() runs on the program's flow and only copies the changed rows
 // under a mutex; ncurses is called only with the output mutex held, by the render thread, by
 // render_now() and by the restoring code.
 //

@@ -34,7 +34,7 @@ struct Frame {
     bool any() const { return rows != 0 || cursor_changed || resize || redraw || beep || title; }
 };
 
-// THREADING: the program's flow hands over the changes (console_changed), the input thread
+// THREADING (docs/threads.md): the program's flow hands over the changes (console_changed), the input thread
 // the requests (request), and the drawing side takes them (take, under the terminal's output
 // mutex) and waits for them (wait, on the render thread). All meet under the handover's own
 // mutex, which is held only to copy.

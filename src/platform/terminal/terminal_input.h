@@ -9,7 +9,7 @@
 #include "platform/keyboard.h"
 #include "platform/terminal/self_pipe.h"
 
-// THREADING: start() and stop() run on the thread that opens and closes the terminal; the
+// THREADING (docs/threads.md): start() and stop() run on the thread that opens and closes the terminal; the
 // keyboard's deliver() and close_input(), and the signal handler, run on the input thread.
 class TerminalInput {
 public:

@@ -19,7 +19,7 @@
 
 struct screen;  // ncurses' SCREEN
 
-// THREADING: curses is called only with output_mutex() held: by the render thread, by
+// THREADING (docs/threads.md): curses is called only with output_mutex() held: by the render thread, by
 // render_now(), and by the code that suspends and puts back the terminal (the *_locked
 // operations). The frames come through the handover; ended() may be read anywhere.
 class TerminalRenderer {

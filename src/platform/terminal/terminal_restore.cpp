@@ -184,8 +184,10 @@ void TerminalRestore::restore()
         return;
     std::unique_lock output(m_renderer.output_mutex(), std::defer_lock);
     // The lock may be held by the very thread that called std::terminate; then only the
-    // modes are put back.
-    if (!output.try_lock_for(std::chrono::seconds(1))) {
+    // modes are put back. The deadline is on the system clock, so that the lock is taken
+    // through pthread_mutex_timedlock, which ThreadSanitizer follows (it does not follow the
+    // steady clock's pthread_mutex_clocklock); a second's bound needs no steadier clock.
+    if (!output.try_lock_until(std::chrono::system_clock::now() + std::chrono::seconds(1))) {
         if (m_renderer.mark_ended())
             return;
         if (m_modes_saved)

@@ -24,7 +24,7 @@ inline constexpr std::array<int, 7> TERMINAL_SIGNALS { SIGTERM, SIGHUP, SIGINT, 
 // Lets the signals that the terminal handles through on the calling thread: the input thread.
 void unblock_terminal_signals();
 
-// THREADING: restore() runs on whichever thread comes first: the one that closes the terminal,
+// THREADING (docs/threads.md): restore() runs on whichever thread comes first: the one that closes the terminal,
 // the input thread (a fatal signal), the one that calls exit() or std::terminate(). It takes
 // the renderer's output mutex, and gives up waiting for it after a second (the thread that
 // failed may hold it), then puts back only the modes. handle_signal() runs on the input thread.

@@ -24,7 +24,7 @@ TitleStrings title_strings(std::string_view term, bool has_status_line, const ch
 // title_strings() of the terminal type that curses has set up now.
 TitleStrings current_title_strings(std::string_view term);
 
-// THREADING: set() runs on any thread; the writes run where the terminal's output is written,
+// THREADING (docs/threads.md): set() runs on any thread; the writes run where the terminal's output is written,
 // with its output mutex held.
 class TerminalTitle {
 public:

@@ -11,7 +11,7 @@
 #include "platform/tone_output.h"
 #include "platform/wakeup.h"
 
-// THREADING: the program's flow calls sound(); stop_now() may come from any thread.
+// THREADING (docs/threads.md): the program's flow calls sound(); stop_now() may come from any thread.
 class SilentToneOutput final : public ToneOutput {
 public:
     // `clock` gives the monotonic time of the wakeup's deadlines (the steady clock in the

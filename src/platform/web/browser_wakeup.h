@@ -18,7 +18,7 @@
 // the flow runs on the page's main thread and waits here, with no busy waiting: the wait is a
 // browser timer or an event, nothing in between.
 //
-// THREADING: there is only the page's main thread. Browser events cannot arrive while the flow
+// THREADING (docs/threads.md): there is only the page's main thread. Browser events cannot arrive while the flow
 // runs; they queue up in JavaScript and are taken over by the hooks after every wait.
 class BrowserWakeup final : public Wakeup {
 public:

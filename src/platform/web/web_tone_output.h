@@ -16,7 +16,7 @@
 #include "platform/tone_output.h"
 #include "platform/web/browser_wakeup.h"
 
-// THREADING: only the page's main thread calls it. The worklet plays on the browser's audio
+// THREADING (docs/threads.md): only the page's main thread calls it. The worklet plays on the browser's audio
 // thread from blocks of samples that it is sent; it shares nothing else.
 class WebToneOutput final : public ToneOutput {
 public:
