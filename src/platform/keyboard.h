@@ -29,7 +29,7 @@ struct KeyPress {
 };
 
 // The recording of presses of armed keys: up to SLOTS keys without a character, each armed in
-// a slot of its own by its scan code. THREADING: the flow arms slots and takes over noticed
+// a slot of its own by its scan code. THREADING (docs/threads.md): the flow arms slots and takes over noticed
 // presses; the input thread reads the armed codes and sets `noticed` and the summary flag.
 // Each flag is set and cleared indivisibly.
 class TrapRecorder {
