@@ -9,6 +9,7 @@
 
 #include "platform/sim/sim_tone_output.h"
 #include "platform/tone/tone_rules.h"
+#include "support/tone_queue_rule.h"
 #include "support/tone_requests.h"
 #include "support/wave_analysis.h"
 
@@ -78,35 +79,18 @@ private:
 
 TEST(ToneQueueRule, RequestWaitsForTheLastPeriodWithAtMostOneWaiting)
 {
-    // A is 330 periods long; every later interval 33. `returns_at` is the player period
-    // (counted from A's start) in which the request returns; -1: at once.
-    struct Step {
-        const char* name;
-        std::int16_t frequency_hz;
-        float ticks;
-        std::int64_t returns_at;
-    };
-    const Step steps[] = {
-        { "empty queue: at once", 800, 10.0f, -1 },
-        { "behind a long interval: in its last period", SILENT_FREQUENCY, 1.0f, 329 },
-        { "a further one in that period: at once", 800, 1.0f, -1 },
-        { "two waiting: blocks until the next one's last period", SILENT_FREQUENCY, 1.0f, 362 },
-        { "nothing to play: never waits", 800, 0.02f, -1 },
-        { "queue full again: blocks", 800, 1.0f, 395 },
-    };
+    // The shared table, exactly on the virtual clock: the first request is made at time 0.
     SimWorld world;
     SimToneOutput tone(world);
-    for (const auto& step : steps) {
-        SCOPED_TRACE(step.name);
+    auto request = [&](std::int16_t frequency_hz, float ticks) {
         std::int64_t before_ns = world.now_ns();
-        tone.sound(step.frequency_hz, step.ticks);
+        tone.sound(frequency_hz, ticks);
         const ToneRequestRecord& record = tone.requests().back();
         EXPECT_EQ(record.requested_ns, before_ns);
-        if (step.returns_at < 0)
-            EXPECT_EQ(record.returned_ns, before_ns);
-        else
-            EXPECT_EQ(record.returned_ns, SimToneOutput::time_of_sample(periods_to_samples(step.returns_at)));
-    }
+        return RequestReturn { record.returned_ns != before_ns, SimToneOutput::sample_at(record.returned_ns) };
+    };
+    std::vector<std::string> mismatches = tone_queue_rule_mismatches(request, 0);
+    EXPECT_TRUE(mismatches.empty()) << testing::PrintToString(mismatches);
     // Every interval follows the one before without a gap.
     const auto& log = tone.requests();
     std::int64_t end = log[0].end_sample;

@@ -10,6 +10,7 @@
 #include "platform/tone/silent_tone_output.h"
 #include "platform/tone/tone_rules.h"
 #include "platform/tone/tone_schedule.h"
+#include "support/tone_queue_rule.h"
 
 namespace {
 
@@ -20,42 +21,25 @@ public:
     int polls = 0;
 };
 
-std::int64_t periods_ns(std::int64_t periods) { return periods * 2048 * 1'000'000'000 / 1193182; }
-
 }
 
 TEST(SilentToneOutput, WaitsAsLongAsTheSoundWouldLast)
 {
-    // Request times in player periods from the start; -1: returns at once.
-    struct Step {
-        const char* name;
-        std::int16_t frequency_hz;
-        float ticks;
-        std::int64_t returns_at;
-    };
-    const Step steps[] = {
-        { "empty queue", 800, 10.0f, -1 },
-        { "behind a long interval", SILENT_FREQUENCY, 1.0f, 329 },
-        { "a further one", 800, 1.0f, -1 },
-        { "two waiting", SILENT_FREQUENCY, 1.0f, 362 },
-        { "vanishing", 800, 0.01f, -1 },
-    };
-    // The waits block on virtual time: the wakeup moves the world's clock to each deadline.
+    // The shared table, paced by the clock. The waits block on virtual time: the wakeup moves
+    // the world's clock to each deadline, and the first request is made at the output's origin.
     SimWorld world;
     SimWakeup wakeup(world);
     SilentToneOutput tone(wakeup, world.clock());
     CountingPoll poll;
     tone.set_key_hooks(&poll);
-    for (const auto& step : steps) {
-        SCOPED_TRACE(step.name);
+    auto request = [&](std::int16_t frequency_hz, float ticks) {
         std::int64_t before_ns = world.now_ns();
-        tone.sound(step.frequency_hz, step.ticks);
-        std::int64_t after_ns = world.now_ns();
-        if (step.returns_at < 0)
-            EXPECT_EQ(after_ns, before_ns);
-        else
-            EXPECT_NEAR(static_cast<double>(after_ns), static_cast<double>(periods_ns(step.returns_at)), 40e3);
-    }
+        tone.sound(frequency_hz, ticks);
+        return RequestReturn { world.now_ns() != before_ns, tone.heard_sample() };
+    };
+    // The deadline is rounded up to the nanosecond; the heard sample down.
+    std::vector<std::string> mismatches = tone_queue_rule_mismatches(request, 1);
+    EXPECT_TRUE(mismatches.empty()) << testing::PrintToString(mismatches);
     EXPECT_GT(poll.polls, 0) << "every wake polls";
 }
 

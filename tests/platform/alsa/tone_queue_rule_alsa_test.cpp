@@ -1,0 +1,76 @@
+// The queue rule of every tone output, through the real device: the ALSA output playing into
+// the private PulseAudio server, in a child process with the server's environment.
+#include <gtest/gtest.h>
+
+#include <alsa/asoundlib.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "platform/alsa/alsa_tone_output.h"
+#include "platform/posix/system_clock.h"
+#include "platform/posix/thread_wakeup.h"
+#include "support/pulse_server.h"
+#include "support/tone_queue_rule.h"
+
+namespace {
+
+constexpr std::int64_t MS_SAMPLES = 48;
+// A request that returns within this much of its call did not wait.
+constexpr auto AT_ONCE_WITHIN = std::chrono::milliseconds(2);
+
+// The child's part: the table through the device; the mismatches on standard error.
+int check_rule_through_alsa()
+{
+    SystemClock clock;
+    ThreadWakeup wakeup(clock);
+    std::string error;
+    auto tone = AlsaToneOutput::open(wakeup, error);
+    if (!tone) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    // The first interval starts on the resting device, a lead after the position heard now.
+    const std::int64_t first_sample = tone->heard_sample() + tone->start_lead_frames();
+    auto request = [&](std::int16_t frequency_hz, float ticks) {
+        auto called = std::chrono::steady_clock::now();
+        tone->sound(frequency_hz, ticks);
+        bool waited = std::chrono::steady_clock::now() - called > AT_ONCE_WITHIN;
+        return RequestReturn { waited, tone->heard_sample() - first_sample };
+    };
+    // The device takes a request early once little is left ahead of the listener, so that it
+    // never runs out of queued sound: up to the lead it keeps and a margin for the flow.
+    std::vector<std::string> mismatches = tone_queue_rule_mismatches(request, 10 * MS_SAMPLES, tone->start_lead_frames() + 10 * MS_SAMPLES);
+    for (const std::string& mismatch : mismatches)
+        std::fprintf(stderr, "%s\n", mismatch.c_str());
+    tone.reset();
+    snd_config_update_free_global();
+    return mismatches.empty() ? 0 : 1;
+}
+
+}
+
+TEST(AlsaToneOutputQueueRule, RequestsReturnByTheRuleThroughTheDevice)
+{
+    PulseServer server;
+    std::string error;
+    ASSERT_TRUE(server.start(error)) << "The real audio path needs a PulseAudio server, and it did not start: " << error;
+    PulseRecorder listener;  // a sink that nobody listens to renders far ahead
+    ASSERT_TRUE(listener.start(server, server.folder() + "/rule.wav", error)) << error;
+    std::fflush(nullptr);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        server.apply_environment();
+        _exit(check_rule_through_alsa());
+    }
+    int status = 0;
+    bool ended = wait_for_child(child, 20000, status);
+    if (!ended)
+        kill(child, SIGKILL);
+    listener.stop(error);
+    ASSERT_TRUE(ended) << "the output hung";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << " (1: a step against the rule, 2: no device)";
+}
