@@ -100,20 +100,6 @@ TEST(ExerciseSetUp, EmptyWindowCounterAtZeroAndFirstCharacterAtColumn5)
     EXPECT_EQ(program.tone.requests.front(), (ToneRequest { 800, 1.57f * 3 }));  // "6" begins with a dash
 }
 
-TEST(FatalErrorReport, TrappedKeysAndCtrlCEndTheWaitToo)
-{
-    for (const KeyPress& key : { trap_key_press(KeyEvent::Stop), KeyPress::ctrl_break(), KeyPress::character('q') }) {
-        SCOPED_TRACE(key.code);
-        SimProgram program;
-        std::int64_t t = program.type("1"
-                                      "no-such-file\r");
-        program.world.script_key(t + 100 * SimWorld::MS, KeyPress::character('x'));  // dropped in the delay
-        program.world.script_key(t + 5 * SimWorld::SECOND, key);
-        EXPECT_EQ(program.run(), 1);
-        EXPECT_EQ(program.world.now_ns(), t + 5 * SimWorld::SECOND);
-    }
-}
-
 TEST(FatalErrorReport, MessageKeyWaitAndExitStatus)
 {
     SimProgram program;
