@@ -290,12 +290,13 @@ Outcome outcome_from_letter(char letter)
 
 TEST(KeyRules, EveryKeyInEveryPlaceOfTheFirstAndOfALaterExercise)
 {
-    // Columns:                                 F9 F10 Up Down Left Right ^C digit letter Enter BS
-    // In the first exercise only F10 is armed until sending starts: F9 and the arrows are read
-    // and dropped at the menu, and at a prompt the arrows edit the line (Up and Down do nothing
-    // there). From the second exercise on all six are armed everywhere: at a prompt they act
-    // after Enter. Ctrl+C ends the program through "*Break*" everywhere; any key ends the pause
-    // and the fatal report (the key that ends the pause is the pause's own key F9, held: it waits).
+    // The letters stand for the keys F9, F10, Up, Down, Left, Right, Ctrl+C, a digit, a letter,
+    // Enter and Backspace. In the first exercise only F10 is armed until sending starts: F9 and
+    // the arrows are read and dropped at the menu, and at a prompt Left and Right edit the line
+    // while Up, Down and F9 do nothing. From the second exercise on all six are armed everywhere:
+    // at a prompt they act after Enter. Ctrl+C ends the program through "*Break*" everywhere. Any
+    // key ends the fatal report, and any key but F9 the pause: F9's press waits while its own
+    // pause is held. F10 at the question that F10 asked waits likewise.
     const Row rows[] = {
         { Place::Title, "title screen", /*         */ "NANNNNAANNN", "AAAAAAAANNN" },
         { Place::Menu, "menu", /*                  */ "NANNNNAANNN", "AAAAAAAANNN" },
