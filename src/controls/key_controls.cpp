@@ -48,6 +48,10 @@ void KeyControls::check_keys()
 {
     if (m_keyboard.traps().activity())
         poll_keys();
+    if (m_action_starting) {
+        m_action_starting = false;
+        return;
+    }
     if (m_pending_keys.empty())
         return;
     KeyEvent event = m_pending_keys.front();
@@ -57,6 +61,17 @@ void KeyControls::check_keys()
     trap.held = true;
     // An action that leaves by an exception (the stop question starting the next exercise)
     // keeps its key held until it is armed again.
+    struct Starting {
+        bool& flag;
+        explicit Starting(bool& f)
+            : flag(f)
+        {
+            flag = true;
+        }
+        ~Starting() { flag = false; }
+        Starting(const Starting&) = delete;
+        Starting& operator=(const Starting&) = delete;
+    } starting(m_action_starting);
     trap.action();
     trap.held = false;
     if (trap.pending)

@@ -163,3 +163,21 @@ TEST(ProgramEndToEnd, StandardInputNotATerminal)
     EXPECT_NE(output.find("not a terminal"), std::string::npos) << output;
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
 }
+
+// Presses that come together are each acted upon at the next check: Up written with F9 pauses
+// and raises the tone shown over the pause message, as Up alone during the pause does, with
+// no other key; the pause lasts until a key comes.
+TEST(ProgramEndToEnd, KeysWrittenTogetherEachActWithoutAnotherKey)
+{
+    UserSession s;
+    PtyProgram& program = s.program;
+    s.start_random_groups("20\r");
+    program.type("\x1b[A\x1b[20~");
+    EXPECT_TRUE(program.wait_until([&] { return program.row_text(23).find("TOON = 825 Hz.") != std::string::npos; }, std::chrono::milliseconds(1000)))
+        << program.screen_text();
+    std::string paused = program.screen_text();
+    program.read_for(std::chrono::milliseconds(400));
+    EXPECT_EQ(program.screen_text(), paused) << "paused";
+    program.type("x");
+    EXPECT_TRUE(program.wait_until([&] { return program.screen_text() != paused; })) << "goes on after a key";
+}
