@@ -14,6 +14,7 @@ bool keys_pending(const Session& session) { return session.controls && !session.
 std::string wait_for_key(Session& session, TrapKeys trap_keys)
 {
     Keyboard& keyboard = session.keyboard;
+    Keyboard::ReadUnderWay reading(keyboard);
     for (;;) {
         if (trap_keys == TrapKeys::Act) {
             // A check runs one action: every press queued already acts before the wait goes on.

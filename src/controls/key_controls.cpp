@@ -17,7 +17,7 @@ void KeyControls::arm_key(KeyEvent event, std::function<void()> action)
         if (trap.pending)
             m_pending_keys.push_back(event);
     }
-    m_keyboard.traps().arm(key_index(event), trap_scan_code(event));
+    m_keyboard.traps().arm(key_index(event), trap_scan_code(event), trap_type_ahead(event));
 }
 
 bool KeyControls::armed(KeyEvent event) const { return m_keyboard.traps().armed(key_index(event)); }

@@ -59,8 +59,11 @@ void text_file_step(Session& session)
     session.check_keys();
     // Every byte before the end is sent, the last one included; an empty file goes
     // straight to the question.
-    if (!session.files.has_more_byte())
+    if (!session.files.has_more_byte()) {
+        // Keys typed while the text was sent answer nothing.
+        session.keyboard.clear_buffer();
         stop_question(session);
+    }
     session.check_keys();
     MappedCharacter mapped = map_file_byte(session.state.file_bytes, session.files.read_byte());
     switch (mapped.verdict) {

@@ -78,8 +78,8 @@ void TerminalInput::run()
             }
         }
         decoder.flush_if_stale(steady_now_ns(), presses);
-        for (const KeyPress& press : presses)
-            m_keyboard.deliver(press);
+        if (!presses.empty())
+            m_keyboard.deliver(presses);
         if (!input_open && !m_keyboard.input_closed())
             m_keyboard.close_input();
     }
