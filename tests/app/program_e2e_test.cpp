@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "support/latin1_locale.h"
 #include "support/pty_harness.h"
 #include "support/sim_program.h"
 
@@ -180,4 +181,47 @@ TEST(ProgramEndToEnd, KeysWrittenTogetherEachActWithoutAnotherKey)
     EXPECT_EQ(program.screen_text(), paused) << "paused";
     program.type("x");
     EXPECT_TRUE(program.wait_until([&] { return program.screen_text() != paused; })) << "goes on after a key";
+}
+
+// A letter beyond ASCII typed at the file name prompt is one character of the line: shown as
+// itself, taken back whole by Backspace, and the name opens the file of that name on disk, in
+// a UTF-8 terminal and in a Latin-1 one. The name comes in one write, as a paste does, and
+// arrives whole.
+TEST(ProgramEndToEnd, LettersBeyondAsciiAtTheFileNamePromptOpenTheirFile)
+{
+    Latin1Locale latin1;
+    ASSERT_TRUE(latin1.made()) << "localedef (Debian package locales) makes the Latin-1 locale";
+    const std::string name = "een-lange-naam-met-een-";  // with the prompt, the row holds it whole
+    struct Case {
+        const char* terminal;
+        std::vector<std::pair<std::string, std::string>> environment;
+        TerminalCharset charset;
+        std::string e_acute;  // as the terminal sends it and the system writes it
+    };
+    const Case cases[] = {
+        { "UTF-8", {}, TerminalCharset::Utf8, "\xC3\xA9" },
+        { "Latin-1", { { "LOCPATH", latin1.folder() }, { "LC_ALL", Latin1Locale::NAME } }, TerminalCharset::Latin1, "\xE9" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.terminal);
+        TempDir dir;
+        dir.write(name + c.e_acute + ".txt", "CQ");
+        PtyOptions options;
+        options.working_directory = dir.path().string();
+        options.environment = c.environment;
+        options.charset = c.charset;
+        PtyProgram program(options);
+        ASSERT_TRUE(program.wait_for_text(14, 12, "0   <- Retour naar DOS.")) << program.screen_text();
+        program.type("1");
+        ASSERT_TRUE(program.wait_for_text(17, 12, "Geef volledige file naam (en path) ?")) << program.screen_text();
+        program.type(name + c.e_acute + c.e_acute);
+        EXPECT_TRUE(program.wait_for_text(17, 49, name + "éé")) << program.screen_text();
+        EXPECT_EQ(program.cursor(), (CursorState { 17, 49 + static_cast<int>(name.size()) + 2, true }));
+        program.type("\x7f");
+        EXPECT_TRUE(program.wait_until([&] { return program.row_text(17).ends_with(name + "é"); })) << program.row_text(17);
+        program.type(".txt\r");
+        ASSERT_TRUE(program.wait_for_text(19, 12, "Met welke snelheid seinen ? < 6-50 >")) << program.screen_text();
+        program.type("50\r");
+        EXPECT_TRUE(program.wait_for_text(4, 1, "    CQ")) << program.screen_text();
+    }
 }

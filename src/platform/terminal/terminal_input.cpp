@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <langinfo.h>
 #include <poll.h>
+#include <string_view>
 #include <vector>
 
 #include "platform/terminal/key_decoder.h"
@@ -16,6 +18,13 @@ namespace {
 std::int64_t steady_now_ns()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The terminal sends typed characters in the encoding of the locale that the renderer took.
+TypedEncoding typed_encoding()
+{
+    std::string_view codeset = ::nl_langinfo(CODESET);
+    return codeset == "UTF-8" ? TypedEncoding::Utf8 : TypedEncoding::Locale;
 }
 
 }
@@ -40,7 +49,7 @@ void TerminalInput::run()
     // The handled signals come to this thread alone (see the Terminal class comment).
     unblock_terminal_signals();
 
-    KeyDecoder decoder;
+    KeyDecoder decoder(typed_encoding());
     std::vector<KeyPress> presses;
     bool input_open = true;
     for (;;) {
