@@ -7,19 +7,27 @@
 // and the shell's prompt comes below it.
 #pragma once
 
-#include <array>
 #include <functional>
 #include <mutex>
 #include <signal.h>
 #include <string>
 #include <termios.h>
+#include <vector>
 
 #include "platform/terminal/self_pipe.h"
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/terminal_renderer.h"
 
-// The signals that the terminal handles.
-inline constexpr std::array<int, 7> TERMINAL_SIGNALS { SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT };
+// The signals that end the program as they would end any process, when they come from
+// outside (kill, the terminal going away, a timer, a limit): every one whose default action
+// ends the process, but those of a fault of the program itself (SIGSEGV, SIGBUS, SIGILL,
+// SIGFPE, SIGTRAP, SIGABRT, SIGSYS), which end it as the system does. Each ends it with the
+// terminal put back and the exit status 128 + its number.
+bool is_ending_signal(int signal);
+
+// The signals that the terminal handles: the ending ones, a window resize, a stop from the
+// keyboard and a continue.
+const std::vector<int>& terminal_signals();
 
 // Lets the signals that the terminal handles through on the calling thread: the input thread.
 void unblock_terminal_signals();
@@ -81,7 +89,7 @@ private:
 
     SelfPipe m_signal_pipe;
     bool m_signals_installed = false;
-    std::array<struct sigaction, TERMINAL_SIGNALS.size()> m_previous_actions {};
+    std::vector<struct sigaction> m_previous_actions;
     sigset_t m_previous_mask {};
     termios m_saved_modes {};
     bool m_modes_saved = false;
