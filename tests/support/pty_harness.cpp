@@ -12,6 +12,7 @@
 #include <pty.h>
 #include <stdexcept>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,6 +49,77 @@ int to_ms(std::chrono::steady_clock::duration duration)
 }
 
 [[noreturn]] void fail(const std::string& what) { throw std::runtime_error(what + ": " + std::strerror(errno)); }
+
+constexpr int JOB_STOPS_FD = 3;
+constexpr int JOB_CONTINUE_FD = 4;
+
+[[noreturn]] void exec_program(char** argv, char** envp, const char* working_directory)
+{
+    if (*working_directory && ::chdir(working_directory) != 0)
+        ::_exit(126);
+    ::execve(argv[0], argv, envp);
+    ::_exit(127);
+}
+
+// The child's part as a job-control shell, in the session it leads on the terminal (fds 0..2),
+// with only async-signal-safe calls: runs the program as a job in a process group of its own
+// in the foreground; tells each stop on JOB_STOPS_FD, takes the terminal back, and continues
+// the job in the foreground on a byte from JOB_CONTINUE_FD; ends as the job ended.
+[[noreturn]] void run_as_job(char** argv, char** envp, const char* working_directory)
+{
+    ::signal(SIGTTOU, SIG_IGN);
+    ::signal(SIGHUP, SIG_IGN);
+    pid_t job = ::fork();
+    if (job < 0)
+        ::_exit(125);
+    if (job == 0) {
+        ::signal(SIGTTOU, SIG_DFL);
+        ::signal(SIGHUP, SIG_DFL);
+        ::setpgid(0, 0);
+        sigset_t ttou;
+        sigemptyset(&ttou);
+        sigaddset(&ttou, SIGTTOU);
+        ::sigprocmask(SIG_BLOCK, &ttou, nullptr);
+        ::tcsetpgrp(STDIN_FILENO, ::getpid());
+        ::sigprocmask(SIG_UNBLOCK, &ttou, nullptr);
+        ::close(JOB_STOPS_FD);
+        ::close(JOB_CONTINUE_FD);
+        exec_program(argv, envp, working_directory);
+    }
+    ::setpgid(job, job);
+    ::tcsetpgrp(STDIN_FILENO, job);
+    if (::write(JOB_STOPS_FD, &job, sizeof job) != sizeof job)
+        ::_exit(125);
+    for (;;) {
+        int status = 0;
+        if (::waitpid(job, &status, WUNTRACED) < 0) {
+            if (errno == EINTR)
+                continue;
+            ::_exit(125);
+        }
+        if (WIFSTOPPED(status)) {
+            ::tcsetpgrp(STDIN_FILENO, ::getpgrp());
+            char stopped = 'z';
+            char go = 0;
+            if (::write(JOB_STOPS_FD, &stopped, 1) != 1 || ::read(JOB_CONTINUE_FD, &go, 1) != 1) {
+                ::kill(-job, SIGKILL);
+                ::_exit(125);
+            }
+            ::tcsetpgrp(STDIN_FILENO, job);
+            ::kill(-job, SIGCONT);
+            continue;
+        }
+        if (WIFEXITED(status))
+            ::_exit(WEXITSTATUS(status));
+        // Ended by a signal: the shell ends by the same one, without a core dump.
+        int signal = WTERMSIG(status);
+        rlimit no_core {};
+        ::setrlimit(RLIMIT_CORE, &no_core);
+        ::signal(signal, SIG_DFL);
+        ::kill(::getpid(), signal);
+        ::_exit(128 + signal);
+    }
+}
 
 }
 
@@ -134,6 +206,11 @@ PtyProgram::PtyProgram(const PtyOptions& options)
         fail("openpty");
     ::tcgetattr(slave, &m_initial_modes);
     ::fcntl(m_master, F_SETFD, FD_CLOEXEC);
+    const bool as_a_job = options.start == PtyOptions::Start::AsAJob;
+    int stops[2] = { -1, -1 };
+    int go_on[2] = { -1, -1 };
+    if (as_a_job && (::pipe2(stops, O_CLOEXEC) != 0 || ::pipe2(go_on, O_CLOEXEC) != 0))
+        fail("pipe");
 
     m_pid = ::fork();
     if (m_pid < 0)
@@ -143,15 +220,27 @@ PtyProgram::PtyProgram(const PtyOptions& options)
         sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
         ::login_tty(slave);
+        if (as_a_job) {
+            ::dup2(stops[1], JOB_STOPS_FD);
+            ::dup2(go_on[0], JOB_CONTINUE_FD);
+            ::close_range(JOB_CONTINUE_FD + 1, ~0u, 0);
+            run_as_job(argv.data(), envp.data(), options.working_directory.c_str());
+        }
         ::close_range(3, ~0u, 0);
-        if (!options.working_directory.empty() && ::chdir(options.working_directory.c_str()) != 0)
-            ::_exit(126);
-        ::execve(argv[0], argv.data(), envp.data());
-        ::_exit(127);
+        exec_program(argv.data(), envp.data(), options.working_directory.c_str());
     }
     // Only the child holds the slave now: once it has ended, reads give EIO after the last
     // byte it wrote.
     ::close(slave);
+    m_program_pid = m_pid;
+    if (as_a_job) {
+        ::close(stops[1]);
+        ::close(go_on[0]);
+        m_job_stops = stops[0];
+        m_job_continue = go_on[1];
+        if (::read(m_job_stops, &m_program_pid, sizeof m_program_pid) != sizeof m_program_pid)
+            fail("start of the job");
+    }
     ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
     m_pidfd = static_cast<int>(::syscall(SYS_pidfd_open, m_pid, 0));
 
@@ -178,11 +267,14 @@ PtyProgram::PtyProgram(const PtyOptions& options)
 PtyProgram::~PtyProgram()
 {
     if (!m_exit && m_pid > 0) {
+        ::kill(m_program_pid, SIGKILL);
         ::kill(m_pid, SIGKILL);
         ::waitpid(m_pid, nullptr, 0);
     }
-    if (m_pidfd >= 0)
-        ::close(m_pidfd);
+    for (int fd : { m_pidfd, m_job_stops, m_job_continue }) {
+        if (fd >= 0)
+            ::close(fd);
+    }
     int master = m_master;
     m_master = -1;
     if (master >= 0)
@@ -324,7 +416,38 @@ void PtyProgram::resize(int rows, int columns)
 void PtyProgram::send_signal(int signal)
 {
     if (!m_exit)
-        ::kill(m_pid, signal);
+        ::kill(m_program_pid, signal);
+}
+
+bool PtyProgram::wait_stopped(std::chrono::milliseconds timeout)
+{
+    if (m_job_stops < 0)
+        return false;
+    // What the program wrote before it stopped is taken in meanwhile.
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        pollfd fds[2] = { { m_job_stops, POLLIN, 0 }, { m_output_closed ? -1 : m_master, POLLIN, 0 } };
+        int ready = ::poll(fds, 2, to_ms(deadline - std::chrono::steady_clock::now()));
+        if (ready < 0 && errno != EINTR)
+            fail("poll");
+        if (ready == 0)
+            return false;
+        if (fds[1].revents)
+            pump(std::chrono::steady_clock::now());
+        if (fds[0].revents) {
+            char stopped = 0;
+            bool told = ::read(m_job_stops, &stopped, 1) == 1;
+            while (pump(std::chrono::steady_clock::now() + std::chrono::milliseconds(1))) { }
+            return told;
+        }
+    }
+}
+
+void PtyProgram::continue_job()
+{
+    char go = 'c';
+    if (m_job_continue < 0 || ::write(m_job_continue, &go, 1) != 1)
+        fail("continue the job");
 }
 
 void PtyProgram::hang_up()

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <langinfo.h>
 #include <poll.h>
@@ -42,6 +43,23 @@ void TerminalInput::stop()
         m_wake_pipe.write_byte(0);
         m_thread.join();
     }
+}
+
+void TerminalInput::deliver(const std::vector<KeyPress>& presses)
+{
+    // Ctrl+Z (raw mode lets it through as a byte) stops the program as SIGTSTP does; the
+    // keys before it are delivered first, those after it once the program goes on.
+    auto begin = presses.begin();
+    for (auto it = presses.begin(); it != presses.end(); ++it) {
+        if (*it != KeyPress::character(CTRL_Z))
+            continue;
+        if (it != begin)
+            m_keyboard.deliver(std::span(begin, it));
+        m_on_signal(SIGTSTP);
+        begin = it + 1;
+    }
+    if (begin != presses.end())
+        m_keyboard.deliver(std::span(begin, presses.end()));
 }
 
 void TerminalInput::run()
@@ -87,8 +105,7 @@ void TerminalInput::run()
             }
         }
         decoder.flush_if_stale(steady_now_ns(), presses);
-        if (!presses.empty())
-            m_keyboard.deliver(presses);
+        deliver(presses);
         if (!input_open && !m_keyboard.input_closed())
             m_keyboard.close_input();
     }

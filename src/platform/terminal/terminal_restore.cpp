@@ -1,6 +1,7 @@
 // The signal handlers and their pipe, the hooks on exit() and std::terminate(), job control,
 // and the putting back of the terminal with its last screen.
 #include "platform/terminal/terminal_restore.h"
+#include "platform/terminal/job_control.h"
 #include "platform/terminal/terminal_write.h"
 
 #include <algorithm>
@@ -186,6 +187,10 @@ void TerminalRestore::handle_signal(int signal)
 
 void TerminalRestore::suspend()
 {
+    // Nothing could continue a stopped program here: the stop is dropped, as the system
+    // drops a stop from the keyboard for such a process group.
+    if (!stop_can_be_resumed())
+        return;
     {
         std::lock_guard output(m_renderer.output_mutex());
         if (!m_renderer.leave_locked())

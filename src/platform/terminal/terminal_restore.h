@@ -60,7 +60,7 @@ public:
 
     // Runs on a fatal signal before the terminal is put back.
     void set_emergency_stop(std::function<void()> stop);
-    // What a signal read from the pipe does.
+    // What a signal read from the pipe does; Ctrl+Z typed comes here as SIGTSTP.
     void handle_signal(int signal);
 
     // Puts the terminal back (once): the screen drawn up to date, curses ended, the last
@@ -75,7 +75,8 @@ public:
 
 private:
     // Stops the program the way the shell's job control expects, with the terminal put back
-    // meanwhile; the next drawing takes the terminal again.
+    // meanwhile; the next drawing takes the terminal again. Without a job-control shell that
+    // could continue it, nothing happens.
     void suspend();
     [[noreturn]] void fatal_signal(int signal);
     std::string final_screen_text() const;
