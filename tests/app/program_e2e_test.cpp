@@ -225,3 +225,28 @@ TEST(ProgramEndToEnd, LettersBeyondAsciiAtTheFileNamePromptOpenTheirFile)
         EXPECT_TRUE(program.wait_for_text(4, 1, "    CQ")) << program.screen_text();
     }
 }
+
+// The window title is set only where the old one comes back at the end (xterm's title
+// stack); in tmux, whose status line cannot be put back as it was, the pane's title is never
+// touched.
+TEST(ProgramEndToEnd, WindowTitleOnlyWhereTheOldOneComesBack)
+{
+    struct Case {
+        const char* term;
+        bool titled;
+    };
+    const Case cases[] = { { "xterm-256color", true }, { "tmux-256color", false }, { "screen-256color", false } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.term);
+        PtyOptions options;
+        options.environment = { { "TERM", c.term } };
+        PtyProgram program(options);
+        ASSERT_TRUE(program.wait_for_text(14, 12, "0   <- Retour naar DOS.")) << program.screen_text();
+        // The title tells of the run without sound as soon as the screen shows.
+        program.read_for(std::chrono::milliseconds(200));
+        EXPECT_EQ(program.title().starts_with("QUENTARO"), c.titled) << program.title();
+        program.type("0");
+        EXPECT_EQ(program.wait_exit(), ExitStatus::exited(0));
+        EXPECT_EQ(program.title(), "");
+    }
+}
