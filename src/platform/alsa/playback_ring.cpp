@@ -39,6 +39,7 @@ std::int64_t first_quiet_sample(const std::deque<ScheduledInterval>& intervals, 
 PlaybackRing::PlaybackRing(std::int64_t now_ns)
     : m_stamp_ns(now_ns)
     , m_resting_since_ns(now_ns)
+    , m_last_wake_ns(now_ns)
     , m_on_clock(true)
 {
 }
@@ -46,6 +47,7 @@ PlaybackRing::PlaybackRing(std::int64_t now_ns)
 PlaybackRing::PlaybackRing(std::int64_t period_frames, std::int64_t buffer_frames, std::int64_t now_ns)
     : m_stamp_ns(now_ns)
     , m_resting_since_ns(now_ns)
+    , m_last_wake_ns(now_ns)
 {
     use_device(period_frames, buffer_frames);
 }
@@ -132,6 +134,17 @@ bool PlaybackRing::stalled(std::int64_t now_ns) const
 {
     std::optional<std::int64_t> deadline_ns = stall_deadline_ns(now_ns);
     return deadline_ns && now_ns >= *deadline_ns;
+}
+
+void PlaybackRing::woke(std::int64_t now_ns, std::int64_t deadline_ns)
+{
+    std::int64_t not_run_ns = std::min(now_ns - deadline_ns, now_ns - m_last_wake_ns);
+    m_last_wake_ns = std::max(m_last_wake_ns, now_ns);
+    if (not_run_ns < NOT_RUN_NS)
+        return;
+    // The position and the moment from which a standstill counts go on from where they were.
+    m_stamp_ns += not_run_ns;
+    m_resting_since_ns += not_run_ns;
 }
 
 bool PlaybackRing::played_out(std::int64_t heard) const

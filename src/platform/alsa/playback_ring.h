@@ -23,6 +23,8 @@ struct RingWrite {
 // A device whose heard position has stood still this long while sound is due counts as
 // stalled: the output goes on by the clock.
 inline constexpr std::int64_t STALL_NS = 300'000'000;
+// A thread of the output that wakes this much later than it meant to has not run meanwhile.
+inline constexpr std::int64_t NOT_RUN_NS = 100'000'000;
 
 // The first frame from `from` on at which `intervals` sound nothing: outside every mark and
 // its edges. Where a device takes over from the clock, so that it never starts inside a mark.
@@ -76,6 +78,11 @@ public:
     // sound became due on a resting device. Empty on the clock or when nothing is due.
     std::optional<std::int64_t> stall_deadline_ns(std::int64_t now_ns) const;
     bool stalled(std::int64_t now_ns) const;
+    // A thread of the output woke at `now_ns` from a wait meant to end at `deadline_ns`. Woken
+    // NOT_RUN_NS or more past it, the program did not run meanwhile (it was stopped, or not
+    // given the processor): that time is passed over, once, whichever thread sees it first,
+    // so that it counts neither as sound heard nor towards a stall.
+    void woke(std::int64_t now_ns, std::int64_t deadline_ns);
 
     // Whether all sound has been heard, so that the device may rest until the next run.
     bool played_out(std::int64_t heard) const;
@@ -122,6 +129,7 @@ private:
     std::int64_t m_sound_from = 0;
     // Resting: since when the device has held back sound that is due.
     std::int64_t m_resting_since_ns = 0;
+    std::int64_t m_last_wake_ns = 0;
     bool m_running = false;
     bool m_on_clock = false;
     int m_underruns = 0;

@@ -365,3 +365,54 @@ TEST(PlaybackRing, ClockPacesTheQueueUntilADeviceTakesOver)
     EXPECT_TRUE(ring.on_clock());
     EXPECT_EQ(ring.heard_at(START_NS + 210 * MS_NS), 4800 + 4800);
 }
+
+// A thread of the output that wakes far past its deadline tells of time that the program did
+// not run (a stop, Ctrl+Z): that time counts neither as heard by the clock nor towards a
+// stall; the sound goes on from where it was. Two threads that wake from the same stop pass
+// it over once; a wake on time with the position standing still is a stall as before.
+TEST(PlaybackRing, TimeTheProgramDidNotRunIsNeitherHeardNorAStall)
+{
+    struct Wake {
+        std::int64_t at_ms;
+        std::int64_t deadline_ms;
+    };
+    struct Case {
+        const char* name;
+        std::function<PlaybackRing()> ring;
+        std::vector<Wake> wakes;  // after START_NS
+        std::int64_t now_ms;
+        std::int64_t heard;
+        bool stalled;
+    };
+    auto on_the_clock = [] {
+        PlaybackRing ring = playing(4800, 20000);
+        ring.fail(START_NS);
+        return ring;
+    };
+    auto resting_with_sound_due = [] {
+        PlaybackRing ring = resting();
+        ring.queued_until(9000, START_NS);
+        return ring;
+    };
+    const Case cases[] = {
+        { "playing, stopped 3 s", [] { return playing(4800, 20000); }, { { 3020, 20 } }, 3020, 960, false },
+        { "playing, the stop passed over, then still for 300 ms", [] { return playing(4800, 20000); }, { { 3020, 20 } }, 3400, 4800,
+            true },
+        { "two threads wake from the same stop", [] { return playing(4800, 20000); }, { { 3020, 20 }, { 3021, 25 } }, 3021, 1008,
+            false },
+        { "late by less than a tenth of a second: nothing passed over", [] { return playing(4800, 20000); }, { { 99, 20 } }, 99, 4752,
+            false },
+        { "woken on time while the device stands still: a stall", [] { return playing(4800, 20000); }, { { 390, 390 } }, 400, 4800,
+            true },
+        { "on the clock, stopped 3 s", on_the_clock, { { 3020, 20 } }, 3020, 960, false },
+        { "resting with sound due, stopped 3 s", resting_with_sound_due, { { 3020, 20 } }, 3200, 0, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlaybackRing ring = c.ring();
+        for (const Wake& wake : c.wakes)
+            ring.woke(START_NS + wake.at_ms * MS_NS, START_NS + wake.deadline_ms * MS_NS);
+        EXPECT_EQ(ring.heard_at(START_NS + c.now_ms * MS_NS), c.heard);
+        EXPECT_EQ(ring.stalled(START_NS + c.now_ms * MS_NS), c.stalled);
+    }
+}
