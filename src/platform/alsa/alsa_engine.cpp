@@ -69,6 +69,18 @@ std::optional<std::int64_t> AlsaToneOutput::Engine::wait_deadline_ns(bool& state
     return deadline_ns;
 }
 
+void AlsaToneOutput::Engine::end_sound()
+{
+    if (!ring.running()) {
+        schedule.clear();
+        ring.cut_queue();
+        return;
+    }
+    std::int64_t from = ring.rendered();
+    schedule.cut_at(from + TONE_HALF_EDGE_SAMPLES);
+    ring.end_sound_at(from + TONE_EDGE_SAMPLES);
+}
+
 void AlsaToneOutput::Engine::wait_for_work_until(std::unique_lock<std::mutex>& lock, std::int64_t deadline_ns)
 {
     audio_work.wait_until(lock, steady_time(deadline_ns));
@@ -99,9 +111,8 @@ void AlsaToneOutput::Engine::run()
             continue;
         }
         std::int64_t now_ns = clock.now_ns();
-        if (stop_pending) {
-            if (ring.running())
-                rest_device(lock, now_ns);
+        // At the end the device plays out the edge of the sound, and then rests.
+        if (stop_pending && !ring.running()) {
             stop_pending = false;
             audio_done.notify_all();
             continue;

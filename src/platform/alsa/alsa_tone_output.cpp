@@ -12,8 +12,8 @@
 namespace {
 
 constexpr std::int64_t MS_NS = 1'000'000;
-// The program's end waits this long for the device to stop, and then this long for the
-// audio thread to let go of it.
+// The program's end waits this long for the device to play out the falling edge of the sound
+// and stop, and then this long for the audio thread to let go of it.
 constexpr std::int64_t STOP_WAIT_NS = 50 * MS_NS;
 constexpr std::int64_t END_WAIT_NS = 40 * MS_NS;
 
@@ -188,8 +188,7 @@ void AlsaToneOutput::stop_now()
     if (!engine.stopped) {
         engine.stopped = true;
         engine.stop_pending = !engine.ring.on_clock();
-        engine.schedule.clear();
-        engine.ring.cut_queue();
+        engine.end_sound();
         engine.audio_work.notify_all();
         engine.wakeup.notify();
     }

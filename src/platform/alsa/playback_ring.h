@@ -6,6 +6,7 @@
 // nothing is read from a device or a clock.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -87,7 +88,15 @@ public:
     // Whether all sound has been heard, so that the device may rest until the next run.
     bool played_out(std::int64_t heard) const;
     // How far to write with the listener at `heard`; nothing to write when it is written().
+    // A device is given at most lead_limit() ahead of the listener: the end of the program can
+    // end the sound there, with its falling edge, and waits for no more than that.
     std::int64_t write_target(std::int64_t heard) const;
+    std::int64_t lead_limit(std::int64_t heard) const { return heard + m_lead_frames; }
+    // Where the sound can still be changed: past every frame rendered for the device.
+    std::int64_t rendered() const { return m_rendered; }
+    // The sound ends at `end_sample`, the end of the last release edge: nothing after it is
+    // written but zeros.
+    void end_sound_at(std::int64_t end_sample) { m_audio_end = std::min(m_audio_end, std::max(end_sample, m_written)); }
     // When to look again once all that can be written is written; empty while the device
     // rests (the flow's next request wakes the audio thread).
     std::optional<std::int64_t> next_write_ns(std::int64_t heard) const;
@@ -120,6 +129,7 @@ private:
     std::int64_t m_keep_frames = 0;
     // A request returns early once no more than this is queued ahead of the listener.
     std::int64_t m_refill_frames = 0;
+    std::int64_t m_lead_frames = 0;  // the most a device holds ahead of the listener
 
     std::int64_t m_written = 0;      // frames handed to the device
     std::int64_t m_rendered = 0;     // frames rendered: m_written, or more while they are written

@@ -219,3 +219,77 @@ TEST(AlsaToneOutputThroughPulse, StopOfTheProgramItselfIsNoDeviceFailure)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << "the playing child failed (2: no device, 4: the device counted as failed), status " << status;
 }
+
+// Every way out (the answer J, Ctrl+C's end, a signal, a fatal report) stops the output while
+// the last mark may still sound: the mark ends with the falling edge that every mark has,
+// with no click, and the stop waits for that edge and no longer.
+TEST(AlsaToneOutputThroughPulse, StopEndsASoundingMarkWithItsFallingEdgeAtOnce)
+{
+    PulseServer server;
+    std::string error;
+    ASSERT_TRUE(server.start(error)) << error;
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::fflush(nullptr);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(go[1]);
+        char byte = 0;
+        if (read(go[0], &byte, 1) != 1)
+            _exit(5);
+        server.apply_environment();
+        SystemClock clock;
+        ThreadWakeup wakeup(clock);
+        auto tone = AlsaToneOutput::open(wakeup, error);
+        if (!tone)
+            _exit(2);
+        tone->sound(SILENT_FREQUENCY, 2.0f);
+        tone->sound(800, 10.0f);  // 566 ms
+        // The silence before it heard, the mark sounding for a while: as a user answers J.
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        auto stopping = std::chrono::steady_clock::now();
+        tone->stop_now();
+        double stop_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - stopping).count();
+        tone.reset();
+        snd_config_update_free_global();
+        std::fprintf(stderr, "the stop took %.1f ms\n", stop_ms);
+        if (stop_ms > 50.0)
+            _exit(6);
+        _exit(0);
+    }
+    close(go[0]);
+    std::string path = server.folder() + "/recording.wav";
+    PulseRecorder recorder;
+    bool recording = recorder.start(server, path, error);
+    if (recording && write(go[1], "x", 1) != 1)
+        recording = false;
+    close(go[1]);
+    int status = 0;
+    bool ended = recording && wait_for_child(child, 20000, status);
+    if (!ended) {
+        kill(child, SIGKILL);
+        wait_for_child(child, 5000, status);
+    }
+    ASSERT_TRUE(recorder.stop(error)) << error;
+    ASSERT_TRUE(ended) << error;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the playing child failed (2: no device, 6: the stop was slow), status "
+                                                              << status;
+
+    WavData wav = read_wav(path);
+    std::vector<double> envelope = sine_envelope(wav.samples, divisor_pitch_hz(1491), 48000.0);
+    double amplitude = steady_amplitude(envelope);
+    std::vector<WaveEdge> edges = half_amplitude_edges(envelope, amplitude);
+    ASSERT_EQ(edges.size(), 2u) << "one mark, cut short: a click or a dropout adds edges";
+    double mark_ms = (edges[1].at_sample - edges[0].at_sample) / 48.0;
+    EXPECT_GT(mark_ms, 200.0);
+    EXPECT_LT(mark_ms, 320.0) << "the mark ended at the stop, not at its own end";
+    double rise = edge_span_samples(envelope, amplitude, edges[0]);
+    double fall = edge_span_samples(envelope, amplitude, edges[1]);
+    RecordProperty("rise_samples", std::to_string(rise));
+    RecordProperty("fall_samples", std::to_string(fall));
+    std::fprintf(stderr, "the mark cut short after %.1f ms: rising edge %.0f samples, falling edge %.0f samples (10%% to 90%%)\n", mark_ms, rise,
+        fall);
+    EXPECT_NEAR(fall, rise, 12.0) << "the falling edge has the shape of the rising one";
+    EXPECT_NEAR(fall, 113.0, 20.0);
+}
