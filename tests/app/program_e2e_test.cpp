@@ -165,6 +165,19 @@ TEST(ProgramEndToEnd, StandardInputNotATerminal)
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
 }
 
+// The screen needs standard output on the terminal too: `quentaro > file` says so on the
+// terminal (standard error) at once, before any notice of the sound, and exits with status 1.
+TEST(ProgramEndToEnd, StandardOutputNotATerminal)
+{
+    PtyOptions options;
+    options.binary = "/bin/sh";
+    options.arguments = { "-c", "exec \"$0\" > /dev/null", QUENTARO_BINARY };
+    PtyProgram program(options);
+    EXPECT_EQ(program.wait_exit(), ExitStatus::exited(1));
+    EXPECT_EQ(program.row_text(1), "quentaro: standard output is not a terminal; the screen is drawn there") << program.screen_text();
+    EXPECT_EQ(program.row_text(2), "");
+}
+
 // Presses that come together are each acted upon at the next check: Up written with F9 pauses
 // and raises the tone shown over the pause message, as Up alone during the pause does, with
 // no other key; the pause lasts until a key comes.
