@@ -187,7 +187,8 @@ TEST(ProgramEndToEnd, KeysWrittenTogetherEachActWithoutAnotherKey)
     PtyProgram& program = s.program;
     s.start_random_groups("20\r");
     program.type("\x1b[A\x1b[20~");
-    EXPECT_TRUE(program.wait_until([&] { return program.row_text(23).find("TOON = 825 Hz.") != std::string::npos; }, std::chrono::milliseconds(1000)))
+    EXPECT_TRUE(program.wait_until(
+        [&] { return program.row_text(23).find("TOON = 825 Hz.") != std::string::npos; }, std::chrono::milliseconds(1000)))
         << program.screen_text();
     std::string paused = program.screen_text();
     program.read_for(std::chrono::milliseconds(400));

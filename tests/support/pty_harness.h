@@ -145,10 +145,10 @@ private:
     int m_columns;
     TerminalCharset m_charset;
     int m_master = -1;
-    pid_t m_pid = -1;          // the child: the program, or the shell that runs it as a job
+    pid_t m_pid = -1;  // the child: the program, or the shell that runs it as a job
     pid_t m_program_pid = -1;
-    int m_job_stops = -1;      // the shell tells each stop of its job here
-    int m_job_continue = -1;   // and is told here to continue it
+    int m_job_stops = -1;     // the shell tells each stop of its job here
+    int m_job_continue = -1;  // and is told here to continue it
     int m_pidfd = -1;
     std::optional<ExitStatus> m_exit;
     bool m_output_closed = false;

@@ -399,14 +399,11 @@ TEST(PlaybackRing, TimeTheProgramDidNotRunIsNeitherHeardNorAStall)
     };
     const Case cases[] = {
         { "playing, stopped 3 s", [] { return playing(4800, 20000); }, { { 3020, 20 } }, 3020, 960, false },
-        { "playing, the stop passed over, then still for 300 ms", [] { return playing(4800, 20000); }, { { 3020, 20 } }, 3400, 4800,
-            true },
-        { "two threads wake from the same stop", [] { return playing(4800, 20000); }, { { 3020, 20 }, { 3021, 25 } }, 3021, 1008,
-            false },
+        { "playing, the stop passed over, then still for 300 ms", [] { return playing(4800, 20000); }, { { 3020, 20 } }, 3400, 4800, true },
+        { "two threads wake from the same stop", [] { return playing(4800, 20000); }, { { 3020, 20 }, { 3021, 25 } }, 3021, 1008, false },
         { "late by less than a tenth of a second: nothing passed over", [] { return playing(4800, 20000); }, { { 99, 20 } }, 99, 4752,
             false },
-        { "woken on time while the device stands still: a stall", [] { return playing(4800, 20000); }, { { 390, 390 } }, 400, 4800,
-            true },
+        { "woken on time while the device stands still: a stall", [] { return playing(4800, 20000); }, { { 390, 390 } }, 400, 4800, true },
         { "on the clock, stopped 3 s", on_the_clock, { { 3020, 20 } }, 3020, 960, false },
         { "resting with sound due, stopped 3 s", resting_with_sound_due, { { 3020, 20 } }, 3200, 0, false },
     };

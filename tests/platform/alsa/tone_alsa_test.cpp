@@ -273,8 +273,8 @@ TEST(AlsaToneOutputThroughPulse, StopEndsASoundingMarkWithItsFallingEdgeAtOnce)
     }
     ASSERT_TRUE(recorder.stop(error)) << error;
     ASSERT_TRUE(ended) << error;
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the playing child failed (2: no device, 6: the stop was slow), status "
-                                                              << status;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the playing child failed (2: no device, 6: the stop was slow), status " << status;
 
     WavData wav = read_wav(path);
     std::vector<double> envelope = sine_envelope(wav.samples, divisor_pitch_hz(1491), 48000.0);
@@ -288,8 +288,8 @@ TEST(AlsaToneOutputThroughPulse, StopEndsASoundingMarkWithItsFallingEdgeAtOnce)
     double fall = edge_span_samples(envelope, amplitude, edges[1]);
     RecordProperty("rise_samples", std::to_string(rise));
     RecordProperty("fall_samples", std::to_string(fall));
-    std::fprintf(stderr, "the mark cut short after %.1f ms: rising edge %.0f samples, falling edge %.0f samples (10%% to 90%%)\n", mark_ms, rise,
-        fall);
+    std::fprintf(stderr, "the mark cut short after %.1f ms: rising edge %.0f samples, falling edge %.0f samples (10%% to 90%%)\n", mark_ms,
+        rise, fall);
     EXPECT_NEAR(fall, rise, 12.0) << "the falling edge has the shape of the rising one";
     EXPECT_NEAR(fall, 113.0, 20.0);
 }

@@ -235,14 +235,15 @@ TEST(KeyDecoder, TypedCharactersBeyondAsciiAreOneKeyOfTheCodePage)
         { "u diaeresis, sharp s", "\xc3\xbc\xc3\x9f", { ch('\x81'), ch('\xe1') } },
         { "a box line", "\xe2\x94\x80", { ch('\xc4') } },
         { "the no-break space", "\xc2\xa0", { ch('\xff') } },
-        { "in a word", "kort-\xc3\xa9.txt", { ch('k'), ch('o'), ch('r'), ch('t'), ch('-'), ch('\x82'), ch('.'), ch('t'), ch('x'), ch('t') } },
-        { "the euro sign: not in the code page", "\xe2\x82\xac" "a", { ch('a') } },
-        { "a smiley: the glyph of a control byte, not typed as one", "\xe2\x98\xba" "a", { ch('a') } },
-        { "beyond the first plane", "\xf0\x9f\x98\x80" "a", { ch('a') } },
-        { "a lone continuation byte", "\xa9" "a", { ch('a') } },
-        { "a lead byte and then a letter", "\xc3" "a", { ch('a') } },
-        { "an overlong slash", "\xc0\xaf\xe0\x80\xaf" "a", { ch('a') } },
-        { "a surrogate", "\xed\xa0\x80" "a", { ch('a') } },
+        { "in a word", "kort-\xc3\xa9.txt",
+            { ch('k'), ch('o'), ch('r'), ch('t'), ch('-'), ch('\x82'), ch('.'), ch('t'), ch('x'), ch('t') } },
+        { "the euro sign: not in the code page", "\xe2\x82\xacx", { ch('x') } },
+        { "a smiley: the glyph of a control byte, not typed as one", "\xe2\x98\xbax", { ch('x') } },
+        { "beyond the first plane", "\xf0\x9f\x98\x80x", { ch('x') } },
+        { "a lone continuation byte", "\xa9x", { ch('x') } },
+        { "a lead byte and then a letter", "\xc3x", { ch('x') } },
+        { "an overlong slash", "\xc0\xaf\xe0\x80\xafx", { ch('x') } },
+        { "a surrogate", "\xed\xa0\x80x", { ch('x') } },
         { "Escape ends a begun character", "\xc3\x1b[A", { UP } },
         { "Ctrl+C within a character counts", "\xe2\x94\x03", { KeyPress::ctrl_break() } },
         { "a lead byte after a lead byte", "\xc3\xc3\xa9", { ch('\x82') } },
@@ -272,8 +273,8 @@ TEST(KeyDecoder, TypedCharactersInTheLocalesEncoding)
         Presses expected;
     };
     const LocaleCase cases[] = {
-        { "UTF-8", "C.UTF-8", "\xc3\xa9\xe2\x94\x80" "a", { ch('\x82'), ch('\xc4'), ch('a') } },
-        { "ASCII: no character beyond it", "C", "\xe9" "a", { ch('a') } },
+        { "UTF-8", "C.UTF-8", "\xc3\xa9\xe2\x94\x80x", { ch('\x82'), ch('\xc4'), ch('x') } },
+        { "ASCII: no character beyond it", "C", "\xe9x", { ch('x') } },
     };
     for (const LocaleCase& c : cases) {
         SCOPED_TRACE(c.name);
