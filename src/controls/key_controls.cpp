@@ -61,18 +61,14 @@ void KeyControls::check_keys()
     trap.held = true;
     // An action that leaves by an exception (the stop question starting the next exercise)
     // keeps its key held until it is armed again.
-    struct Starting {
-        bool& flag;
-        explicit Starting(bool& f)
-            : flag(f)
-        {
-            flag = true;
-        }
-        ~Starting() { flag = false; }
-        Starting(const Starting&) = delete;
-        Starting& operator=(const Starting&) = delete;
-    } starting(m_action_starting);
-    trap.action();
+    m_action_starting = true;
+    try {
+        trap.action();
+    } catch (...) {
+        m_action_starting = false;
+        throw;
+    }
+    m_action_starting = false;
     trap.held = false;
     if (trap.pending)
         m_pending_keys.push_back(event);

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <locale.h>
+#include <clocale>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
@@ -439,14 +439,14 @@ TEST(PosixFileService, TypedNamesOpenTheFileOfTheirCharactersInTheLocalesEncodin
         { "typed, a box line that Latin-1 lacks", Latin1Locale::NAME, "bl\xC4.txt", FileName::Typed, 64, "" },
         { "typed, ASCII", "C", "bl\x86.txt", FileName::Typed, 64, "" },
     };
+    const std::string previous = std::setlocale(LC_CTYPE, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        locale_t locale = ::newlocale(LC_CTYPE_MASK, c.locale, nullptr);
-        if (!locale) {
+        // The program takes its locale as a whole, as the terminal sets it up.
+        if (!std::setlocale(LC_CTYPE, c.locale)) {
             ADD_FAILURE() << "no locale " << c.locale << " (localedef, Debian package locales, makes the Latin-1 one)";
             continue;
         }
-        locale_t previous = ::uselocale(locale);
         PosixFileService files;
         std::pair<int, std::string> error { 0, "" };
         try {
@@ -454,12 +454,11 @@ TEST(PosixFileService, TypedNamesOpenTheFileOfTheirCharactersInTheLocalesEncodin
         } catch (const ServiceError& e) {
             error = { e.number(), e.what() };
         }
-        ::uselocale(previous);
-        ::freelocale(locale);
         EXPECT_EQ(error.first, c.number) << error.second;
         if (c.number == 0) {
             EXPECT_EQ(read_to_end(files), c.text);
         }
     }
+    std::setlocale(LC_CTYPE, previous.c_str());
     ::unsetenv("LOCPATH");
 }
