@@ -1,13 +1,13 @@
 // The POSIX file service: byte reading with the end-of-file byte, and the file errors.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <clocale>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
