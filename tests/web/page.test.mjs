@@ -236,14 +236,18 @@ describe('the page', () => {
 
 describe('the page without sound', () => {
     // The intervals follow each other on the clock, and the flow queued them at the pace at
-    // which they would have sounded.
+    // which they would have sounded. By the queue's rule, interval k is queued while interval
+    // k-2 is heard in its last period, so at the start of interval k-1: from the third interval
+    // on, the times of queueing keep step with the starts of the intervals before, not with
+    // their own starts, which come later by the length of the interval before (a dot or a dash,
+    // 53 ms apart at 40 wpm).
     function assert_same_timing(log) {
         for (let i = 1; i < log.length; ++i)
             assert.equal(log[i].start_frame, log[i - 1].end_frame, `interval ${i} follows without a gap`);
-        const first = log[1];
-        const last = log.at(-1);
-        const sound_ms = (last.start_frame - first.start_frame) / 48;
-        assert.ok(Math.abs(last.at_ms - first.at_ms - sound_ms) < 60, `queued over ${last.at_ms - first.at_ms} ms, sounding over ${sound_ms} ms`);
+        const [first, last] = [2, log.length - 1];
+        const queued_ms = log[last].at_ms - log[first].at_ms;
+        const sound_ms = (log[last - 1].start_frame - log[first - 1].start_frame) / 48;
+        assert.ok(Math.abs(queued_ms - sound_ms) < 60, `queued over ${queued_ms} ms, sounding over ${sound_ms} ms`);
     }
 
     test('when the browser gives no audio, the exercise runs silently with the same timing and the page says so once', async () => {
