@@ -8,12 +8,20 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { SITE_DIR, launch_browser, open_page, screen_text, serve_site, type_keys, wait_for_screen } from '../tests/web/support/page_harness.mjs';
+import {
+    SITE_DIR,
+    launch_browser,
+    open_page,
+    screen_text,
+    serve_site,
+    type_keys,
+    wait_for_screen,
+} from '../tests/web/support/page_harness.mjs';
 
 const quick = process.argv.includes('--quick');
 const SENDING_S = quick ? 20 : 120;
 const IDLE_S = quick ? 10 : 20;
-const TICKS_PER_S = 100;  // the kernel's clock ticks in /proc, USER_HZ
+const TICKS_PER_S = 100; // the kernel's clock ticks in /proc, USER_HZ
 
 const has_text = (text) => (rows) => rows.some((row) => row.includes(text));
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -28,8 +36,7 @@ function tree_cpu_s(root_pid) {
     const cpu = new Map();
     const types = new Map();
     for (const entry of fs.readdirSync('/proc')) {
-        if (!/^\d+$/.test(entry))
-            continue;
+        if (!/^\d+$/.test(entry)) continue;
         try {
             const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
             const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
@@ -43,15 +50,13 @@ function tree_cpu_s(root_pid) {
     }
     const in_tree = (pid) => {
         for (let at = parents.get(pid) ?? 0; at > 1; at = parents.get(at) ?? 0) {
-            if (at === root_pid)
-                return true;
+            if (at === root_pid) return true;
         }
         return false;
     };
     const by_type = { all: 0 };
     for (const [pid, seconds] of cpu) {
-        if (!in_tree(pid))
-            continue;
+        if (!in_tree(pid)) continue;
         by_type.all += seconds;
         by_type[types.get(pid)] = (by_type[types.get(pid)] ?? 0) + seconds;
     }
@@ -59,14 +64,12 @@ function tree_cpu_s(root_pid) {
 }
 
 // The renderer processes of the browser now.
-function renderer_pids(root_pid) {
+function renderer_pids() {
     const found = [];
     for (const entry of fs.readdirSync('/proc')) {
-        if (!/^\d+$/.test(entry))
-            continue;
+        if (!/^\d+$/.test(entry)) continue;
         try {
-            if (/--type=renderer/.test(fs.readFileSync(`/proc/${entry}/cmdline`, 'utf8')))
-                found.push(Number(entry));
+            if (/--type=renderer/.test(fs.readFileSync(`/proc/${entry}/cmdline`, 'utf8'))) found.push(Number(entry));
         } catch {
             // The process ended meanwhile.
         }
@@ -77,7 +80,13 @@ function renderer_pids(root_pid) {
 // CPU seconds of each thread of the processes, by the thread's name.
 function thread_cpu_s(pids) {
     const by_name = {};
-    for (const tid of pids.flatMap((pid) => { try { return fs.readdirSync(`/proc/${pid}/task`).map((t) => `${pid}/task/${t}`); } catch { return []; } })) {
+    for (const tid of pids.flatMap((pid) => {
+        try {
+            return fs.readdirSync(`/proc/${pid}/task`).map((t) => `${pid}/task/${t}`);
+        } catch {
+            return [];
+        }
+    })) {
         try {
             const stat = fs.readFileSync(`/proc/${tid}/stat`, 'utf8');
             const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
@@ -93,7 +102,7 @@ function thread_cpu_s(pids) {
 // The CPU, in % of one core, of the renderers (the page's, and any spare one that Chromium
 // keeps) by thread, and of the whole browser.
 async function cpu_percent(browser_pid, seconds) {
-    const pids = renderer_pids(browser_pid);
+    const pids = renderer_pids();
     const before = tree_cpu_s(browser_pid);
     const threads_before = thread_cpu_s(pids);
     const started = performance.now();
@@ -105,15 +114,18 @@ async function cpu_percent(browser_pid, seconds) {
     for (const [name, value] of Object.entries(threads_after)) {
         const used = (100 * (value - (threads_before[name] ?? 0))) / wall_s;
         percent.page += used;
-        if (used >= 0.05)
-            percent.threads[name] = used;
+        if (used >= 0.05) percent.threads[name] = used;
     }
     return percent;
 }
 
 function cpu_text(percent) {
-    const threads = Object.entries(percent.threads).sort((a, b) => b[1] - a[1]).map(([name, value]) => `${name} ${fixed(value, 2)}%`);
-    return `${fixed(percent.page, 2)}% of one core for the page (its renderer: ${threads.join(', ') || 'no thread above 0.05%'}), ${fixed(percent.all, 2)}% for the whole browser`;
+    const threads = Object.entries(percent.threads)
+        .sort((a, b) => b[1] - a[1])
+        .map(([name, value]) => `${name} ${fixed(value, 2)}%`);
+    const renderer = threads.join(', ') || 'no thread above 0.05%';
+    const page = `${fixed(percent.page, 2)}% of one core for the page (its renderer: ${renderer})`;
+    return `${page}, ${fixed(percent.all, 2)}% for the whole browser`;
 }
 
 // Presses `key` `count` times and gives the times from each keydown to the screen update that
@@ -126,11 +138,19 @@ async function key_latencies(page, keys, changed_texts, count) {
         await page.evaluate((text) => {
             const hook = window.quentaro_test;
             hook.latency = { pressed: null, drawn: null, painted: null };
-            window.addEventListener('keydown', (event) => { hook.latency.pressed = event.timeStamp; }, { once: true, capture: true });
+            window.addEventListener(
+                'keydown',
+                (event) => {
+                    hook.latency.pressed = event.timeStamp;
+                },
+                { once: true, capture: true },
+            );
             hook.on_update = (now) => {
                 if (hook.latency.drawn === null && hook.row_text(23).includes(text)) {
                     hook.latency.drawn = now;
-                    requestAnimationFrame(() => { hook.latency.painted = performance.now(); });
+                    requestAnimationFrame(() => {
+                        hook.latency.painted = performance.now();
+                    });
                 }
             };
         }, want);
@@ -140,15 +160,19 @@ async function key_latencies(page, keys, changed_texts, count) {
         results.push({ drawn: latency.drawn - latency.pressed, painted: latency.painted - latency.pressed });
         await sleep(150);
     }
-    await page.evaluate(() => { window.quentaro_test.on_update = null; });
+    await page.evaluate(() => {
+        window.quentaro_test.on_update = null;
+    });
     return results;
 }
 
 function latency_line(name, results) {
     const drawn = results.map((r) => r.drawn);
     const painted = results.map((r) => r.painted);
-    return `${name}: to the canvas median ${fixed(median(drawn))} ms, max ${fixed(Math.max(...drawn))} ms; `
-        + `to the painted frame median ${fixed(median(painted))} ms, max ${fixed(Math.max(...painted))} ms (${results.length} presses)`;
+    return (
+        `${name}: to the canvas median ${fixed(median(drawn))} ms, max ${fixed(Math.max(...drawn))} ms; ` +
+        `to the painted frame median ${fixed(median(painted))} ms, max ${fixed(Math.max(...painted))} ms (${results.length} presses)`
+    );
 }
 
 const site = await serve_site();
@@ -172,21 +196,36 @@ for (const name of fs.readdirSync(SITE_DIR)) {
     gzip += zlib.gzipSync(data, { level: 9 }).length;
     brotli += zlib.brotliCompressSync(data).length;
 }
-say(`site: ${fixed(raw / 1024)} KiB raw, ${fixed(gzip / 1024)} KiB gzip, ${fixed(brotli / 1024)} KiB brotli (goal: under 500 KiB compressed)`);
+say(
+    `site: ${fixed(raw / 1024)} KiB raw, ${fixed(gzip / 1024)} KiB gzip, ${fixed(brotli / 1024)} KiB brotli ` +
+        '(goal: under 500 KiB compressed)',
+);
 
 // Load to the first full screen, over fresh loads with nothing cached.
 const loads = [];
 for (let i = 0; i < 10; ++i) {
     const before = site.served.bytes;
     const { page } = await open_page(browser, site);
-    const times = await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve({
-        drawn: window.quentaro_test.timings.first_screen, painted: performance.now(),
-    }))));
+    const times = await page.evaluate(
+        () =>
+            new Promise((resolve) =>
+                requestAnimationFrame(() =>
+                    resolve({
+                        drawn: window.quentaro_test.timings.first_screen,
+                        painted: performance.now(),
+                    }),
+                ),
+            ),
+    );
     loads.push({ ...times, bytes: site.served.bytes - before });
     await page.close();
 }
-say(`load to the first full screen (navigation start to the title screen drawn / painted): median ${fixed(median(loads.map((l) => l.drawn)))} / ${fixed(median(loads.map((l) => l.painted)))} ms, `
-    + `max ${fixed(Math.max(...loads.map((l) => l.drawn)))} ms over ${loads.length} loads, ${fixed(loads[0].bytes / 1024)} KiB transferred uncompressed (goal: under 300 ms)`);
+say(
+    'load to the first full screen (navigation start to the title screen drawn / painted): ' +
+        `median ${fixed(median(loads.map((l) => l.drawn)))} / ${fixed(median(loads.map((l) => l.painted)))} ms, ` +
+        `max ${fixed(Math.max(...loads.map((l) => l.drawn)))} ms over ${loads.length} loads, ` +
+        `${fixed(loads[0].bytes / 1024)} KiB transferred uncompressed (goal: under 300 ms)`,
+);
 
 // The CPU figures in a browser of their own, without what the loads left behind.
 await browser.close();
@@ -209,11 +248,15 @@ await wait_for_screen(page, has_text('Met welke snelheid seinen ?'));
 await type_keys(page, ['5', '0', 'Enter']);
 await wait_for_screen(page, has_text('SPEED = 50 Wpm.'));
 const sending_started = performance.now();
-say(latency_line('key to screen while sending at 50 wpm (Up/Down)', await key_latencies(page, ['ArrowUp', 'ArrowDown'], ['825 Hz', '800 Hz'], 20)));
+say(
+    latency_line(
+        'key to screen while sending at 50 wpm (Up/Down)',
+        await key_latencies(page, ['ArrowUp', 'ArrowDown'], ['825 Hz', '800 Hz'], 20),
+    ),
+);
 say(`CPU, sending at 50 wpm: ${cpu_text(await cpu_percent(browser_pid, Math.min(30, SENDING_S)))} (the terminal version: 0.71%)`);
 const rest_ms = SENDING_S * 1000 - (performance.now() - sending_started);
-if (rest_ms > 0)
-    await sleep(rest_ms);
+if (rest_ms > 0) await sleep(rest_ms);
 const stats = await page.evaluate(() => window.quentaro_test.tone_stats());
 const log = await page.evaluate(() => window.quentaro_test.tone_log());
 let runs = 1;
@@ -225,10 +268,12 @@ for (let i = 1; i < log.length; ++i) {
     }
 }
 const sent_s = (performance.now() - sending_started) / 1000;
-say(`${fixed(sent_s, 0)} s of sending at 50 wpm: ${log.length} intervals in ${runs} run(s), ${stats.late_blocks} late blocks (${stats.late_frames} frames lost), `
-    + `${log.every((interval) => interval.playing) ? 'all played' : 'some silent'} (the terminal version: 0 underruns in 2 minutes)`);
-if (breaks.length > 0)
-    say(`  the flow came late and a new run began after a gap: ${breaks.join(', ')}`);
+say(
+    `${fixed(sent_s, 0)} s of sending at 50 wpm: ${log.length} intervals in ${runs} run(s), ` +
+        `${stats.late_blocks} late blocks (${stats.late_frames} frames lost), ` +
+        `${log.every((interval) => interval.playing) ? 'all played' : 'some silent'} (the terminal version: 0 underruns in 2 minutes)`,
+);
+if (breaks.length > 0) say(`  the flow came late and a new run began after a gap: ${breaks.join(', ')}`);
 say(`  output latency (rendered less heard): ${fixed(await page.evaluate(() => window.quentaro_test.output_latency_ms()), 1)} ms`);
 
 await type_keys(page, ['F9']);
@@ -248,8 +293,7 @@ await sleep(3000);
 await cpu('idle at the menu of the next exercise (audio running)');
 say(latency_line('key to screen at the menu (Up/Down)', await key_latencies(page, ['ArrowUp', 'ArrowDown'], ['825 Hz', '800 Hz'], 20)));
 const rows = await screen_text(page);
-if (!rows[0].includes('D R A V E L I N'))
-    say('warning: the page left the menu during the benchmark');
+if (!rows[0].includes('D R A V E L I N')) say('warning: the page left the menu during the benchmark');
 
 await browser.close();
 await site.close();

@@ -5,8 +5,15 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { launch_browser, open_page, serve_site, type_keys, wait_for_screen } from './support/page_harness.mjs';
 import {
-    RATE_HZ, half_amplitude_edges, interval_samples, joined_recording, mark_space_lengths, measure_pitch_hz, pitch_hz,
-    sine_envelope, steady_amplitude,
+    RATE_HZ,
+    half_amplitude_edges,
+    interval_samples,
+    joined_recording,
+    mark_space_lengths,
+    measure_pitch_hz,
+    pitch_hz,
+    sine_envelope,
+    steady_amplitude,
 } from './support/wave.mjs';
 
 let site;
@@ -65,19 +72,26 @@ describe('the sound', () => {
             const expected = mark_space_lengths(log);
             assert.equal(edges.length, expected.length + 1, 'a dropout or a click adds edges');
             const first_mark = log.find((interval) => interval.frequency_hz === 800);
-            assert.ok(Math.abs(edges[0].at_sample + recording.first_frame - first_mark.start_frame) <= 1,
-                `the first mark starts at frame ${first_mark.start_frame}`);
+            assert.ok(
+                Math.abs(edges[0].at_sample + recording.first_frame - first_mark.start_frame) <= 1,
+                `the first mark starts at frame ${first_mark.start_frame}`,
+            );
             let worst = 0;
             for (let i = 0; i < expected.length; ++i) {
                 const measured = edges[i + 1].at_sample - edges[i].at_sample;
                 worst = Math.max(worst, Math.abs(measured - expected[i]));
-                assert.ok(Math.abs(measured - expected[i]) <= 1, `${i % 2 ? 'space' : 'mark'} ${i}: ${measured} samples, the rule gives ${expected[i]}`);
+                assert.ok(
+                    Math.abs(measured - expected[i]) <= 1,
+                    `${i % 2 ? 'space' : 'mark'} ${i}: ${measured} samples, the rule gives ${expected[i]}`,
+                );
             }
             const from = Math.ceil(edges[2].at_sample) + 480;
             const to = Math.floor(edges[3].at_sample) - 480;
             assert.ok(Math.abs(measure_pitch_hz(samples.subarray(from, to)) - pitch) < 0.1, 'the pitch of the first dash');
             assert.ok(interval_samples(first_mark.units) > 0);
-            console.log(`# ${speed_wpm} wpm: ${expected.length} marks and spaces, worst length error ${worst.toFixed(3)} samples, ${RATE_HZ} Hz`);
+            console.log(
+                `# ${speed_wpm} wpm: ${expected.length} marks and spaces, worst length error ${worst.toFixed(3)} samples, ${RATE_HZ} Hz`,
+            );
         });
     }
 });

@@ -77,17 +77,14 @@ async function main() {
         fetch('VORLIK').then((response) => (response.ok ? response.arrayBuffer() : null)),
         tone.prepare('tone-worklet.js', { record: record_sound }),
     ]);
-    if (demo)
-        files.add('VORLIK', new Uint8Array(demo));
+    if (demo) files.add('VORLIK', new Uint8Array(demo));
     show_texts();
     screen = new Screen(element('screen'), element('cursor'), new Uint8Array(font), () => {
         const now = performance.now();
-        if (timings.first_screen === null)
-            timings.first_screen = now;
+        if (timings.first_screen === null) timings.first_screen = now;
         timings.last_update = now;
         ++timings.updates;
-        if (test_mode && window.quentaro_test.on_update)
-            window.quentaro_test.on_update(now);
+        if (test_mode && window.quentaro_test.on_update) window.quentaro_test.on_update(now);
     });
     files.attach(element('add-files'), element('file-input'), document.body, () => element('screen').focus());
     element('restart').addEventListener('click', () => start());
@@ -104,14 +101,12 @@ if (test_mode) {
         cell: (row, column) => screen.cell(row, column),
         row_text: (row) => {
             let text = '';
-            for (let column = 1; column <= COLUMNS; ++column)
-                text += String.fromCharCode(screen.cell(row, column).glyph);
+            for (let column = 1; column <= COLUMNS; ++column) text += String.fromCharCode(screen.cell(row, column).glyph);
             return text;
         },
         screen_text: () => {
             const rows = [];
-            for (let row = 1; row <= ROWS; ++row)
-                rows.push(window.quentaro_test.row_text(row));
+            for (let row = 1; row <= ROWS; ++row) rows.push(window.quentaro_test.row_text(row));
             return rows;
         },
         cursor: () => screen.cursor(),

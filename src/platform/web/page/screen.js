@@ -14,6 +14,7 @@ const WIDTH = COLUMNS * GLYPH_WIDTH;
 const HEIGHT = ROWS * GLYPH_HEIGHT;
 
 // The text console's palette, as red, green, blue.
+// prettier-ignore
 const PALETTE = [
     [0x00, 0x00, 0x00], [0x00, 0x00, 0xAA], [0x00, 0xAA, 0x00], [0x00, 0xAA, 0xAA],
     [0xAA, 0x00, 0x00], [0xAA, 0x00, 0xAA], [0xAA, 0x55, 0x00], [0xAA, 0xAA, 0xAA],
@@ -83,15 +84,19 @@ export class Screen {
         this.#context = canvas.getContext('2d', { alpha: false });
         this.#cursor_mark = cursor_mark;
         this.#blink_timer = new Blinker(BLINK_MS, (on) => this.#blink(on));
-        this.#cursor_timer = new Blinker(CURSOR_BLINK_MS, (on) => { cursor_mark.style.opacity = on ? '1' : '0'; });
+        this.#cursor_timer = new Blinker(CURSOR_BLINK_MS, (on) => {
+            cursor_mark.style.opacity = on ? '1' : '0';
+        });
         this.#image = this.#context.createImageData(WIDTH, HEIGHT);
         this.#pixels = new Uint32Array(this.#image.data.buffer);
         this.#font = font;
         // Glyphs without a pixel of ink look the same in both phases of a blink.
-        this.#inked = Array.from({ length: 256 }, (_, glyph) => font.subarray(glyph * GLYPH_HEIGHT, (glyph + 1) * GLYPH_HEIGHT).some((bits) => bits !== 0));
+        this.#inked = Array.from({ length: 256 }, (_, glyph) =>
+            font.subarray(glyph * GLYPH_HEIGHT, (glyph + 1) * GLYPH_HEIGHT).some((bits) => bits !== 0),
+        );
         this.#on_update = on_update;
         // Cells that were never drawn differ from every glyph the model can hold.
-        this.#drawn.fill(0xFF);
+        this.#drawn.fill(0xff);
         this.#pixels.fill(this.#colour(0));
         this.#context.putImageData(this.#image, 0, 0);
         this.fit();
@@ -112,8 +117,7 @@ export class Screen {
         this.#blink_timer.run(this.#blinking.size > 0);
         this.#place_cursor();
         this.#cursor_timer.run(this.#cursor.visible);
-        if (beep)
-            this.#flash();
+        if (beep) this.#flash();
         this.#on_update();
     }
 
@@ -142,7 +146,7 @@ export class Screen {
 
     #colour(index) {
         const [red, green, blue] = PALETTE[index];
-        return 0xFF000000 | (blue << 16) | (green << 8) | red;
+        return 0xff000000 | (blue << 16) | (green << 8) | red;
     }
 
     #draw_changes() {
@@ -153,7 +157,11 @@ export class Screen {
         for (let row = 0; row < ROWS; ++row) {
             for (let column = 0; column < COLUMNS; ++column) {
                 const at = (row * COLUMNS + column) * CELL_BYTES;
-                if (this.#cells[at] === this.#drawn[at] && this.#cells[at + 1] === this.#drawn[at + 1] && this.#cells[at + 2] === this.#drawn[at + 2])
+                if (
+                    this.#cells[at] === this.#drawn[at] &&
+                    this.#cells[at + 1] === this.#drawn[at + 1] &&
+                    this.#cells[at + 2] === this.#drawn[at + 2]
+                )
                     continue;
                 this.#draw_cell(row, column);
                 top = Math.min(top, row);
@@ -162,15 +170,21 @@ export class Screen {
                 right = Math.max(right, column);
             }
         }
-        if (bottom >= 0)
-            this.#show_cells(top, bottom, left, right);
+        if (bottom >= 0) this.#show_cells(top, bottom, left, right);
     }
 
     // Puts the pixels of the cells from row `top` to `bottom` and column `left` to `right`
     // (counted from 0) on the canvas.
     #show_cells(top, bottom, left, right) {
-        this.#context.putImageData(this.#image, 0, 0, left * GLYPH_WIDTH, top * GLYPH_HEIGHT,
-            (right - left + 1) * GLYPH_WIDTH, (bottom - top + 1) * GLYPH_HEIGHT);
+        this.#context.putImageData(
+            this.#image,
+            0,
+            0,
+            left * GLYPH_WIDTH,
+            top * GLYPH_HEIGHT,
+            (right - left + 1) * GLYPH_WIDTH,
+            (bottom - top + 1) * GLYPH_HEIGHT,
+        );
     }
 
     // A phase of the blink: the blinking cells drawn again, and only they.
@@ -183,8 +197,7 @@ export class Screen {
             [top, bottom] = [Math.min(top, row), Math.max(bottom, row)];
             [left, right] = [Math.min(left, column), Math.max(right, column)];
         }
-        if (bottom >= 0)
-            this.#show_cells(top, bottom, left, right);
+        if (bottom >= 0) this.#show_cells(top, bottom, left, right);
     }
 
     #draw_cell(row, column) {
@@ -197,16 +210,13 @@ export class Screen {
         // A blinking cell shows its background alone in the dark phase of the blink.
         const index = row * COLUMNS + column;
         const blinks = (foreground & 16) !== 0 && this.#inked[glyph] && (foreground & 15) !== (background & 7);
-        if (blinks)
-            this.#blinking.add(index);
-        else
-            this.#blinking.delete(index);
+        if (blinks) this.#blinking.add(index);
+        else this.#blinking.delete(index);
         const ink = blinks && !this.#blink_on ? paper : this.#colour(foreground & 15);
         let pixel = row * GLYPH_HEIGHT * WIDTH + column * GLYPH_WIDTH;
         for (let line = 0; line < GLYPH_HEIGHT; ++line) {
             const bits = this.#font[glyph * GLYPH_HEIGHT + line];
-            for (let x = 0; x < GLYPH_WIDTH; ++x)
-                this.#pixels[pixel + x] = bits & (0x80 >> x) ? ink : paper;
+            for (let x = 0; x < GLYPH_WIDTH; ++x) this.#pixels[pixel + x] = bits & (0x80 >> x) ? ink : paper;
             pixel += WIDTH;
         }
     }
@@ -216,8 +226,7 @@ export class Screen {
         const cursor = this.#cursor;
         const mark = this.#cursor_mark;
         mark.hidden = !cursor.visible;
-        if (!cursor.visible)
-            return;
+        if (!cursor.visible) return;
         const { foreground } = this.cell(cursor.row, cursor.column);
         const [red, green, blue] = PALETTE[foreground & 15];
         mark.style.left = `${(100 * (cursor.column - 1)) / COLUMNS}%`;

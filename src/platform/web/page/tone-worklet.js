@@ -19,30 +19,33 @@ class ToneProcessor extends AudioWorkletProcessor {
 
     #message(message) {
         switch (message.type) {
-        case 'play': {
-            const start = message.start;
-            for (const block of this.#blocks)
-                block.end = Math.min(block.end, Math.max(block.start, start));
-            // A block that comes after its first frame was played: those samples are lost.
-            const late = currentFrame - start;
-            if (late > 0) {
-                ++this.#late_blocks;
-                this.#late_frames += Math.min(late, message.samples.length);
+            case 'play': {
+                const start = message.start;
+                for (const block of this.#blocks) block.end = Math.min(block.end, Math.max(block.start, start));
+                // A block that comes after its first frame was played: those samples are lost.
+                const late = currentFrame - start;
+                if (late > 0) {
+                    ++this.#late_blocks;
+                    this.#late_frames += Math.min(late, message.samples.length);
+                }
+                this.#blocks.push({ start, end: start + message.samples.length, samples: message.samples });
+                if (this.#recording && this.#recorded_from < 0) this.#recorded_from = currentFrame;
+                break;
             }
-            this.#blocks.push({ start, end: start + message.samples.length, samples: message.samples });
-            if (this.#recording && this.#recorded_from < 0)
-                this.#recorded_from = currentFrame;
-            break;
-        }
-        case 'clear':
-            this.#blocks = [];
-            break;
-        case 'stats':
-            this.port.postMessage({ type: 'stats', late_blocks: this.#late_blocks, late_frames: this.#late_frames, frame: currentFrame });
-            break;
-        case 'recording':
-            this.port.postMessage({ type: 'recording', first_frame: this.#recorded_from, chunks: this.#recorded });
-            break;
+            case 'clear':
+                this.#blocks = [];
+                break;
+            case 'stats':
+                this.port.postMessage({
+                    type: 'stats',
+                    late_blocks: this.#late_blocks,
+                    late_frames: this.#late_frames,
+                    frame: currentFrame,
+                });
+                break;
+            case 'recording':
+                this.port.postMessage({ type: 'recording', first_frame: this.#recorded_from, chunks: this.#recorded });
+                break;
         }
     }
 
@@ -51,26 +54,21 @@ class ToneProcessor extends AudioWorkletProcessor {
         const first = currentFrame;
         const last = first + out.length;
         out.fill(0);
-        while (this.#blocks.length > 0 && this.#blocks[0].end <= first)
-            this.#blocks.shift();
+        while (this.#blocks.length > 0 && this.#blocks[0].end <= first) this.#blocks.shift();
         let record = null;
-        if (this.#recording && this.#recorded_from >= 0 && first >= this.#recorded_from)
-            record = new Int16Array(out.length);
+        if (this.#recording && this.#recorded_from >= 0 && first >= this.#recorded_from) record = new Int16Array(out.length);
         for (const block of this.#blocks) {
-            if (block.start >= last)
-                break;
+            if (block.start >= last) break;
             const from = Math.max(first, block.start);
             const to = Math.min(last, block.end);
             for (let frame = from; frame < to; ++frame) {
                 const sample = block.samples[frame - block.start];
                 out[frame - first] = sample / 32768;
-                if (record)
-                    record[frame - first] = sample;
+                if (record) record[frame - first] = sample;
             }
         }
         if (record) {
-            if (this.#recorded.length === 0)
-                this.#recorded_from = first;
+            if (this.#recorded.length === 0) this.#recorded_from = first;
             this.#recorded.push(record);
         }
         return true;

@@ -56,14 +56,12 @@ export class Tone {
 
     // A user gesture: the context may start now. A resting context waits for wake().
     start() {
-        if (!this.#resting)
-            this.#resume();
+        if (!this.#resting) this.#resume();
     }
 
     // The program wants sound again after a rest: the page has had its gesture already.
     wake() {
-        if (this.#resting)
-            this.#resume();
+        if (this.#resting) this.#resume();
     }
 
     #resume() {
@@ -72,27 +70,25 @@ export class Tone {
             return;
         this.#resuming = true;
         this.#resting = false;
-        context.resume().catch((error) => {
-            console.warn('quentaro: the audio context does not start:', error);
-            this.#failed = true;
-        }).finally(() => {
-            this.#resuming = false;
-            this.#on_change();
-        });
+        context
+            .resume()
+            .catch((error) => {
+                console.warn('quentaro: the audio context does not start:', error);
+                this.#failed = true;
+            })
+            .finally(() => {
+                this.#resuming = false;
+                this.#on_change();
+            });
         this.#on_change();
     }
 
     state() {
-        if (this.#failed || (this.#context && this.#context.state === 'closed'))
-            return AUDIO_UNAVAILABLE;
-        if (document.hidden)
-            return AUDIO_HIDDEN;
-        if (!this.#node)
-            return this.#context ? AUDIO_STARTING : AUDIO_NOT_STARTED;
-        if (this.#context.state === 'running' && !this.#resting)
-            return AUDIO_RUNNING;
-        if (this.#resuming)
-            return AUDIO_STARTING;
+        if (this.#failed || (this.#context && this.#context.state === 'closed')) return AUDIO_UNAVAILABLE;
+        if (document.hidden) return AUDIO_HIDDEN;
+        if (!this.#node) return this.#context ? AUDIO_STARTING : AUDIO_NOT_STARTED;
+        if (this.#context.state === 'running' && !this.#resting) return AUDIO_RUNNING;
+        if (this.#resuming) return AUDIO_STARTING;
         return this.#resting ? AUDIO_RESTING : AUDIO_NOT_STARTED;
     }
 
@@ -105,8 +101,7 @@ export class Tone {
         let heard;
         if (stamp && stamp.performanceTime > 0)
             heard = (stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000) * SAMPLE_RATE_HZ;
-        else
-            heard = rendered - ((context.baseLatency || 0) + (context.outputLatency || 0)) * SAMPLE_RATE_HZ;
+        else heard = rendered - ((context.baseLatency || 0) + (context.outputLatency || 0)) * SAMPLE_RATE_HZ;
         return Math.max(0, Math.min(heard, rendered));
     }
 
@@ -122,8 +117,7 @@ export class Tone {
     }
 
     clear() {
-        if (!this.#node)
-            return;
+        if (!this.#node) return;
         this.#node.port.postMessage({ type: 'clear' });
         this.#sound_end_frame = 0;
         this.#rest_later();
@@ -135,8 +129,7 @@ export class Tone {
         const left_ms = Math.max(0, ((this.#sound_end_frame - this.render_frame()) * 1000) / SAMPLE_RATE_HZ);
         this.#rest_timer = setTimeout(() => {
             const context = this.#context;
-            if (this.#resting || this.#failed || context.state === 'closed')
-                return;
+            if (this.#resting || this.#failed || context.state === 'closed') return;
             // A context that is still starting rests once it runs and has played out.
             if (context.state !== 'running' || this.#resuming) {
                 this.#rest_later();
@@ -155,8 +148,7 @@ export class Tone {
 
     // What the worklet reports: its late blocks, or (with recording on) every sample it played.
     ask(type) {
-        if (!this.#node)
-            return Promise.resolve(null);
+        if (!this.#node) return Promise.resolve(null);
         return new Promise((resolve) => {
             this.#requests.set(type, resolve);
             this.#node.port.postMessage({ type });
@@ -166,7 +158,6 @@ export class Tone {
     #answer(message) {
         const resolve = this.#requests.get(message.type);
         this.#requests.delete(message.type);
-        if (resolve)
-            resolve(message);
+        if (resolve) resolve(message);
     }
 }
