@@ -2,7 +2,12 @@
 // gives for that key, and the keys that the page takes from the browser.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { key_presses } from '../../src/platform/web/page/keys.js';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { SITE_DIR } from './support/page_harness.mjs';
+
+// The module as the site holds it, beside the numbers that the build wrote for it.
+const { key_presses } = await import(pathToFileURL(path.join(SITE_DIR, 'keys.js')));
 
 const char = (c) => (typeof c === 'number' ? c : c.charCodeAt(0));
 const scan = (code) => (1 << 8) | code;

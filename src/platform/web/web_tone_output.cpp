@@ -13,26 +13,25 @@
 #include "platform/tone/tone_wait.h"
 
 // clang-format off
-EM_JS(int, web_tone_state, (), { return Module.platform.tone.state(); });
+EM_JS(int, web_tone_state, (), { return Module.platform.audio_state(); });
 // The frame of the audio context that is heard now, and the one that the worklet renders now.
-EM_JS(double, web_tone_heard_frame, (), { return Module.platform.tone.heard_frame(); });
-EM_JS(double, web_tone_render_frame, (), { return Module.platform.tone.render_frame(); });
+EM_JS(double, web_tone_heard_frame, (), { return Module.platform.heard_frame(); });
+EM_JS(double, web_tone_render_frame, (), { return Module.platform.render_frame(); });
 // The worklet plays the samples from `start_frame` on, in place of whatever it held for them
 // and for everything after them.
 EM_JS(void, web_tone_play, (double start_frame, const std::int16_t* samples, int count), {
-    Module.platform.tone.play(start_frame, HEAP16.slice(samples >> 1, (samples >> 1) + count));
+    Module.platform.play(start_frame, HEAP16.slice(samples >> 1, (samples >> 1) + count));
 });
-EM_JS(void, web_tone_clear, (), { Module.platform.tone.clear(); });
+EM_JS(void, web_tone_clear, (), { Module.platform.clear_sound(); });
 // The context rests between runs; this wakes it for the next one.
-EM_JS(void, web_tone_wake, (), { Module.platform.tone.wake(); });
+EM_JS(void, web_tone_wake, (), { Module.platform.wake_sound(); });
 // Tells the test hook, where the page has one, of every queued interval: its frequency, its
 // length n and its samples [start, end) at the worklet's frames (on the clock while silent).
 EM_JS(void, web_tone_queued, (int frequency_hz, int units, double start_frame, double end_frame, int playing), {
-    if (Module.platform.tone_log)
-        Module.platform.tone_log.push({ frequency_hz, units, start_frame, end_frame, playing: playing !== 0 });
+    Module.platform.tone_queued(frequency_hz, units, start_frame, end_frame, playing !== 0);
 });
 EM_JS(void, web_page_notice, (const char* text, int length), {
-    Module.platform.page.notice(new TextDecoder().decode(HEAPU8.slice(text, text + length)));
+    Module.platform.notice(new TextDecoder().decode(HEAPU8.slice(text, text + length)));
 });
 // clang-format on
 

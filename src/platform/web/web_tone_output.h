@@ -16,6 +16,9 @@
 #include "platform/tone_output.h"
 #include "platform/web/browser_wakeup.h"
 
+// What the page says of its audio context, as the tone module's audio state.
+enum class BrowserAudio { NotStarted = 0, Starting = 1, Running = 2, Hidden = 3, Unavailable = 4, Resting = 5 };
+
 // THREADING: only the page's main thread calls it. The worklet plays on the browser's audio
 // thread from blocks of samples that it is sent; it shares nothing else.
 class WebToneOutput final : public ToneOutput {
@@ -31,8 +34,6 @@ public:
 
 private:
     enum class Output { Sound, Silent };
-    // What the page says of its audio context: the numbers of the tone module's state().
-    enum class BrowserAudio { NotStarted = 0, Starting = 1, Running = 2, Hidden = 3, Unavailable = 4, Resting = 5 };
 
     // Switches between playing and silence as the browser lets the audio context run.
     void follow_browser(std::int64_t now_ns);

@@ -4,7 +4,9 @@
 import create_quentaro from './quentaro.js';
 import { Files } from './files.js';
 import { Keys } from './keys.js';
-import { Screen, ROWS, COLUMNS } from './screen.js';
+import { ROWS, COLUMNS, SAMPLE_RATE_HZ } from './numbers.js';
+import { make_platform } from './platform.js';
+import { Screen } from './screen.js';
 import { Tone } from './tone.js';
 import { Wakeup } from './wakeup.js';
 
@@ -58,7 +60,7 @@ function start() {
     state.running = true;
     element('ended').hidden = true;
     element('screen').focus();
-    const platform = { events: wakeup, screen, keys, files, tone, tone_log, page: { notice, ended } };
+    const platform = make_platform({ wakeup, screen, keys, files, tone, tone_log, notice, ended });
     return create_quentaro({
         platform,
         print: (text) => console.log(text),
@@ -111,7 +113,7 @@ if (test_mode) {
         },
         cursor: () => screen.cursor(),
         audio_state: () => tone.state(),
-        output_latency_ms: () => (tone.render_frame() - tone.heard_frame()) / 48,
+        output_latency_ms: () => ((tone.render_frame() - tone.heard_frame()) * 1000) / SAMPLE_RATE_HZ,
         tone_stats: () => tone.ask('stats'),
         recording: () => tone.ask('recording'),
         add_text: (name, text) => files.add(name, new TextEncoder().encode(text)),

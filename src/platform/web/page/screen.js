@@ -5,9 +5,8 @@
 // number of times. A blink draws again only the cells that blink, from a timer that runs only
 // while something blinks: the browser then paints that small part of the canvas alone.
 
-export const ROWS = 25;
-export const COLUMNS = 80;
-export const CELL_BYTES = 3;
+import { CELL_BYTES, COLUMNS, ROWS } from './numbers.js';
+
 const GLYPH_WIDTH = 8;
 const GLYPH_HEIGHT = 16;
 const WIDTH = COLUMNS * GLYPH_WIDTH;

@@ -1,19 +1,12 @@
-// The page's side of the tone output: the audio context at 48000 frames a second and the
-// worklet node that plays the samples the program renders. Browsers let audio start only
+// The page's side of the tone output: the audio context at SAMPLE_RATE_HZ frames a second and
+// the worklet node that plays the samples the program renders. Browsers let audio start only
 // after a user gesture: start() runs on every key press and resumes the context the first
 // time; until then the program's flow waits for it (nothing that should sound is lost).
 // A running context costs a few percent of a core even while it plays silence, so it rests
 // (is suspended) once a second has passed after the last sound, and wakes for the next.
 
-// The numbers that the program's tone output reads from state().
-export const AUDIO_NOT_STARTED = 0;
-export const AUDIO_STARTING = 1;
-export const AUDIO_RUNNING = 2;
-export const AUDIO_HIDDEN = 3;
-export const AUDIO_UNAVAILABLE = 4;
-export const AUDIO_RESTING = 5;
+import { AUDIO, SAMPLE_RATE_HZ } from './numbers.js';
 
-const SAMPLE_RATE_HZ = 48000;
 const REST_AFTER_MS = 1000;
 
 export class Tone {
@@ -84,12 +77,12 @@ export class Tone {
     }
 
     state() {
-        if (this.#failed || (this.#context && this.#context.state === 'closed')) return AUDIO_UNAVAILABLE;
-        if (document.hidden) return AUDIO_HIDDEN;
-        if (!this.#node) return this.#context ? AUDIO_STARTING : AUDIO_NOT_STARTED;
-        if (this.#context.state === 'running' && !this.#resting) return AUDIO_RUNNING;
-        if (this.#resuming) return AUDIO_STARTING;
-        return this.#resting ? AUDIO_RESTING : AUDIO_NOT_STARTED;
+        if (this.#failed || (this.#context && this.#context.state === 'closed')) return AUDIO.UNAVAILABLE;
+        if (document.hidden) return AUDIO.HIDDEN;
+        if (!this.#node) return this.#context ? AUDIO.STARTING : AUDIO.NOT_STARTED;
+        if (this.#context.state === 'running' && !this.#resting) return AUDIO.RUNNING;
+        if (this.#resuming) return AUDIO.STARTING;
+        return this.#resting ? AUDIO.RESTING : AUDIO.NOT_STARTED;
     }
 
     // The frame that the listener hears now: the context's output position, counted on from
