@@ -25,7 +25,7 @@ export default [
         },
     },
     { files: ['src/platform/web/page/**/*.js'], languageOptions: { globals: globals.browser } },
-    { files: ['src/platform/web/page/tone-worklet.js'], languageOptions: { globals: AUDIO_WORKLET_GLOBALS } },
+    { files: ['src/platform/web/page/tone-recorder.js'], languageOptions: { globals: AUDIO_WORKLET_GLOBALS } },
     // The build tools, the tests and the benchmark run in Node; the functions that the tests
     // hand to the page run in the browser.
     { files: ['src/platform/web/tools/**/*.mjs'], languageOptions: { globals: globals.node } },

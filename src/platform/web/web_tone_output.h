@@ -43,6 +43,10 @@ private:
     std::optional<std::int64_t> wait_deadline_ns();
     void go_silent(std::int64_t now_ns, BrowserAudio reason);
     void render_and_send(std::int64_t from_sample, std::int64_t to_sample);
+    // True when the page holds these `count` samples of m_block from `from_sample` on already,
+    // and nothing after them.
+    bool holds_already(std::int64_t from_sample, std::int64_t count) const;
+    void forget_sent();
 
     BrowserWakeup& m_wakeup;
     const Clock& m_clock;
@@ -57,8 +61,11 @@ private:
     // While silent: the sample heard at m_stamp_ns, counted on from there by the clock.
     std::int64_t m_heard_stamp = 0;
     std::int64_t m_stamp_ns = 0;
-    // The worklet plays nothing but zeros from here on, unless it is sent more.
+    // The page plays nothing but zeros from here on, unless it is sent more.
     std::int64_t m_nonzero_end = 0;
+    // The last block sent and its first sample: what the page plays from there on.
+    std::vector<std::int16_t> m_sent;
+    std::int64_t m_sent_from = 0;
     // Since when a request has waited for the audio context to start.
     std::optional<std::int64_t> m_start_wait_ns;
     std::set<BrowserAudio> m_told;

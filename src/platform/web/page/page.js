@@ -12,7 +12,7 @@ import { Wakeup } from './wakeup.js';
 
 const query = new URLSearchParams(location.search);
 const test_mode = query.has('test');
-// The worklet keeps every sample it plays only when a test asks for it.
+// A worklet keeps every sample played only when a test asks for it.
 const record_sound = test_mode && query.has('record');
 const element = (id) => document.getElementById(id);
 
@@ -77,7 +77,7 @@ async function main() {
     const [font, demo] = await Promise.all([
         fetch('font-8x16.bin').then((response) => response.arrayBuffer()),
         fetch('VORLIK').then((response) => (response.ok ? response.arrayBuffer() : null)),
-        tone.prepare('tone-worklet.js', { record: record_sound }),
+        tone.prepare({ recorder_url: record_sound ? 'tone-recorder.js' : null }),
     ]);
     if (demo) files.add('VORLIK', new Uint8Array(demo));
     show_texts();

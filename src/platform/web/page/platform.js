@@ -42,13 +42,14 @@ export function make_platform({ wakeup, screen, keys, files, tone, tone_log, not
         // The audio context's state, one of numbers.js's AUDIO.
         audio_state: () => tone.state(),
         // The frame of the audio context that the listener hears now, and the one that the
-        // worklet renders now.
+        // audio thread renders now.
         heard_frame: () => tone.heard_frame(),
         render_frame: () => tone.render_frame(),
-        // The worklet plays `samples` (an Int16Array the page may keep) from `start_frame` on,
-        // in place of whatever it held for those frames and all after them.
+        // The page plays `samples` (an Int16Array over the program's memory, to be read during
+        // the call) from `start_frame` on, in place of whatever it held for those frames and
+        // all after them.
         play: (start_frame, samples) => tone.play(start_frame, samples),
-        // The worklet forgets what it holds, and a context that rests wakes for the next run.
+        // The page forgets the sound it holds; a context that rests wakes for the next run.
         clear_sound: () => tone.clear(),
         wake_sound: () => tone.wake(),
         // Every interval that the program's tone output queued, for the test hook: frequency,

@@ -64,6 +64,7 @@ export class Screen {
     #blink_on = true;
     #blink_timer;
     #cursor_mark;
+    #cursor_placed = null;
     #cursor_timer;
     #image;
     #pixels;
@@ -80,7 +81,9 @@ export class Screen {
         this.#canvas = canvas;
         canvas.width = WIDTH;
         canvas.height = HEIGHT;
-        this.#context = canvas.getContext('2d', { alpha: false });
+        // A desynchronized canvas goes to the screen without a frame of the page's compositor: a
+        // changed cell or a blink then costs a small part of what it would.
+        this.#context = canvas.getContext('2d', { alpha: false, desynchronized: true });
         this.#cursor_mark = cursor_mark;
         this.#blink_timer = new Blinker(BLINK_MS, (on) => this.#blink(on));
         this.#cursor_timer = new Blinker(CURSOR_BLINK_MS, (on) => {
@@ -221,12 +224,17 @@ export class Screen {
     }
 
     // The cursor in the colour of its cell's foreground, over the cell's lowest pixel rows.
+    // The mark is touched only where it changes: any change of the page's elements costs the
+    // browser a frame of its compositor.
     #place_cursor() {
         const cursor = this.#cursor;
         const mark = this.#cursor_mark;
+        const { foreground } = this.cell(cursor.row, cursor.column);
+        const placed = cursor.visible ? `${cursor.row} ${cursor.column} ${foreground & 15}` : 'hidden';
+        if (placed === this.#cursor_placed) return;
+        this.#cursor_placed = placed;
         mark.hidden = !cursor.visible;
         if (!cursor.visible) return;
-        const { foreground } = this.cell(cursor.row, cursor.column);
         const [red, green, blue] = PALETTE[foreground & 15];
         mark.style.left = `${(100 * (cursor.column - 1)) / COLUMNS}%`;
         mark.style.top = `${(100 * ((cursor.row - 1) * GLYPH_HEIGHT + CURSOR_FIRST_LINE)) / HEIGHT}%`;

@@ -1,9 +1,15 @@
-// The page's side of the tone output: the audio context at SAMPLE_RATE_HZ frames a second and
-// the worklet node that plays the samples the program renders. Browsers let audio start only
-// after a user gesture: start() runs on every key press and resumes the context the first
-// time; until then the program's flow waits for it (nothing that should sound is lost).
-// A running context costs a few percent of a core even while it plays silence, so it rests
-// (is suspended) once a second has passed after the last sound, and wakes for the next.
+// The page's side of the tone output: the audio context at SAMPLE_RATE_HZ frames a second,
+// on which each block of samples that the program renders plays from its frame as a buffer
+// source. That is the browser's own node: the audio thread mixes it without running any
+// script, where a worklet would cost a thread of its own and most of a percent of a core more
+// (the samples are the same: a source starts and stops on the exact frame it is given). A
+// block replaces whatever was held for its frames and after them: the sources before it stop
+// where it starts; frames that no block covers are silent.
+//
+// Browsers let audio start only after a user gesture: start() runs on every key press and
+// resumes the context the first time; until then the program's flow waits for it (nothing
+// that should sound is lost). A running context costs CPU even while it plays silence, so it
+// rests (is suspended) once a second has passed after the last sound, and wakes for the next.
 
 import { AUDIO, SAMPLE_RATE_HZ } from './numbers.js';
 
@@ -11,7 +17,13 @@ const REST_AFTER_MS = 1000;
 
 export class Tone {
     #context = null;
-    #node = null;
+    #ready = false;
+    // The sources that may still sound, with the frame where each ends.
+    #sources = new Map();
+    #late_blocks = 0;
+    #late_frames = 0;
+    #recorder = null;
+    #recording = false;
     #failed = false;
     #resuming = false;
     #resting = false;
@@ -26,20 +38,24 @@ export class Tone {
         document.addEventListener('visibilitychange', () => this.#on_change());
     }
 
-    // Builds the context (suspended until a gesture) and loads the worklet.
-    async prepare(worklet_url, { record = false } = {}) {
+    // Builds the context (suspended until a gesture). With `recorder_url`, for the test hook, a
+    // worklet from there keeps every sample that reaches the speakers from the first block on.
+    async prepare({ recorder_url = null } = {}) {
         try {
-            this.#context = new AudioContext({ sampleRate: SAMPLE_RATE_HZ, latencyHint: 'interactive' });
-            this.#context.addEventListener('statechange', () => this.#on_change());
-            await this.#context.audioWorklet.addModule(worklet_url);
-            this.#node = new AudioWorkletNode(this.#context, 'quentaro-tone', {
-                numberOfInputs: 0,
-                numberOfOutputs: 1,
-                outputChannelCount: [1],
-                processorOptions: { record },
-            });
-            this.#node.port.onmessage = (event) => this.#answer(event.data);
-            this.#node.connect(this.#context.destination);
+            const context = new AudioContext({ sampleRate: SAMPLE_RATE_HZ, latencyHint: 'interactive' });
+            this.#context = context;
+            context.addEventListener('statechange', () => this.#on_change());
+            if (recorder_url) {
+                await context.audioWorklet.addModule(recorder_url);
+                this.#recorder = new AudioWorkletNode(context, 'quentaro-recorder', {
+                    numberOfInputs: 1,
+                    numberOfOutputs: 0,
+                    channelCount: 1,
+                    channelCountMode: 'explicit',
+                });
+                this.#recorder.port.onmessage = (event) => this.#answer(event.data);
+            }
+            this.#ready = true;
         } catch (error) {
             console.warn('quentaro: no sound:', error);
             this.#failed = true;
@@ -79,7 +95,7 @@ export class Tone {
     state() {
         if (this.#failed || (this.#context && this.#context.state === 'closed')) return AUDIO.UNAVAILABLE;
         if (document.hidden) return AUDIO.HIDDEN;
-        if (!this.#node) return this.#context ? AUDIO.STARTING : AUDIO.NOT_STARTED;
+        if (!this.#ready) return this.#context ? AUDIO.STARTING : AUDIO.NOT_STARTED;
         if (this.#context.state === 'running' && !this.#resting) return AUDIO.RUNNING;
         if (this.#resuming) return AUDIO.STARTING;
         return this.#resting ? AUDIO.RESTING : AUDIO.NOT_STARTED;
@@ -98,20 +114,55 @@ export class Tone {
         return Math.max(0, Math.min(heard, rendered));
     }
 
-    // The frame that the worklet renders now.
+    // The frame that the audio thread renders now.
     render_frame() {
         return this.#context.currentTime * SAMPLE_RATE_HZ;
     }
 
     play(start_frame, samples) {
+        const context = this.#context;
+        // A block that comes after its first frame was rendered: those samples are lost.
+        const late = Math.ceil(this.render_frame()) - start_frame;
+        if (late > 0) {
+            ++this.#late_blocks;
+            this.#late_frames += Math.min(late, samples.length);
+        }
+        if (this.#recorder && !this.#recording) {
+            this.#recording = true;
+            this.#recorder.port.postMessage({ type: 'start' });
+        }
+        // A later stop() of a source moves its end: each stops only where it would otherwise
+        // go on over the new block, and those that have played out are let go.
+        const start_s = start_frame / SAMPLE_RATE_HZ;
+        const rendered = this.render_frame();
+        for (const [source, end_frame] of this.#sources) {
+            if (end_frame <= rendered) {
+                source.disconnect();
+                this.#sources.delete(source);
+            } else if (end_frame > start_frame) {
+                source.stop(start_s);
+                this.#sources.set(source, start_frame);
+            }
+        }
+        const buffer = new AudioBuffer({ length: samples.length, sampleRate: SAMPLE_RATE_HZ, numberOfChannels: 1 });
+        const channel = buffer.getChannelData(0);
+        for (let i = 0; i < samples.length; ++i) channel[i] = samples[i] / 32768;
+        const source = new AudioBufferSourceNode(context, { buffer });
+        source.connect(context.destination);
+        if (this.#recorder) source.connect(this.#recorder);
+        source.start(start_s);
+        this.#sources.set(source, start_frame + samples.length);
         this.#sound_end_frame = Math.max(this.#sound_end_frame, start_frame + samples.length);
-        this.#node.port.postMessage({ type: 'play', start: start_frame, samples }, [samples.buffer]);
         this.#rest_later();
     }
 
     clear() {
-        if (!this.#node) return;
-        this.#node.port.postMessage({ type: 'clear' });
+        if (!this.#ready) return;
+        for (const source of this.#sources.keys()) {
+            source.stop();
+            source.disconnect();
+        }
+        this.#sources.clear();
         this.#sound_end_frame = 0;
         this.#rest_later();
     }
@@ -139,12 +190,17 @@ export class Tone {
         }, left_ms + REST_AFTER_MS);
     }
 
-    // What the worklet reports: its late blocks, or (with recording on) every sample it played.
+    // For the test hook: the blocks that came late and the frame rendered now ('stats'), or
+    // (with the recorder) every sample played from the first block on ('recording').
     ask(type) {
-        if (!this.#node) return Promise.resolve(null);
+        if (type === 'stats') {
+            const frame = this.#context ? this.render_frame() : 0;
+            return Promise.resolve({ type, late_blocks: this.#late_blocks, late_frames: this.#late_frames, frame });
+        }
+        if (!this.#recorder) return Promise.resolve(null);
         return new Promise((resolve) => {
             this.#requests.set(type, resolve);
-            this.#node.port.postMessage({ type });
+            this.#recorder.port.postMessage({ type });
         });
     }
 
