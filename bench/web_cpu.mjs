@@ -5,7 +5,7 @@
 import fs from 'node:fs';
 
 // The kind of Chromium process that a command line starts: "renderer" holds the page (its main
-// thread, where the program runs, its compositor and the audio worklet's thread), "utility" the
+// thread, where the program runs, its compositor and the audio device's thread), "utility" the
 // audio service among others, "gpu-process" the display compositor, "browser" the browser.
 function process_type(command) {
     return /--type=([a-z-]+)/.exec(command)?.[1] ?? 'browser';

@@ -1,6 +1,7 @@
-// The sound that the page's worklet actually played for a short text at 20 and 50 words per
-// minute: every mark and space within one sample of the duration rule, the pitch by the pitch
-// rule, no gap between the queued intervals; the same check as the native audio test.
+// The sound that the page actually played (as its recorder heard it) for a short text at 20
+// and 50 words per minute: every mark and space within one sample of the duration rule, the
+// pitch by the pitch rule, no gap between the queued intervals; the same check as the native
+// audio test.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { launch_browser, open_page, serve_site, type_keys, wait_for_screen } from './support/page_harness.mjs';
@@ -29,7 +30,7 @@ after(async () => {
     await site?.close();
 });
 
-// Sends the text at the speed and gives the queued intervals and the worklet's recording once
+// Sends the text at the speed and gives the queued intervals and the page's recording once
 // the last interval has been played.
 async function play_text(speed_wpm, text) {
     const { page, errors } = await open_page(browser, site, { query: 'test&record' });
@@ -58,7 +59,7 @@ describe('the sound', () => {
             const { log, recording, stats, errors } = await play_text(speed_wpm, 'PARIS PARIS\r\n');
             assert.deepEqual(errors, []);
             assert.ok(log.length > 20 && log.every((interval) => interval.playing), 'every interval was played');
-            assert.equal(stats.late_blocks, 0, 'no block reached the worklet after its first frame');
+            assert.equal(stats.late_blocks, 0, 'no block came after its first frame was rendered');
             // One run: every interval starts where the one before it ends.
             for (let i = 1; i < log.length; ++i)
                 assert.equal(log[i].start_frame, log[i - 1].end_frame, `interval ${i} follows without a gap`);

@@ -1,5 +1,5 @@
 // Renders each queued interval with the tone synthesiser as soon as it is queued and sends it
-// to the page's tone worklet; the waits follow the audio context's output position.
+// to the page's tone module; the waits follow the audio context's output position.
 #include "platform/web/web_tone_output.h"
 
 #include <emscripten.h>
@@ -14,10 +14,10 @@
 
 // clang-format off
 EM_JS(int, web_tone_state, (), { return Module.platform.audio_state(); });
-// The frame of the audio context that is heard now, and the one that the worklet renders now.
+// The frame of the audio context that is heard now, and the one that its audio thread renders now.
 EM_JS(double, web_tone_heard_frame, (), { return Module.platform.heard_frame(); });
 EM_JS(double, web_tone_render_frame, (), { return Module.platform.render_frame(); });
-// The worklet plays the samples from `start_frame` on, in place of whatever it held for them
+// The page plays the samples from `start_frame` on, in place of whatever it held for them
 // and for everything after them.
 EM_JS(void, web_tone_play, (double start_frame, const std::int16_t* samples, int count), {
     Module.platform.play(start_frame, HEAP16.subarray(samples >> 1, (samples >> 1) + count));
@@ -26,7 +26,7 @@ EM_JS(void, web_tone_clear, (), { Module.platform.clear_sound(); });
 // The context rests between runs; this wakes it for the next one.
 EM_JS(void, web_tone_wake, (), { Module.platform.wake_sound(); });
 // Tells the test hook, where the page has one, of every queued interval: its frequency, its
-// length n and its samples [start, end) at the worklet's frames (on the clock while silent).
+// length n and its samples [start, end) at the audio context's frames (on the clock while silent).
 EM_JS(void, web_tone_queued, (int frequency_hz, int units, double start_frame, double end_frame, int playing), {
     Module.platform.tone_queued(frequency_hz, units, start_frame, end_frame, playing !== 0);
 });
@@ -39,14 +39,14 @@ namespace {
 
 constexpr std::int64_t SECOND_NS = 1'000'000'000;
 constexpr std::int64_t MS_SAMPLES = TONE_SAMPLE_RATE_HZ / 1000;
-// How far ahead of the frame that the worklet renders a block must start to reach it in time:
-// the main thread sees the worklet's position a render quantum late, and the message takes a
+// How far ahead of the frame that the audio thread renders a block must start to reach it in
+// time: the main thread sees that position a render quantum late, and the block takes a
 // moment to cross to the audio thread.
 constexpr std::int64_t SEND_MARGIN_SAMPLES = 10 * MS_SAMPLES;
 // A request returns early once so little is queued ahead of what can still be sent: time for
 // the flow to wake (browser timers fire late, by tens of milliseconds while the machine is
 // busy or the page handles other events) and queue the next interval
-// before the worklet would render the end of the last one as an end.
+// before the audio thread would render the end of the last one as an end.
 constexpr std::int64_t REFILL_MARGIN_SAMPLES = 24 * MS_SAMPLES;
 // How long a request waits for an audio context that is starting before it goes on silently.
 constexpr std::int64_t START_WAIT_NS = SECOND_NS;
@@ -208,7 +208,7 @@ void WebToneOutput::render_and_send(std::int64_t from_sample, std::int64_t to_sa
     m_block.resize(static_cast<std::size_t>(to_sample - from_sample));
     m_synth.render(m_schedule.intervals(), from_sample, std::span<std::int16_t>(m_block));
     // Trailing zeros need not be sent: a block replaces everything after its start. Leading
-    // ones must, where the worklet may still hold sound for them.
+    // ones must, where the page may still hold sound for them.
     auto last_nonzero = std::find_if(m_block.rbegin(), m_block.rend(), [](std::int16_t s) { return s != 0; });
     auto length = static_cast<std::int64_t>(m_block.rend() - last_nonzero);
     if (length == 0 && from_sample >= m_nonzero_end)

@@ -1,5 +1,5 @@
 // The tone output in a page: the same schedule and synthesiser as on the terminal, rendered
-// here as each interval is queued and played by an AudioWorklet on the audio context's clock.
+// here as each interval is queued and played by the page on the audio context's clock.
 // The queue's waits follow the position that is heard, the audio context's output position.
 // When the page is hidden or its audio context cannot run, the output goes on silently on the
 // clock with the same timing, and the page says so once.
@@ -19,7 +19,7 @@
 // What the page says of its audio context, as the tone module's audio state.
 enum class BrowserAudio { NotStarted = 0, Starting = 1, Running = 2, Hidden = 3, Unavailable = 4, Resting = 5 };
 
-// THREADING: only the page's main thread calls it. The worklet plays on the browser's audio
+// THREADING: only the page's main thread calls it. The browser plays on its audio
 // thread from blocks of samples that it is sent; it shares nothing else.
 class WebToneOutput final : public ToneOutput {
 public:
@@ -29,7 +29,7 @@ public:
     void sound(std::int16_t frequency_hz, float duration_ticks) override;
     void stop_now() override;
 
-    // True while the worklet plays; false while the output goes on silently.
+    // True while the page plays; false while the output goes on silently.
     bool playing() const { return m_output == Output::Sound; }
 
 private:
@@ -38,7 +38,7 @@ private:
     // Switches between playing and silence as the browser lets the audio context run.
     void follow_browser(std::int64_t now_ns);
     std::int64_t heard_sample(std::int64_t now_ns) const;
-    // The first sample that can still be sent to the worklet in time.
+    // The first sample that can still be sent to the page in time.
     std::int64_t write_sample() const;
     std::optional<std::int64_t> wait_deadline_ns();
     void go_silent(std::int64_t now_ns, BrowserAudio reason);

@@ -1,4 +1,4 @@
-// Measurements on the samples that the page's worklet played, as the native audio tests make
+// Measurements on the samples that the page played, as the native audio tests make
 // them: the envelope of a sine, the half-amplitude edges of marks, the pitch; and the lengths
 // that the duration rule gives the queued intervals.
 
@@ -87,7 +87,7 @@ export function mark_space_lengths(intervals) {
     return lengths;
 }
 
-// The worklet's recording as one array of samples from its first frame.
+// The page's recording as one array of samples from its first frame.
 export function joined_recording(recording) {
     const total = recording.chunks.reduce((sum, chunk) => sum + chunk.length, 0);
     const samples = new Int16Array(total);

@@ -12,7 +12,7 @@ import { Wakeup } from './wakeup.js';
 
 const query = new URLSearchParams(location.search);
 const test_mode = query.has('test');
-// A worklet keeps every sample played only when a test asks for it.
+// A worklet records every sample played only when a test asks for it.
 const record_sound = test_mode && query.has('record');
 const element = (id) => document.getElementById(id);
 
@@ -81,7 +81,7 @@ async function main() {
     ]);
     if (demo) files.add('VORLIK', new Uint8Array(demo));
     show_texts();
-    screen = new Screen(element('screen'), element('cursor'), new Uint8Array(font), () => {
+    screen = new Screen(element('screen'), element('blink'), element('cursor'), new Uint8Array(font), () => {
         const now = performance.now();
         if (timings.first_screen === null) timings.first_screen = now;
         timings.last_update = now;
@@ -94,7 +94,7 @@ async function main() {
 }
 
 if (test_mode) {
-    // The test hook: the screen model's cells and the samples that the worklet played.
+    // The test hook: the screen model's cells and the samples that were played.
     window.quentaro_test = {
         timings,
         state,

@@ -3,7 +3,8 @@
 // and the underline cursor. Only cells that changed are drawn again. The canvas holds the
 // console's own 640 x 400 pixels and is scaled to the window, crisp where it fits a whole
 // number of times. A blink draws again only the cells that blink, from a timer that runs only
-// while something blinks: the browser then paints that small part of the canvas alone.
+// while something blinks, and onto a small canvas of their own over the screen's, just large
+// enough to hold them: the browser then takes only that small picture for each phase.
 
 import { CELL_BYTES, COLUMNS, ROWS } from './numbers.js';
 
@@ -60,6 +61,10 @@ class Blinker {
 export class Screen {
     #canvas;
     #context;
+    #blink_layer;
+    #blink_context;
+    // The cells that the blink layer covers, counted from 0: [top, bottom, left, right].
+    #blink_area = null;
     #blinking = new Set();
     #blink_on = true;
     #blink_timer;
@@ -75,15 +80,18 @@ export class Screen {
     #cursor = { row: 1, column: 1, visible: false };
     #on_update;
 
-    // `canvas` shows the cells and `cursor_mark` (over it) the cursor. `font` holds 256 glyphs
-    // of 16 bytes; `on_update` runs after every update.
-    constructor(canvas, cursor_mark, font, on_update = () => {}) {
+    // `canvas` shows the cells, `blink_layer` (over it) the cells that blink, and `cursor_mark`
+    // (over both) the cursor. `font` holds 256 glyphs of 16 bytes; `on_update` runs after
+    // every update.
+    constructor(canvas, blink_layer, cursor_mark, font, on_update = () => {}) {
         this.#canvas = canvas;
         canvas.width = WIDTH;
         canvas.height = HEIGHT;
         // A desynchronized canvas goes to the screen without a frame of the page's compositor: a
         // changed cell or a blink then costs a small part of what it would.
         this.#context = canvas.getContext('2d', { alpha: false, desynchronized: true });
+        this.#blink_layer = blink_layer;
+        this.#blink_context = blink_layer.getContext('2d', { alpha: false, desynchronized: true });
         this.#cursor_mark = cursor_mark;
         this.#blink_timer = new Blinker(BLINK_MS, (on) => this.#blink(on));
         this.#cursor_timer = new Blinker(CURSOR_BLINK_MS, (on) => {
@@ -172,7 +180,10 @@ export class Screen {
                 right = Math.max(right, column);
             }
         }
-        if (bottom >= 0) this.#show_cells(top, bottom, left, right);
+        if (bottom >= 0) {
+            this.#show_cells(top, bottom, left, right);
+            this.#show_blink_layer();
+        }
     }
 
     // Puts the pixels of the cells from row `top` to `bottom` and column `left` to `right`
@@ -189,17 +200,43 @@ export class Screen {
         );
     }
 
-    // A phase of the blink: the blinking cells drawn again, and only they.
+    // A phase of the blink: the blinking cells drawn again, and only they, on their layer.
     #blink(on) {
         this.#blink_on = on;
+        for (const index of this.#blinking) this.#draw_cell(Math.floor(index / COLUMNS), index % COLUMNS);
+        this.#put_blink_area();
+    }
+
+    // The blink layer over the cells that blink now (the screen's canvas under it shows the
+    // same cells, of whatever phase), or hidden while none does.
+    #show_blink_layer() {
         let [top, bottom, left, right] = [ROWS, -1, COLUMNS, -1];
         for (const index of this.#blinking) {
             const [row, column] = [Math.floor(index / COLUMNS), index % COLUMNS];
-            this.#draw_cell(row, column);
             [top, bottom] = [Math.min(top, row), Math.max(bottom, row)];
             [left, right] = [Math.min(left, column), Math.max(right, column)];
         }
-        if (bottom >= 0) this.#show_cells(top, bottom, left, right);
+        const layer = this.#blink_layer;
+        const area = bottom >= 0 ? [top, bottom, left, right] : null;
+        if (String(area) !== String(this.#blink_area)) {
+            this.#blink_area = area;
+            layer.hidden = area === null;
+            if (area === null) return;
+            layer.width = (right - left + 1) * GLYPH_WIDTH;
+            layer.height = (bottom - top + 1) * GLYPH_HEIGHT;
+            layer.style.left = `${(100 * left) / COLUMNS}%`;
+            layer.style.top = `${(100 * top) / ROWS}%`;
+            layer.style.width = `${(100 * (right - left + 1)) / COLUMNS}%`;
+            layer.style.height = `${(100 * (bottom - top + 1)) / ROWS}%`;
+        }
+        if (area !== null) this.#put_blink_area();
+    }
+
+    #put_blink_area() {
+        if (this.#blink_area === null) return;
+        const [top, bottom, left, right] = this.#blink_area;
+        const [x, y] = [left * GLYPH_WIDTH, top * GLYPH_HEIGHT];
+        this.#blink_context.putImageData(this.#image, -x, -y, x, y, (right - left + 1) * GLYPH_WIDTH, (bottom - top + 1) * GLYPH_HEIGHT);
     }
 
     #draw_cell(row, column) {

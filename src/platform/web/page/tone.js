@@ -14,12 +14,15 @@
 import { AUDIO, SAMPLE_RATE_HZ } from './numbers.js';
 
 const REST_AFTER_MS = 1000;
+// Played-out buffers kept for reuse, of each length.
+const SPARE_BUFFERS = 4;
 
 export class Tone {
     #context = null;
     #ready = false;
     // The sources that may still sound, with the frame where each ends.
     #sources = new Map();
+    #spare_buffers = new Map();
     #late_blocks = 0;
     #late_frames = 0;
     #recorder = null;
@@ -139,12 +142,15 @@ export class Tone {
             if (end_frame <= rendered) {
                 source.disconnect();
                 this.#sources.delete(source);
+                this.#spare(source.buffer);
             } else if (end_frame > start_frame) {
                 source.stop(start_s);
                 this.#sources.set(source, start_frame);
             }
         }
-        const buffer = new AudioBuffer({ length: samples.length, sampleRate: SAMPLE_RATE_HZ, numberOfChannels: 1 });
+        const buffer =
+            this.#spare_buffers.get(samples.length)?.pop() ??
+            new AudioBuffer({ length: samples.length, sampleRate: SAMPLE_RATE_HZ, numberOfChannels: 1 });
         const channel = buffer.getChannelData(0);
         for (let i = 0; i < samples.length; ++i) channel[i] = samples[i] / 32768;
         const source = new AudioBufferSourceNode(context, { buffer });
@@ -154,6 +160,14 @@ export class Tone {
         this.#sources.set(source, start_frame + samples.length);
         this.#sound_end_frame = Math.max(this.#sound_end_frame, start_frame + samples.length);
         this.#rest_later();
+    }
+
+    // The buffers of sources that have played out serve again for blocks of their length,
+    // which at one speed come back again and again: the page then makes next to no garbage.
+    #spare(buffer) {
+        const spares = this.#spare_buffers.get(buffer.length) ?? [];
+        if (spares.length < SPARE_BUFFERS) spares.push(buffer);
+        this.#spare_buffers.set(buffer.length, spares);
     }
 
     clear() {
