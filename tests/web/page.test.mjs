@@ -142,6 +142,24 @@ describe('the page', () => {
         await page.close();
     });
 
+    test('the audio context rests a second after the last sound, also when a key stops the exercise as the pause ends', async () => {
+        const { page, errors } = await open_page(browser, site);
+        const RESTING = 5;
+        const audio_state = () => page.evaluate(() => window.quentaro_test.audio_state());
+        await start_sending(page, 30);
+        await type_keys(page, ['F9']);
+        await wait_for_screen(page, (r) => !r[22].includes('TOON ='), { what: 'the pause message' });
+        await page.waitForFunction((state) => window.quentaro_test.audio_state() === state, RESTING, { timeout: 5000 });
+        // The end of the pause wakes the context for the next tone, which the stop question
+        // keeps from coming.
+        await type_keys(page, ['x', 'F10']);
+        await wait_for_screen(page, has_text('Wilt U stoppen <J/N>'), { what: 'the stop question' });
+        await page.waitForFunction((state) => window.quentaro_test.audio_state() === state, RESTING, { timeout: 5000 });
+        assert.equal(await audio_state(), RESTING);
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+
     test('a speed that is not a number is refused with "Redo from start"', async () => {
         const { page, errors } = await open_page(browser, site);
         await type_keys(page, ['2']);

@@ -90,6 +90,9 @@ export class Tone {
             })
             .finally(() => {
                 this.#resuming = false;
+                // A context woken for sound that never comes (a key that stops the exercise
+                // right after the pause) rests again all the same.
+                this.#rest_later();
                 this.#on_change();
             });
         this.#on_change();
