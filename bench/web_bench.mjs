@@ -28,9 +28,9 @@ const SENDING_S = quick ? 20 : 120;
 const IDLE_S = quick ? 10 : 20;
 const PROFILE_S = 10;
 
-// The page's CPU before its costs were cut (this benchmark, Chromium 156 headless on 15 cores),
-// and the goals.
-const BEFORE = { idle: 0.01, sending_20_wpm: 5.06, paused: 1.18, stop_question: 0.03 };
+// The page's CPU before its costs were cut (this benchmark on the page of then, Chromium 156
+// headless on 15 cores), and the goals.
+const BEFORE = { idle: 0.09, sending_20_wpm: 7.24, paused: 1.86, stop_question: 0.01 };
 const GOAL = { idle: 0.1, sending_20_wpm: 2, paused: 0.5 };
 
 const has_text = (text) => (rows) => rows.some((row) => row.includes(text));
