@@ -7,10 +7,7 @@
 
 // Hundredths of a second since local midnight.
 // clang-format off
-EM_JS(int, web_time_of_day, (), {
-    const now = new Date();
-    return ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 100 + Math.floor(now.getMilliseconds() / 10);
-});
+EM_JS(int, web_time_of_day, (), { return Module.platform.time_of_day(); });
 // clang-format on
 
 std::int64_t WebClock::now_ns() const
