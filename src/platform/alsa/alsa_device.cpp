@@ -2,7 +2,9 @@
 #include "platform/alsa/alsa_device.h"
 
 #include <alsa/asoundlib.h>
+#include <pthread.h>
 
+#include "platform/posix/thread_name.h"
 #include "platform/tone/tone_schedule.h"
 
 namespace {
@@ -20,6 +22,24 @@ constexpr unsigned int PERIOD_US = 20'000;
 // its errors itself.
 void ignore_alsa_message(const char*, int, const char*, int, const char*, ...) { }
 
+// While the device opens and is set up, the calling thread bears the sound library's name:
+// the threads that the sound server's client library starts meanwhile inherit it, so that
+// `top -H` tells them from the program's own.
+class SoundLibraryThreadName {
+public:
+    SoundLibraryThreadName()
+    {
+        pthread_getname_np(pthread_self(), m_own_name, sizeof m_own_name);
+        name_this_thread("sound-library");
+    }
+    ~SoundLibraryThreadName() { name_this_thread(m_own_name); }
+    SoundLibraryThreadName(const SoundLibraryThreadName&) = delete;
+    SoundLibraryThreadName& operator=(const SoundLibraryThreadName&) = delete;
+
+private:
+    char m_own_name[16] = "";
+};
+
 }
 
 std::string alsa_error(const char* what, int error) { return std::string(what) + ": " + snd_strerror(error); }
@@ -28,6 +48,7 @@ std::optional<AlsaDevice> open_alsa_device(const char* name, std::string& error)
 {
     snd_lib_error_set_handler(ignore_alsa_message);
     snd_pcm_t* pcm = nullptr;
+    SoundLibraryThreadName library_threads;
     // Non-blocking: the audio thread writes only what fits and sleeps on its own deadlines.
     int result = snd_pcm_open(&pcm, name, SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
     if (result < 0) {

@@ -12,6 +12,7 @@
 
 #include "platform/alsa/alsa_device.h"
 #include "platform/alsa/alsa_engine.h"
+#include "platform/posix/thread_name.h"
 #include "platform/tone/tone_wait.h"
 
 namespace {
@@ -76,6 +77,7 @@ void AlsaToneOutput::Engine::rest_device(std::unique_lock<std::mutex>& lock, std
 
 void AlsaToneOutput::Engine::run()
 {
+    name_this_thread("quentaro-audio");
     // The threads that the sound server's client library starts when the device opens
     // inherit this priority.
     raise_thread_priority();

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <vector>
 
+#include "platform/posix/thread_name.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/terminal_restore.h"
 
@@ -37,6 +38,7 @@ void TerminalInput::stop()
 
 void TerminalInput::run()
 {
+    name_this_thread("quentaro-input");
     // The handled signals come to this thread alone (see the Terminal class comment).
     unblock_terminal_signals();
 
