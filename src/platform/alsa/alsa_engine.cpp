@@ -168,14 +168,16 @@ void AlsaToneOutput::Engine::write_device(std::unique_lock<std::mutex>& lock, st
     if (restamp)
         delay_read_ns = written_ns;
     if (error == -EPIPE || error == -ESTRPIPE) {
-        // The device ran dry: whatever it still held is gone. Start again from here.
+        // The device ran dry: whatever it still held is gone. Start again from here. A device
+        // that runs dry before its run has even started plays nothing at all (PipeWire's plugin
+        // says so, over and over, once its server has gone): it has failed.
         int recovered = snd_pcm_recover(pcm, error, 1);
         lock.lock();
         if (quit || ring.on_clock())
             return;
         ring.count_underrun();
-        if (recovered < 0) {
-            fail(alsa_error("recover", error), clock.now_ns());
+        if (recovered < 0 || starting) {
+            fail(alsa_error(starting ? "start" : "recover", error), clock.now_ns());
             lock.unlock();
             report_state();
             lock.lock();
