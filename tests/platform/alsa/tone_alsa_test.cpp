@@ -1,5 +1,5 @@
-// The real audio path end to end: the ALSA output plays into a private PulseAudio null sink,
-// and the recording of its monitor is measured.
+// The real audio path end to end: the ALSA output plays into the null sink of a private
+// PulseAudio or PipeWire server, and the recording of its monitor is measured.
 #include <gtest/gtest.h>
 
 #include <alsa/asoundlib.h>
@@ -16,7 +16,7 @@
 #include "platform/posix/system_clock.h"
 #include "platform/posix/thread_wakeup.h"
 #include "platform/tone/tone_rules.h"
-#include "support/pulse_server.h"
+#include "support/each_sound_server.h"
 #include "support/tone_requests.h"
 #include "support/wave_analysis.h"
 
@@ -70,13 +70,13 @@ int play_through_alsa(const std::vector<ToneRequest>& first, const std::vector<T
 
 }
 
-TEST(AlsaToneOutputThroughPulse, RecordingHasEveryMarkAndSpaceOnTime)
+class AlsaToneOutputThroughTheServer : public ThroughEachSoundServer { };
+INSTANTIATE_FOR_EACH_SOUND_SERVER(AlsaToneOutputThroughTheServer);
+
+TEST_P(AlsaToneOutputThroughTheServer, RecordingHasEveryMarkAndSpaceOnTime)
 {
-    PulseServer server;
+    ASSERT_TRUE(start_server());
     std::string error;
-    ASSERT_TRUE(server.start(error)) << "The real audio path needs a PulseAudio server (packages pulseaudio, "
-                                        "pulseaudio-utils, libasound2-plugins), and it did not start: "
-                                     << error;
     std::vector<ToneRequest> first = { { SILENT_FREQUENCY, 2.0f } };
     add_paris(first, 0.942f);   // 20 wpm
     add_paris(first, 0.3768f);  // 50 wpm
@@ -96,13 +96,13 @@ TEST(AlsaToneOutputThroughPulse, RecordingHasEveryMarkAndSpaceOnTime)
         char byte = 0;
         if (read(go[0], &byte, 1) != 1)
             _exit(5);
-        server.apply_environment();
+        server->apply_environment();
         _exit(play_through_alsa(first, second));
     }
     close(go[0]);
-    std::string path = server.folder() + "/recording.wav";
+    std::string path = server->folder() + "/recording.wav";
     PulseRecorder recorder;
-    bool recording = recorder.start(server, path, error);
+    bool recording = recorder.start(*server, path, error);
     if (recording && write(go[1], "x", 1) != 1)
         recording = false;
     close(go[1]);
@@ -123,7 +123,7 @@ TEST(AlsaToneOutputThroughPulse, RecordingHasEveryMarkAndSpaceOnTime)
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << "the playing child failed (2: no device, 3: underruns, 4: device failed, 6: late after a rest), status " << status
         << "\nserver log:\n"
-        << server.log();
+        << server->log();
 
     WavData wav = read_wav(path);
     ASSERT_EQ(wav.rate_hz, 48000);
