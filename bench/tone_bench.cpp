@@ -29,37 +29,15 @@
 #include "platform/tone/tone_synth.h"
 
 // The test helpers come from the shared test support library.
-#include "support/pulse_server.h"
+#include "support/sound_server.h"
+#include "support/thread_counts.h"
 #include "support/tone_requests.h"
 #include "support/wave_analysis.h"
 
 namespace {
 
-// Random-looking Morse at 50 wpm: dots, dashes, element, character and word gaps.
-std::vector<ToneRequest> morse_stream(double seconds)
-{
-    const float dot = 0.3768f;
-    std::vector<ToneRequest> requests;
-    double total_ms = 0;
-    unsigned state = 12345;
-    while (total_ms < seconds * 1000.0) {
-        int elements = 1 + static_cast<int>((state >> 16) % 5);
-        for (int e = 0; e < elements; ++e) {
-            state = state * 1103515245u + 12345u;
-            bool dash = (state >> 20) & 1;
-            requests.push_back({ 800, dash ? 3.0f * dot : dot });
-            requests.push_back({ SILENT_FREQUENCY, dot });
-            total_ms += (dash ? 63.5 : 20.6) + 20.6;
-        }
-        requests.push_back({ SILENT_FREQUENCY, 3.0f * dot });
-        total_ms += 63.5;
-        if ((state >> 24) % 5 == 0) {
-            requests.push_back({ SILENT_FREQUENCY, 7.0f * dot });
-            total_ms += 149.3;
-        }
-    }
-    return requests;
-}
+// Random-looking Morse at 50 wpm.
+std::vector<ToneRequest> morse_stream(double seconds) { return random_morse(seconds, 0.3768f); }
 
 void BM_SynthesiseOneSecond(benchmark::State& state)
 {
@@ -122,53 +100,13 @@ double cpu_seconds()
         + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// CPU time and context switches of each thread of this process so far, from /proc.
-struct ThreadCounts {
-    std::string name;
-    long long cpu_ns = 0;
-    long voluntary = 0;
-    long involuntary = 0;
-};
-
-std::map<std::string, ThreadCounts> thread_counts()
+int real_path(double seconds, bool load, SoundServerKind kind)
 {
-    std::map<std::string, ThreadCounts> threads;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
-        ThreadCounts& counts = threads[entry.path().filename().string()];
-        std::getline(std::ifstream(entry.path() / "comm"), counts.name);
-        std::ifstream(entry.path() / "schedstat") >> counts.cpu_ns;
-        std::ifstream status(entry.path() / "status");
-        std::string line;
-        while (std::getline(status, line)) {
-            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
-                counts.voluntary = std::atol(line.c_str() + 24);
-            else if (line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
-                counts.involuntary = std::atol(line.c_str() + 27);
-        }
-    }
-    return threads;
-}
-
-// What each thread used between the two readings, per second of `wall`; threads born in
-// between count from zero.
-void print_thread_counts(const std::map<std::string, ThreadCounts>& before, const std::map<std::string, ThreadCounts>& after, double wall)
-{
-    for (const auto& [tid, now] : after) {
-        auto was = before.find(tid);
-        ThreadCounts then = was == before.end() ? ThreadCounts {} : was->second;
-        std::printf("  thread %s (%s): CPU %.3f s = %.2f%%, context switches %.1f/s voluntary, %.1f/s involuntary\n", tid.c_str(),
-            now.name.c_str(), static_cast<double>(now.cpu_ns - then.cpu_ns) / 1e9,
-            static_cast<double>(now.cpu_ns - then.cpu_ns) / 1e7 / wall, static_cast<double>(now.voluntary - then.voluntary) / wall,
-            static_cast<double>(now.involuntary - then.involuntary) / wall);
-    }
-}
-
-int real_path(double seconds, bool load)
-{
-    PulseServer server;
+    std::unique_ptr<SoundServer> owned = make_sound_server(kind);
+    SoundServer& server = *owned;
     std::string error;
     if (!server.start(error)) {
-        std::fprintf(stderr, "cannot start PulseAudio: %s\n", error.c_str());
+        std::fprintf(stderr, "cannot start %s: %s\n", sound_server_name(kind), error.c_str());
         return 1;
     }
     std::string path = server.folder() + "/recording.wav";
@@ -184,6 +122,7 @@ int real_path(double seconds, bool load)
         std::fflush(nullptr);
         burner = fork();
         if (burner == 0) {
+            setpriority(PRIO_PROCESS, 0, 10);
             std::vector<std::thread> burners;
             for (unsigned i = 0; i < std::thread::hardware_concurrency(); ++i) {
                 burners.emplace_back([] {
@@ -236,7 +175,7 @@ int real_path(double seconds, bool load)
         wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_before).count();
         underruns = tone->underruns();
         notice = tone->notice();
-        print_thread_counts(threads_before, thread_counts(), wall);
+        print_thread_use(thread_use(threads_before, thread_counts(), wall), "  ");
     }
     if (burner > 0) {
         kill(burner, SIGKILL);
@@ -275,17 +214,20 @@ int main(int argc, char** argv)
 {
     double real_seconds = 0;
     bool load = false;
+    SoundServerKind kind = SoundServerKind::PulseAudio;
     std::vector<char*> rest = { argv[0] };
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--real") == 0 && i + 1 < argc)
             real_seconds = std::atof(argv[++i]);
         else if (std::strcmp(argv[i], "--load") == 0)
             load = true;
+        else if (std::strcmp(argv[i], "--pipewire") == 0)
+            kind = SoundServerKind::PipeWire;
         else
             rest.push_back(argv[i]);
     }
     if (real_seconds > 0)
-        return real_path(real_seconds, load);
+        return real_path(real_seconds, load, kind);
     int count = static_cast<int>(rest.size());
     benchmark::Initialize(&count, rest.data());
     benchmark::RunSpecifiedBenchmarks();
