@@ -16,20 +16,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
-#include <signal.h>
 #include <filesystem>
 #include <fstream>
 #include <numeric>
+#include <signal.h>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/pty_harness.h"
+#include "support/rendered_morse.h"
 #include "support/sim_program.h"
 #include "support/sound_server.h"
 #include "support/thread_counts.h"
-#include "support/rendered_morse.h"
 
 namespace {
 
@@ -218,8 +218,8 @@ double measure_aplay(const std::string& wav)
     const BenchServer* server = BenchServer::current();
     ChildProcess aplay;
     std::string error;
-    if (!aplay.start({ "aplay", "-q", "-D", "default", wav }, server && server->running() ? server->server().environment() : Environment {},
-            error))
+    if (!aplay.start(
+            { "aplay", "-q", "-D", "default", wav }, server && server->running() ? server->server().environment() : Environment {}, error))
         return -1;
     aplay.keep_draining();
     // Not measured: its start.
@@ -258,8 +258,9 @@ void bench_sending()
             double cwcp = have_cwcp ? measure_cwcp(20) : -1;
             double aplay = measure_aplay(wav);
             if (cwcp > 0)
-                std::printf("  cwcp sending letter groups at 20 wpm (%s): %.3f %% of one core; the program %.2f x cwcp (goal at most 0.15)\n",
-                    path, cwcp, figures.cpu_percent / cwcp);
+                std::printf(
+                    "  cwcp sending letter groups at 20 wpm (%s): %.3f %% of one core; the program %.2f x cwcp (goal at most 0.15)\n", path,
+                    cwcp, figures.cpu_percent / cwcp);
             else
                 std::printf("  cwcp: not measured (%s)\n", have_cwcp ? "it did not start" : "not installed");
             if (aplay > 0)
@@ -455,8 +456,8 @@ int main(int argc, char** argv)
         g_seconds = std::max(1, std::atoi(argv[2]));
     g_silent = std::getenv("QUENTARO_BENCH_SILENT") != nullptr;
     const char* server_name = std::getenv("QUENTARO_BENCH_SERVER");
-    const SoundServerKind kind
-        = server_name && std::string(server_name) == "pipewire" ? SoundServerKind::PipeWire : SoundServerKind::PulseAudio;
+    const SoundServerKind kind = server_name && std::string(server_name) == "pipewire" ? SoundServerKind::PipeWire
+                                                                                       : SoundServerKind::PulseAudio;
     auto run = [&](const char* name, auto bench) {
         if (which == "all" || which == name)
             bench();

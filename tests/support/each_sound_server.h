@@ -11,9 +11,8 @@
 inline std::string sound_server_test_name(const testing::TestParamInfo<SoundServerKind>& info) { return sound_server_name(info.param); }
 
 // Instantiates the parameterised `suite` for PulseAudio and PipeWire.
-#define INSTANTIATE_FOR_EACH_SOUND_SERVER(suite)                                                                                      \
-    INSTANTIATE_TEST_SUITE_P(                                                                                                         \
-        , suite, testing::Values(SoundServerKind::PulseAudio, SoundServerKind::PipeWire), sound_server_test_name)
+#define INSTANTIATE_FOR_EACH_SOUND_SERVER(suite)                                                                                           \
+    INSTANTIATE_TEST_SUITE_P(, suite, testing::Values(SoundServerKind::PulseAudio, SoundServerKind::PipeWire), sound_server_test_name)
 
 // The fixture of such a suite: the test's server of the kind it runs for, not yet started.
 class ThroughEachSoundServer : public testing::TestWithParam<SoundServerKind> {

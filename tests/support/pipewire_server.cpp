@@ -94,8 +94,8 @@ bool PipeWireServer::start(std::string& error) { return set_up_home(error) && st
 bool PipeWireServer::start_bus(std::string& error)
 {
     // The session bus prints its address once it listens.
-    if (!m_bus.start({ "dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=2",
-                         "--address=unix:path=" + m_folder + "/run/bus" },
+    if (!m_bus.start(
+            { "dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=2", "--address=unix:path=" + m_folder + "/run/bus" },
             m_environment, error))
         return false;
     if (m_bus.wait_for_output("unix:path=", READY_WAIT_MS))
