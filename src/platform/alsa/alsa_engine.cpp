@@ -13,6 +13,7 @@
 #include "platform/alsa/alsa_device.h"
 #include "platform/alsa/alsa_engine.h"
 #include "platform/posix/thread_name.h"
+#include "platform/tone/tone_rules.h"
 #include "platform/tone/tone_wait.h"
 
 namespace {
@@ -50,7 +51,12 @@ void AlsaToneOutput::Engine::report_state()
     listener(state);
 }
 
-std::optional<std::int64_t> AlsaToneOutput::Engine::wait_deadline_ns(bool& state_changed)
+bool AlsaToneOutput::Engine::joins_silence(std::int16_t frequency_hz) const
+{
+    return pitch_divisor(frequency_hz) == 0 && ring.running() && !schedule.intervals().empty() && schedule.intervals().back().silent();
+}
+
+std::optional<std::int64_t> AlsaToneOutput::Engine::wait_deadline_ns(std::int16_t frequency_hz, bool& state_changed)
 {
     std::lock_guard lock(mutex);
     if (stopped)
@@ -61,7 +67,8 @@ std::optional<std::int64_t> AlsaToneOutput::Engine::wait_deadline_ns(bool& state
         state_changed = true;
     }
     std::int64_t heard = ring.heard_at(now_ns);
-    std::optional<std::int64_t> deadline_ns = ring.wait_deadline_ns(schedule.ready_sample(heard), heard, now_ns);
+    std::optional<std::int64_t> deadline_ns = ring.wait_deadline_ns(
+        schedule.ready_sample(heard), heard, now_ns, joins_silence(frequency_hz) ? QueueTaking::ByTheRule : QueueTaking::EarlyWhenShort);
     if (deadline_ns)
         flow_waiting = true;
     return deadline_ns;

@@ -158,7 +158,7 @@ void AlsaToneOutput::sound(std::int16_t frequency_hz, float duration_ticks)
     } clear_waiting { engine };
     auto next_deadline_ns = [&] {
         bool state_changed = false;
-        std::optional<std::int64_t> deadline_ns = engine.wait_deadline_ns(state_changed);
+        std::optional<std::int64_t> deadline_ns = engine.wait_deadline_ns(frequency_hz, state_changed);
         if (state_changed)
             engine.report_state();
         return deadline_ns;
@@ -171,7 +171,11 @@ void AlsaToneOutput::sound(std::int16_t frequency_hz, float duration_ticks)
             return;
         std::int64_t now_ns = engine.clock.now_ns();
         std::int64_t position = engine.ring.next_interval_start(now_ns);
-        engine.ring.queued_until(engine.schedule.append(frequency_hz, units, position).end_sample, now_ns);
+        // A silence after a silence follows it even where the device has been given zeros past
+        // its end meanwhile: they are this one's beginning.
+        const ScheduledInterval& interval = engine.joins_silence(frequency_hz) ? engine.schedule.append_following(frequency_hz, units)
+                                                                               : engine.schedule.append(frequency_hz, units, position);
+        engine.ring.queued_until(interval.end_sample, now_ns);
         on_clock = engine.ring.on_clock();
         if (on_clock)
             engine.schedule.drop_ended(position);

@@ -93,11 +93,12 @@ std::int64_t PlaybackRing::safe_end() const
     return m_audio_end - 2 * std::int64_t { TONE_HALF_EDGE_SAMPLES };
 }
 
-std::optional<std::int64_t> PlaybackRing::wait_deadline_ns(std::int64_t ready, std::int64_t heard, std::int64_t now_ns) const
+std::optional<std::int64_t> PlaybackRing::wait_deadline_ns(
+    std::int64_t ready, std::int64_t heard, std::int64_t now_ns, QueueTaking taking) const
 {
     if (ready <= heard)
         return std::nullopt;
-    if (!m_on_clock) {
+    if (!m_on_clock && taking == QueueTaking::EarlyWhenShort) {
         std::int64_t refill = safe_end() - m_refill_frames;
         if (refill <= heard)
             return std::nullopt;

@@ -20,6 +20,12 @@ struct RingWrite {
     bool starts_run = false;
 };
 
+// When the flow's request may be taken: early as well, once little is queued ahead of the
+// listener, so that the device never runs short (a tone must be there before the device needs
+// its samples); or by the queue's rule alone (a silence right after a silence on a running
+// device: the zeros that the device is given meanwhile are its own beginning).
+enum class QueueTaking { EarlyWhenShort, ByTheRule };
+
 // A device whose heard position has stood still this long while sound is due counts as
 // stalled: the output goes on by the clock.
 inline constexpr std::int64_t STALL_NS = 300'000'000;
@@ -67,9 +73,11 @@ public:
 
     // When the flow's request may be taken, the listener at `heard` and the queue ready at
     // `ready`: empty at once, else the deadline of the wait. The device must never run out
-    // of queued sound within a run, so the request is taken early when little is left ahead;
-    // and the wait ends no later than the moment at which the device counts as stalled.
-    std::optional<std::int64_t> wait_deadline_ns(std::int64_t ready, std::int64_t heard, std::int64_t now_ns) const;
+    // of queued sound within a run, so the request is taken early when little is left ahead,
+    // unless `taking` says that the rule alone holds; and the wait ends no later than the
+    // moment at which the device counts as stalled.
+    std::optional<std::int64_t> wait_deadline_ns(
+        std::int64_t ready, std::int64_t heard, std::int64_t now_ns, QueueTaking taking = QueueTaking::EarlyWhenShort) const;
 
     // While sound is due on the device (queued and not yet heard), the moment at which the
     // device counts as stalled: STALL_NS after the heard position last moved, or after the

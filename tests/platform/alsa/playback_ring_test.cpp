@@ -152,6 +152,7 @@ TEST(PlaybackRing, FlowWaitsForTheQueueRuleButNeverLetsTheDeviceRunDry)
         std::int64_t heard;
         std::int64_t now_ns;
         std::optional<std::int64_t> deadline_ns;
+        QueueTaking taking = QueueTaking::EarlyWhenShort;
     };
     auto failed = [] {
         PlaybackRing ring = playing(9600, 10000);
@@ -169,6 +170,8 @@ TEST(PlaybackRing, FlowWaitsForTheQueueRuleButNeverLetsTheDeviceRunDry)
         { "device behind its stamp: 1 ms later", [] { return playing(9600, 30000); }, 6000, 3000, START_NS + 130 * MS_NS,
             START_NS + 131 * MS_NS },
         { "little queued ahead: at once", [] { return playing(9600, 10000); }, 9000, 8200, START_NS + 171 * MS_NS, std::nullopt },
+        { "little queued ahead, taken by the rule alone: by the queue rule", [] { return playing(9600, 10000); }, 9000, 8200,
+            START_NS + 171 * MS_NS, START_NS + 187'500'000, QueueTaking::ByTheRule },
         { "the refill point before the rule", [] { return playing(9600, 10000); }, 9500, 7000, START_NS + 146 * MS_NS,
             START_NS + 170'333'334 },
         { "a run about to start: 20 ms", run_queued_at_5_s, 1000, 0, 5 * START_NS, 5 * START_NS + 20 * MS_NS },
@@ -180,7 +183,7 @@ TEST(PlaybackRing, FlowWaitsForTheQueueRuleButNeverLetsTheDeviceRunDry)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.ring().wait_deadline_ns(c.ready, c.heard, c.now_ns), c.deadline_ns);
+        EXPECT_EQ(c.ring().wait_deadline_ns(c.ready, c.heard, c.now_ns, c.taking), c.deadline_ns);
     }
 }
 
