@@ -1,12 +1,8 @@
 // Benchmarks of the tone output: the synthesiser's cost, the boundary error offline, and (by
-// hand: --real SECONDS [--load]) CPU use, timing and dropouts through ALSA into a private
-// PulseAudio null sink.
+// hand: --real SECONDS [--load] [--pipewire]) CPU use, timing and dropouts through ALSA into
+// the null sink of a private PulseAudio server, or of a private PipeWire server; --load keeps
+// every core busy with a loop at nice 10 meanwhile.
 #include <benchmark/benchmark.h>
-
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <alsa/asoundlib.h>
 
@@ -14,11 +10,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <map>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/alsa/alsa_tone_output.h"
@@ -29,6 +22,7 @@
 #include "platform/tone/tone_synth.h"
 
 // The test helpers come from the shared test support library.
+#include "support/busy_cores.h"
 #include "support/sound_server.h"
 #include "support/thread_counts.h"
 #include "support/tone_requests.h"
@@ -116,26 +110,10 @@ int real_path(double seconds, bool load, SoundServerKind kind)
         return 1;
     }
     server.apply_environment();
-    // The load runs in a child process of its own, so that its CPU is not counted here.
-    pid_t burner = -1;
-    if (load) {
-        std::fflush(nullptr);
-        burner = fork();
-        if (burner == 0) {
-            setpriority(PRIO_PROCESS, 0, 10);
-            std::vector<std::thread> burners;
-            for (unsigned i = 0; i < std::thread::hardware_concurrency(); ++i) {
-                burners.emplace_back([] {
-                    volatile double x = 1.0;
-                    for (;;)
-                        x = x * 1.0000001 + 1e-9;
-                });
-            }
-            for (auto& t : burners)
-                t.join();
-            _exit(0);
-        }
-    }
+    // The load runs in child processes of their own, so that their CPU is not counted here.
+    std::optional<BusyCores> busy;
+    if (load)
+        busy.emplace();
     std::vector<ToneRequest> requests = { { SILENT_FREQUENCY, 2.0f } };
     for (const auto& r : morse_stream(seconds))
         requests.push_back(r);
@@ -177,11 +155,7 @@ int real_path(double seconds, bool load, SoundServerKind kind)
         notice = tone->notice();
         print_thread_use(thread_use(threads_before, thread_counts(), wall), "  ");
     }
-    if (burner > 0) {
-        kill(burner, SIGKILL);
-        int status = 0;
-        waitpid(burner, &status, 0);
-    }
+    busy.reset();
     if (!recorder.stop(error))
         std::fprintf(stderr, "%s\n", error.c_str());
     WavData wav = read_wav(path);

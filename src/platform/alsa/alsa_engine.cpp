@@ -1,11 +1,6 @@
 // The audio thread of the ALSA output: it renders the schedule and writes it to the device
 // ahead of the listener, rests the device between runs, and answers the flow's waits with the
 // position that is heard.
-#include <pthread.h>
-#include <sched.h>
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <span>
@@ -13,6 +8,7 @@
 #include "platform/alsa/alsa_device.h"
 #include "platform/alsa/alsa_engine.h"
 #include "platform/posix/thread_name.h"
+#include "platform/posix/thread_priority.h"
 #include "platform/tone/tone_rules.h"
 #include "platform/tone/tone_wait.h"
 
@@ -22,16 +18,6 @@ constexpr std::int64_t MS_NS = 1'000'000;
 constexpr std::int64_t DELAY_READ_NS = 100 * MS_NS;
 
 const char* const STALL_REASON = "nothing was heard for 300 ms";
-
-// Sound must not drop out when every core is busy: ask for real-time scheduling, or at least
-// a better nice value, for the calling thread. Either may be refused; it then runs as it is.
-void raise_thread_priority()
-{
-    sched_param priority {};
-    priority.sched_priority = 10;
-    if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority) != 0)
-        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), -10);
-}
 
 }
 
@@ -85,9 +71,10 @@ void AlsaToneOutput::Engine::rest_device(std::unique_lock<std::mutex>& lock, std
 void AlsaToneOutput::Engine::run()
 {
     name_this_thread("quentaro-audio");
-    // The threads that the sound server's client library starts when the device opens
-    // inherit this priority.
-    raise_thread_priority();
+    // Sound must not drop out when every core is busy: real-time scheduling, or at least a
+    // better nice value, where the system grants it. The threads that the sound server's
+    // client library starts when the device opens inherit it.
+    raise_thread_to_real_time(10, -10);
     std::unique_lock lock(mutex);
     while (!quit) {
         if (!pcm) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/alsa/alsa_engine.h"
+#include "platform/posix/thread_priority.h"
 #include "platform/tone/tone_rules.h"
 #include "platform/tone/tone_wait.h"
 
@@ -16,6 +17,7 @@ constexpr std::int64_t MS_NS = 1'000'000;
 // audio thread to let go of it.
 constexpr std::int64_t STOP_WAIT_NS = 50 * MS_NS;
 constexpr std::int64_t END_WAIT_NS = 40 * MS_NS;
+constexpr int FLOW_NICE = -10;
 
 std::string seconds_text(std::int64_t ns)
 {
@@ -29,6 +31,10 @@ std::string seconds_text(std::int64_t ns)
 AlsaToneOutput::AlsaToneOutput(Wakeup& wakeup, std::string device)
     : m_engine(std::make_shared<Engine>(wakeup, std::move(device)))
 {
+    // Each request must come while the device still holds sound ahead of the listener, also
+    // when every core is busy: the thread that makes them, the program's flow, which creates
+    // the output, gets a better nice value where the system grants it.
+    raise_thread_nice(FLOW_NICE);
     // The thread keeps the engine alive for as long as it runs.
     m_thread = std::thread([engine = m_engine] { engine->run(); });
 }
