@@ -16,6 +16,13 @@ namespace {
 
 constexpr std::int64_t MS_NS = 1'000'000;
 constexpr std::int64_t DELAY_READ_NS = 100 * MS_NS;
+// The delay is read again this soon after the start of a run: a sound server's plugin may
+// know the delay of its graph only once it has played (PipeWire's tells none right at the
+// start of the first run, and the last run's at the start of a later one).
+constexpr std::int64_t DELAY_REREAD_AFTER_START_NS = 20 * MS_NS;
+// A delay read that moves the heard position on by more than this wakes a waiting flow,
+// whose deadline came from the position before it.
+constexpr std::int64_t HEARD_JUMP_FRAMES = TONE_SAMPLE_RATE_HZ / 1000;
 
 const char* const STALL_REASON = "nothing was heard for 300 ms";
 
@@ -154,13 +161,13 @@ void AlsaToneOutput::Engine::write_device(std::unique_lock<std::mutex>& lock, st
     }
     if (error >= 0 && starting && done > 0)
         error = snd_pcm_start(pcm);
-    // The delay is read at the start of a run and now and then; the ring counts on from
-    // the clock in between.
+    // The delay is read at the start of a run, soon after, and then now and then; the ring
+    // counts on from the clock in between.
     snd_pcm_sframes_t delay = 0;
     std::int64_t written_ns = clock.now_ns();
     bool restamp = error >= 0 && done > 0 && (starting || written_ns - delay_read_ns >= DELAY_READ_NS) && snd_pcm_delay(pcm, &delay) >= 0;
     if (restamp)
-        delay_read_ns = written_ns;
+        delay_read_ns = starting ? written_ns - DELAY_READ_NS + DELAY_REREAD_AFTER_START_NS : written_ns;
     if (error == -EPIPE || error == -ESTRPIPE) {
         // The device ran dry: whatever it still held is gone. Start again from here. A device
         // that runs dry before its run has even started plays nothing at all (PipeWire's plugin
@@ -191,12 +198,14 @@ void AlsaToneOutput::Engine::write_device(std::unique_lock<std::mutex>& lock, st
         lock.lock();
         return;
     }
+    const std::int64_t heard_before = ring.heard_at(written_ns);
     ring.finish_write(write, done, written_ns, restamp ? std::optional<std::int64_t>(delay) : std::nullopt);
+    const bool heard_jumped = !starting && ring.heard_at(written_ns) > heard_before + HEARD_JUMP_FRAMES;
     if (done == 0) {
         // No room yet: look again once a period has been played, or when it stalls.
         audio_work.wait_for(lock, std::chrono::nanoseconds(ring.period_ns()));
         return;
     }
-    if (starting && flow_waiting)
+    if ((starting || heard_jumped) && flow_waiting)
         wakeup.notify();
 }
