@@ -1,7 +1,7 @@
 // Benchmarks of the tone output: the synthesiser's cost, the boundary error offline, and (by
-// hand: --real SECONDS [--load] [--pipewire]) CPU use, timing and dropouts through ALSA into
-// the null sink of a private PulseAudio server, or of a private PipeWire server; --load keeps
-// every core busy with a loop at nice 10 meanwhile.
+// hand: --real SECONDS [--load] [--pipewire] [--wpm N]) CPU use, timing and dropouts through
+// ALSA into the null sink of a private PulseAudio server, or of a private PipeWire server, at
+// 50 wpm or N; --load keeps every core busy with a loop at nice 10 meanwhile.
 #include <benchmark/benchmark.h>
 
 #include <alsa/asoundlib.h>
@@ -29,6 +29,9 @@
 #include "support/wave_analysis.h"
 
 namespace {
+
+// The dot of random-looking Morse on the real path: 50 wpm unless --wpm says otherwise.
+float g_real_dot_ticks = 0.3768f;
 
 // Random-looking Morse at 50 wpm.
 std::vector<ToneRequest> morse_stream(double seconds) { return random_morse(seconds, 0.3768f); }
@@ -115,7 +118,7 @@ int real_path(double seconds, bool load, SoundServerKind kind)
     if (load)
         busy.emplace();
     std::vector<ToneRequest> requests = { { SILENT_FREQUENCY, 2.0f } };
-    for (const auto& r : morse_stream(seconds))
+    for (const auto& r : random_morse(seconds, g_real_dot_ticks))
         requests.push_back(r);
     requests.push_back({ SILENT_FREQUENCY, 2.0f });
     int underruns = 0;
@@ -123,6 +126,7 @@ int real_path(double seconds, bool load, SoundServerKind kind)
     double cpu = 0;
     double wall = 0;
     std::string notice;
+    double first_sound_ms = 0;
     {
         SystemClock clock;
         ThreadWakeup wakeup(clock);
@@ -141,9 +145,15 @@ int real_path(double seconds, bool load, SoundServerKind kind)
         // queue rule, the interval two before it in its last period.
         ToneSchedule rule(TONE_HALF_EDGE_SAMPLES);
         const std::int64_t run_start = tone->heard_sample() + tone->start_lead_frames();
+        const auto first_request = std::chrono::steady_clock::now();
         for (const auto& r : requests) {
             tone->sound(r.frequency_hz, r.ticks);
             std::int64_t heard = tone->heard_sample();
+            // Once the run plays: when its start was heard, counted back from the position now.
+            if (rule.intervals().size() == 8) {
+                auto run_heard = std::chrono::steady_clock::now() - std::chrono::nanoseconds((heard - run_start) * 1'000'000'000 / 48'000);
+                first_sound_ms = std::chrono::duration<double, std::milli>(run_heard - first_request).count();
+            }
             rule.append(r.frequency_hz, tone_duration_units(r.frequency_hz, r.ticks), run_start);
             std::size_t count = rule.intervals().size();
             if (count >= 3)
@@ -178,6 +188,7 @@ int real_path(double seconds, bool load, SoundServerKind kind)
     std::printf("real path%s: %.1f s played, process CPU %.3f s = %.2f%% of one core; underruns %d; edges %zu (expected %zu); "
                 "largest mark/space error %.3f ms; %d beyond 1 ms\n",
         load ? " under load on every core" : "", wall, cpu, 100.0 * cpu / wall, underruns, edges.size(), expected.size() + 1, worst, off);
+    std::printf("the run, on a resting device, is heard from %.1f ms after its first request\n", first_sound_ms);
     std::printf("the device %s\n", notice.empty() ? "worked throughout" : notice.c_str());
     return 0;
 }
@@ -197,6 +208,8 @@ int main(int argc, char** argv)
             load = true;
         else if (std::strcmp(argv[i], "--pipewire") == 0)
             kind = SoundServerKind::PipeWire;
+        else if (std::strcmp(argv[i], "--wpm") == 0 && i + 1 < argc)
+            g_real_dot_ticks = static_cast<float>(18.84 / std::atof(argv[++i]));
         else
             rest.push_back(argv[i]);
     }
