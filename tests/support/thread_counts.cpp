@@ -45,6 +45,7 @@ std::vector<ThreadUse> thread_use(
         use.involuntary_per_second += static_cast<double>(now.involuntary - then.involuntary) / wall_seconds;
     }
     std::vector<ThreadUse> use;
+    use.reserve(by_name.size());
     for (auto& [name, entry] : by_name)
         use.push_back(entry);
     std::sort(use.begin(), use.end(), [](const ThreadUse& a, const ThreadUse& b) { return a.cpu_percent > b.cpu_percent; });
