@@ -13,7 +13,6 @@
 #include "platform/service_error.h"
 #include "screen/counter.h"
 #include "screen/layout.h"
-#include "screen/status_line.h"
 #include "sources/random_groups.h"
 #include "sources/text_file_source.h"
 
@@ -55,7 +54,7 @@ void run_exercise(Session& session)
 
     // The title screen, the status line left from before, the menu, and choice "0".
     show_title_screen(session);
-    draw_status_line(console, state.tone_hz, session.timing.char_speed_wpm);
+    show_status_line(session);
     choose_from_menu(session);
     session.check_keys();
     if (state.menu_choice == "0")
@@ -84,7 +83,7 @@ void run_exercise(Session& session)
     state.tone_hz = START_TONE_HZ;
     session.check_keys();
     session.timing = compute_timing(state.speed_wpm);
-    draw_status_line(console, state.tone_hz, session.timing.char_speed_wpm);
+    show_status_line(session);
     console.print("    ");
 
     sending_loop(session);

@@ -156,6 +156,8 @@ auto run_entry(Session& session, std::string_view prompt, QuestionMark mark, Che
     // The whole entry is one step: the keys are checked once before it, and no key action
     // runs until the line is accepted.
     Console::SingleStep step(session.console);
+    // Typed keys are read as they come from the prompt on, a paste whole.
+    Keyboard::ReadUnderWay reading(session.keyboard);
     for (;;) {
         print_prompt(session.console, prompt, mark);
         LineEditor editor(session);

@@ -3,14 +3,25 @@
 #include "app/waiting.h"
 
 #include "app/session.h"
+#include "controls/key_controls.h"
+
+namespace {
+
+bool keys_pending(const Session& session) { return session.controls && !session.controls->pending_keys().empty(); }
+
+}
 
 std::string wait_for_key(Session& session, TrapKeys trap_keys)
 {
     Keyboard& keyboard = session.keyboard;
+    Keyboard::ReadUnderWay reading(keyboard);
     for (;;) {
-        if (trap_keys == TrapKeys::Act)
-            session.check_keys();
-        else if (trap_keys == TrapKeys::Record)
+        if (trap_keys == TrapKeys::Act) {
+            // A check runs one action: every press queued already acts before the wait goes on.
+            do
+                session.check_keys();
+            while (keys_pending(session));
+        } else if (trap_keys == TrapKeys::Record)
             session.poll_keys();
         if (keyboard.input_closed()) {
             if (trap_keys == TrapKeys::EndWait)

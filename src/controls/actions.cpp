@@ -8,6 +8,14 @@
 #include "screen/redraw.h"
 #include "screen/status_line.h"
 
+void show_status_line(Session& session)
+{
+    // The values are read after the check before the redraw: an action run by that check
+    // (a speed key pressed with a tone key) draws its own line first, and this one keeps it.
+    Console::SingleStep step(session.console);
+    draw_status_line(session.console, session.state.tone_hz, session.timing.char_speed_wpm);
+}
+
 void pause_until_key(Session& session)
 {
     Console& console = session.console;
@@ -24,7 +32,7 @@ void pause_until_key(Session& session)
     wait_for_any_key(session);
     session.report_location = location;
     console.restore_print_state(saved);
-    draw_status_line(session.console, session.state.tone_hz, session.timing.char_speed_wpm);
+    show_status_line(session);
 }
 
 namespace {
@@ -36,7 +44,7 @@ void change_tone(Session& session, int step_hz)
     if (tone_hz < LOWEST_TONE_HZ || tone_hz > HIGHEST_TONE_HZ)
         return;
     session.state.tone_hz = static_cast<std::int16_t>(tone_hz);
-    draw_status_line(session.console, session.state.tone_hz, session.timing.char_speed_wpm);
+    show_status_line(session);
 }
 
 void change_speed(Session& session, int step_wpm)
@@ -48,7 +56,7 @@ void change_speed(Session& session, int step_wpm)
     session.state.speed_wpm = static_cast<std::int16_t>(speed_wpm);
     session.check_keys();
     session.timing = compute_timing(session.state.speed_wpm);
-    draw_status_line(session.console, session.state.tone_hz, session.timing.char_speed_wpm);
+    show_status_line(session);
 }
 
 }

@@ -14,6 +14,10 @@ inline constexpr int HIGHEST_SPEED_WPM = 32767;
 
 inline constexpr const char* PAUSE_TEXT = "                           Press any key to continue                            ";
 
+// Draws the status line with the tone and the character speed as they stand after the key
+// check before it.
+void show_status_line(Session& session);
+
 void pause_until_key(Session& session);
 void raise_tone(Session& session);
 void lower_tone(Session& session);

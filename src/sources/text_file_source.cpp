@@ -24,7 +24,7 @@ void open_demo_text(Session& session)
     std::optional<ServiceError> first_failure;
     for (const std::string& path : session.demo_text_paths) {
         try {
-            session.files.open_for_reading(path);
+            session.files.open_for_reading(path, FileName::Native);
             return;
         } catch (const ServiceError& error) {
             if (!is_missing(error))
@@ -35,7 +35,7 @@ void open_demo_text(Session& session)
     }
     if (first_failure)
         throw *first_failure;
-    session.files.open_for_reading(DEMO_FILE_NAME);
+    session.files.open_for_reading(DEMO_FILE_NAME, FileName::Native);
 }
 
 }
@@ -51,7 +51,7 @@ void open_text_file(Session& session)
     session.console.put_position(layout::FILE_NAME_PROMPT_ROW, layout::PROMPT_COLUMN);
     session.state.file_name = enter_text(session, FILE_NAME_PROMPT, QuestionMark::Add);
     session.check_keys();
-    session.files.open_for_reading(session.state.file_name);
+    session.files.open_for_reading(session.state.file_name, FileName::Typed);
 }
 
 void text_file_step(Session& session)
@@ -59,8 +59,11 @@ void text_file_step(Session& session)
     session.check_keys();
     // Every byte before the end is sent, the last one included; an empty file goes
     // straight to the question.
-    if (!session.files.has_more_byte())
+    if (!session.files.has_more_byte()) {
+        // Keys typed while the text was sent answer nothing.
+        session.keyboard.clear_buffer();
         stop_question(session);
+    }
     session.check_keys();
     MappedCharacter mapped = map_file_byte(session.state.file_bytes, session.files.read_byte());
     switch (mapped.verdict) {
