@@ -128,9 +128,14 @@ std::optional<std::int64_t> PlaybackRing::stall_deadline_ns(std::int64_t now_ns)
         return std::nullopt;
     if (!m_running)
         return m_resting_since_ns + STALL_NS;
-    // Counted on from the stamp, the position stands still once it reaches what was written.
+    // Counted on from the stamp, the position stands still once it reaches what was written;
+    // and where the device told the same position again, it stands still since it last moved
+    // (a device that still takes sound while it plays none, as PipeWire's plugin does while
+    // its server stands still, never lets the counted position reach what was written).
     std::int64_t ahead = std::max<std::int64_t>(m_written - m_heard_stamp, 0);
     std::int64_t still_from_ns = sample_deadline_ns(m_stamp_ns, ahead, TONE_SAMPLE_RATE_HZ);
+    if (m_device_told_still)
+        still_from_ns = std::min(still_from_ns, m_device_moved_ns);
     return still_from_ns + STALL_NS;
 }
 
@@ -149,6 +154,7 @@ void PlaybackRing::woke(std::int64_t now_ns, std::int64_t deadline_ns)
     // The position and the moment from which a standstill counts go on from where they were.
     m_stamp_ns += not_run_ns;
     m_resting_since_ns += not_run_ns;
+    m_device_moved_ns += not_run_ns;
 }
 
 bool PlaybackRing::played_out(std::int64_t heard) const
@@ -200,14 +206,23 @@ void PlaybackRing::finish_write(
         m_running = true;
         m_heard_stamp = write.first;
         m_stamp_ns = now_ns;
+        m_device_heard = write.first;
+        m_device_moved_ns = now_ns;
+        m_device_told_still = false;
     }
     m_written += done_frames;
     m_rendered = m_written;
     // The position heard: written less the device's delay where it was read, and in between
     // counted on from the clock. The stamp never goes back to an earlier frame.
     if (delay_frames) {
-        m_heard_stamp = std::max<std::int64_t>(m_written - std::max<std::int64_t>(*delay_frames, 0), m_heard_stamp);
+        std::int64_t told = m_written - std::max<std::int64_t>(*delay_frames, 0);
+        m_heard_stamp = std::max(told, m_heard_stamp);
         m_stamp_ns = now_ns;
+        m_device_told_still = told <= m_device_heard;
+        if (!m_device_told_still) {
+            m_device_heard = told;
+            m_device_moved_ns = now_ns;
+        }
     }
 }
 

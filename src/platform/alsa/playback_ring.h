@@ -148,6 +148,11 @@ private:
     // Resting: since when the device has held back sound that is due.
     std::int64_t m_resting_since_ns = 0;
     std::int64_t m_last_wake_ns = 0;
+    // While it plays: the position that the device last told (written less its delay), when it
+    // last told a later one, and whether it has told the same one again since.
+    std::int64_t m_device_heard = 0;
+    std::int64_t m_device_moved_ns = 0;
+    bool m_device_told_still = false;
     bool m_running = false;
     bool m_on_clock = false;
     int m_underruns = 0;

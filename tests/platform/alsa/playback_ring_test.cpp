@@ -281,6 +281,14 @@ TEST(PlaybackRing, DeviceThatStopsPlayingWhileSoundIsDueCountsAsStalled)
                 return ring;
             },
             START_NS + 70 * MS_NS, START_NS + 60 * MS_NS + 7000 * MS_NS / 48 + 1 + 300 * MS_NS },
+        { "playing: a later delay read tells the same position: still since it last moved",
+            [] {
+                PlaybackRing ring = playing(4800, 30000);
+                ring.finish_write(ring.begin_write(9600), 4800, START_NS + 60 * MS_NS, 7000);
+                ring.finish_write(ring.begin_write(14400), 4800, START_NS + 160 * MS_NS, 11800);
+                return ring;
+            },
+            START_NS + 170 * MS_NS, START_NS + 360 * MS_NS },
         { "playing: the sound heard, zeros left", [] { return playing(9600, 4000); }, START_NS + 90 * MS_NS, std::nullopt },
         { "an underrun rested the device with sound due",
             [] {
