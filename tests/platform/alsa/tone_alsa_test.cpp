@@ -251,6 +251,9 @@ TEST_P(AlsaToneOutputThroughTheServer, StopEndsASoundingMarkWithItsFallingEdgeAt
         double stop_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - stopping).count();
         tone.reset();
         snd_config_update_free_global();
+        // The recorder gets the sink's sound only after its own latency (PipeWire's pulse
+        // server holds more of it than PulseAudio): it records on a while before it stops.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         std::fprintf(stderr, "the stop took %.1f ms\n", stop_ms);
         if (stop_ms > 50.0)
             _exit(6);
