@@ -77,9 +77,14 @@ void AlsaToneOutput::Engine::end_sound()
         ring.cut_queue();
         return;
     }
+    // A mark that sounds where the device's frames end falls there with its edge; else the
+    // sound ends with the last mark that the device was given, and the silence it holds past
+    // that need not be played out.
     std::int64_t from = ring.rendered();
+    const bool sounds_on = first_sounding_sample(schedule.intervals(), from) == from;
+    std::int64_t end = sounds_on ? from + TONE_EDGE_SAMPLES : last_sound_end(schedule.intervals(), from).value_or(from);
     schedule.cut_at(from + TONE_HALF_EDGE_SAMPLES);
-    ring.end_sound_at(from + TONE_EDGE_SAMPLES);
+    ring.end_sound_at(end);
 }
 
 void AlsaToneOutput::Engine::wait_for_work_until(std::unique_lock<std::mutex>& lock, std::int64_t deadline_ns)
@@ -134,7 +139,7 @@ void AlsaToneOutput::Engine::run()
             rest_device(lock, now_ns);
             continue;
         }
-        std::int64_t target = ring.write_target(heard);
+        std::int64_t target = ring.write_target(heard, schedule.intervals());
         if (target > ring.written()) {
             write_device(lock, target);
             continue;

@@ -36,6 +36,27 @@ std::int64_t first_quiet_sample(const std::deque<ScheduledInterval>& intervals, 
     return quiet;
 }
 
+std::optional<std::int64_t> first_sounding_sample(const std::deque<ScheduledInterval>& intervals, std::int64_t from)
+{
+    for (const ScheduledInterval& interval : intervals) {
+        if (!interval.silent() && interval.end_sample + TONE_HALF_EDGE_SAMPLES > from)
+            return std::max(from, interval.start_sample - TONE_HALF_EDGE_SAMPLES);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> last_sound_end(const std::deque<ScheduledInterval>& intervals, std::int64_t before)
+{
+    std::optional<std::int64_t> end;
+    for (const ScheduledInterval& interval : intervals) {
+        if (interval.start_sample - TONE_HALF_EDGE_SAMPLES >= before)
+            break;
+        if (!interval.silent())
+            end = interval.end_sample + TONE_HALF_EDGE_SAMPLES;
+    }
+    return end;
+}
+
 PlaybackRing::PlaybackRing(std::int64_t now_ns)
     : m_stamp_ns(now_ns)
     , m_resting_since_ns(now_ns)
@@ -164,15 +185,34 @@ bool PlaybackRing::played_out(std::int64_t heard) const
 
 std::int64_t PlaybackRing::write_target(std::int64_t heard) const
 {
+    return write_target_within(heard, lead_limit(m_running ? heard : m_written));
+}
+
+std::int64_t PlaybackRing::write_target(std::int64_t heard, const std::deque<ScheduledInterval>& intervals) const
+{
+    // Silence goes as far as the next mark, within the ring.
+    std::int64_t from = m_running ? heard : m_written;
+    std::int64_t limit = std::min(first_sounding_sample(intervals, lead_limit(from)).value_or(m_audio_end), from + m_buffer_frames);
+    std::int64_t target = write_target_within(heard, std::max(limit, lead_limit(from)));
+    // A mark goes in steps of half a period, as the lead moves on: not a few frames at a time
+    // as the listener's position creeps on between two writes.
+    bool held_back = target < write_target_within(heard, from + m_buffer_frames);
+    if (m_running && held_back && target - m_written < m_lead_frames - m_keep_frames)
+        return m_written;
+    return target;
+}
+
+std::int64_t PlaybackRing::write_target_within(std::int64_t heard, std::int64_t limit) const
+{
     std::int64_t target = safe_end();
     if (!m_running)
-        return std::min(target > m_written ? target : m_audio_end, lead_limit(m_written));
+        return std::min(target > m_written ? target : m_audio_end, limit);
     // Sound is left to be heard but the queue holds too little: the run ends here. Its last
     // edge and zeros keep the device going until the last sound has been heard, or until the
     // flow queues a new run.
     if (target < heard + m_keep_frames && m_written < heard + m_keep_frames)
         target = std::max(m_audio_end, heard + m_keep_frames + PAD_FRAMES);
-    return std::min(target, lead_limit(heard));
+    return std::min(target, limit);
 }
 
 std::optional<std::int64_t> PlaybackRing::next_write_ns(std::int64_t heard) const

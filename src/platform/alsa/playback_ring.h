@@ -36,6 +36,12 @@ inline constexpr std::int64_t NOT_RUN_NS = 100'000'000;
 // The first frame from `from` on at which `intervals` sound nothing: outside every mark and
 // its edges. Where a device takes over from the clock, so that it never starts inside a mark.
 std::int64_t first_quiet_sample(const std::deque<ScheduledInterval>& intervals, std::int64_t from);
+// The first frame from `from` on at which `intervals` sound (a mark or one of its edges); past
+// the last mark, none.
+std::optional<std::int64_t> first_sounding_sample(const std::deque<ScheduledInterval>& intervals, std::int64_t from);
+// The end of the last release edge of `intervals` that begins before `before`; none when no
+// mark sounds before it.
+std::optional<std::int64_t> last_sound_end(const std::deque<ScheduledInterval>& intervals, std::int64_t before);
 
 // Positions are frames on the output's sample clock, times steady-clock nanoseconds.
 class PlaybackRing {
@@ -99,12 +105,18 @@ public:
     // A device is given at most lead_limit() ahead of the listener: the end of the program can
     // end the sound there, with its falling edge, and waits for no more than that.
     std::int64_t write_target(std::int64_t heard) const;
+    // The same, where the queued sound is `intervals`: silence is written past the lead up to
+    // the next mark, since the end of the program need not wait for it to be played (see
+    // end_sound_at), so that the device is written about once per interval, not every half
+    // period.
+    std::int64_t write_target(std::int64_t heard, const std::deque<ScheduledInterval>& intervals) const;
     std::int64_t lead_limit(std::int64_t heard) const { return heard + m_lead_frames; }
     // Where the sound can still be changed: past every frame rendered for the device.
     std::int64_t rendered() const { return m_rendered; }
     // The sound ends at `end_sample`, the end of the last release edge: nothing after it is
-    // written but zeros.
-    void end_sound_at(std::int64_t end_sample) { m_audio_end = std::min(m_audio_end, std::max(end_sample, m_written)); }
+    // written but zeros, and what the device holds past it is silence, which it need not
+    // play out before it rests.
+    void end_sound_at(std::int64_t end_sample) { m_audio_end = std::min(m_audio_end, end_sample); }
     // When to look again once all that can be written is written; empty while the device
     // rests (the flow's next request wakes the audio thread).
     std::optional<std::int64_t> next_write_ns(std::int64_t heard) const;
@@ -130,6 +142,7 @@ public:
 
 private:
     void use_device(std::int64_t period_frames, std::int64_t buffer_frames);
+    std::int64_t write_target_within(std::int64_t heard, std::int64_t limit) const;
     std::int64_t safe_end() const;
 
     std::int64_t m_buffer_frames = 0;
