@@ -65,8 +65,10 @@ int set_software_params(snd_pcm_t* pcm, snd_pcm_uframes_t avail_min_frames)
 // Whether the device takes a period of zeros within PLAY_PROBE_MS once started: a sound
 // server's plugin may open without its server answering (PipeWire's does, while the server
 // stands still), and such a device only seems to work. The wait is a poll on the device's
-// descriptors, which report room once all that was written has been taken.
-constexpr int PLAY_PROBE_MS = 400;
+// descriptors, which report room once all that was written has been taken. It lasts as long
+// as the openings are apart, so that, as with a server whose opening waits for it, the sound
+// comes back as soon as the server goes on.
+constexpr int PLAY_PROBE_MS = 2000;
 
 bool takes_sound(snd_pcm_t* pcm, snd_pcm_uframes_t period_frames, snd_pcm_uframes_t buffer_frames)
 {
