@@ -27,6 +27,7 @@ run: build
 
 test:
 	@scripts/install-deps.sh test
+	@scripts/pipewire-alsa-plugin.sh
 	cmake --preset default -DQUENTARO_TESTS=ON
 	cmake --build --preset default -j $(JOBS)
 	ctest --preset default -j $(JOBS)
@@ -48,7 +49,8 @@ fuzz:
 	scripts/run-fuzzers.sh $(FUZZ_SECONDS)
 
 bench:
-	@scripts/install-deps.sh test
+	@scripts/install-deps.sh bench
+	@scripts/pipewire-alsa-plugin.sh
 	@cmake --preset default -DQUENTARO_TESTS=ON >/dev/null
 	@cmake --build --preset default -j $(JOBS)
 	@for b in build/bench/*_bench; do echo "== $$b"; $$b; done

@@ -1,13 +1,16 @@
 // The whole program as it runs for a user: the real binary on a pseudo-terminal, measured
-// from outside. Prints the CPU the process uses while sending, pausing, asking and waiting
-// at the menu, the bytes it writes per sent character, how soon a trapped key shows on the
-// screen, a flood of arrow keys, and the peak memory while sending from a 1 GiB file.
+// from outside. Prints the CPU the process uses while sending (by thread, with the rate at
+// which each thread wakes, through PulseAudio and through PipeWire, beside cwcp sending the
+// same speed and aplay playing the same sound), pausing, asking and waiting at the menu, the
+// bytes it writes per sent character, how soon a trapped key shows on the screen, a flood of
+// arrow keys, and the peak memory while sending from a 1 GiB file.
 //
 //     program_bench [sending|pause|stop|menu|latency|flood|bigfile|passover|fastest|all] [seconds]
 //
-// QUENTARO_BENCH_SILENT=1 runs it without the sound server.
-// With a private sound server (as the audio tests use) the sending runs through the real
-// audio path; without one the program runs silently with the same timing.
+// The sending runs through a private PulseAudio and a private PipeWire server in turn (as the
+// audio tests use them); the other parts through PulseAudio, or PipeWire with
+// QUENTARO_BENCH_SERVER=pipewire. QUENTARO_BENCH_SILENT=1 runs them all without a sound
+// server: the program then runs silently with the same timing.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,14 +19,17 @@
 #include <filesystem>
 #include <fstream>
 #include <numeric>
+#include <signal.h>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/pty_harness.h"
-#include "support/pulse_server.h"
+#include "support/rendered_morse.h"
 #include "support/sim_program.h"
+#include "support/sound_server.h"
+#include "support/thread_counts.h"
 
 namespace {
 
@@ -31,8 +37,49 @@ using std::chrono::milliseconds;
 using SteadyClock = std::chrono::steady_clock;
 
 int g_seconds = 30;
-PulseServer g_pulse;
-bool g_pulse_running = false;
+bool g_silent = false;
+
+// A private sound server with something listening to its sink, as to a sound card (the
+// recording itself is not used). While one runs, the programs here sound through it.
+class BenchServer {
+public:
+    explicit BenchServer(SoundServerKind kind)
+        : m_kind(kind)
+    {
+        std::string error;
+        if (g_silent)
+            error = "not asked for";
+        else if (!m_server->start(error) || !m_listener.start(*m_server, m_server->folder() + "/listened.wav", error))
+            m_server->stop();
+        else
+            m_running = true;
+        if (!m_running)
+            std::printf("no private %s server (%s): the program runs silently\n", sound_server_name(kind), error.c_str());
+        s_current = this;
+    }
+    ~BenchServer()
+    {
+        s_current = nullptr;
+        std::string ignored;
+        if (m_running)
+            m_listener.stop(ignored);
+    }
+    BenchServer(const BenchServer&) = delete;
+    BenchServer& operator=(const BenchServer&) = delete;
+
+    bool running() const { return m_running; }
+    const char* name() const { return sound_server_name(m_kind); }
+    const SoundServer& server() const { return *m_server; }
+    // The one running now, if any.
+    static const BenchServer* current() { return s_current; }
+
+private:
+    SoundServerKind m_kind;
+    std::unique_ptr<SoundServer> m_server = make_sound_server(m_kind);
+    PulseRecorder m_listener;
+    bool m_running = false;
+    static inline const BenchServer* s_current = nullptr;
+};
 
 // CPU time of every thread of the process so far, in nanoseconds.
 long long cpu_ns(pid_t pid)
@@ -74,8 +121,8 @@ PtyOptions options_in(const TempDir& dir)
 {
     PtyOptions options;
     options.working_directory = dir.path().string();
-    if (g_pulse_running)
-        options.environment = g_pulse.environment();
+    if (const BenchServer* server = BenchServer::current(); server && server->running())
+        options.environment = server->server().environment();
     return options;
 }
 
@@ -112,23 +159,117 @@ double measure_cpu(PtyProgram& program, milliseconds duration)
     return percent_of_core(cpu_ns(program.pid()) - before, SteadyClock::now() - start);
 }
 
-void bench_sending()
+struct SendingFigures {
+    double cpu_percent = 0;
+    std::vector<ThreadUse> threads;
+    int sent = 0;
+    double bytes_per_character = 0;
+};
+
+// The program sending random groups at `speed` for the benchmark's time, from the moment the
+// first character has sounded.
+bool measure_sending(const char* speed, SendingFigures& figures)
 {
     TempDir dir;
     PtyProgram program(options_in(dir));
-    if (!start_sending(program, "2", "", "50\r")) {
+    if (!start_sending(program, "2", "", speed)) {
         std::printf("sending: the program did not start sending\n%s", program.screen_text().c_str());
-        return;
+        return false;
     }
     pump_for(program, milliseconds(500));
     int count_before = counter_value(program);
     std::size_t bytes_before = program.bytes_received();
-    double cpu = measure_cpu(program, milliseconds(g_seconds * 1000));
-    int sent = counter_value(program) - count_before;
+    auto threads_before = thread_counts(program.pid());
+    auto start = SteadyClock::now();
+    pump_for(program, milliseconds(g_seconds * 1000));
+    auto threads_after = thread_counts(program.pid());
+    double wall = std::chrono::duration<double>(SteadyClock::now() - start).count();
+    figures.threads = thread_use(threads_before, threads_after, wall);
+    figures.cpu_percent = 0;
+    for (const ThreadUse& use : figures.threads)
+        figures.cpu_percent += use.cpu_percent;
+    figures.sent = counter_value(program) - count_before;
     std::size_t bytes = program.bytes_received() - bytes_before;
-    std::printf(
-        "sending random groups at 50 wpm for %d s (%s): %.3f %% of one core, %d characters, %.1f bytes to the terminal per character\n",
-        g_seconds, g_pulse_running ? "real audio path" : "silent", cpu, sent, sent > 0 ? static_cast<double>(bytes) / sent : 0.0);
+    figures.bytes_per_character = figures.sent > 0 ? static_cast<double>(bytes) / figures.sent : 0.0;
+    return true;
+}
+
+// CPU of the peer cwcp sending its first mode (groups of letters) at `wpm` through ALSA's default device: the
+// process and every thread it starts.
+double measure_cwcp(int wpm)
+{
+    TempDir dir;
+    PtyOptions options = options_in(dir);
+    options.binary = "/usr/bin/cwcp";
+    options.arguments = { "--system=pulseaudio", "--wpm=" + std::to_string(wpm) };
+    PtyProgram cwcp(options);
+    if (!cwcp.wait_until([&] { return cwcp.screen_text().find("Start sending selected mode") != std::string::npos; }))
+        return -1;
+    cwcp.type("\r");  // Return starts sending
+    pump_for(cwcp, milliseconds(500));
+    double cpu = measure_cpu(cwcp, milliseconds(g_seconds * 1000));
+    cwcp.send_signal(SIGTERM);
+    return cpu;
+}
+
+// CPU of aplay playing `wav` through ALSA's default device with its own buffer sizes.
+double measure_aplay(const std::string& wav)
+{
+    const BenchServer* server = BenchServer::current();
+    ChildProcess aplay;
+    std::string error;
+    if (!aplay.start(
+            { "aplay", "-q", "-D", "default", wav }, server && server->running() ? server->server().environment() : Environment {}, error))
+        return -1;
+    aplay.keep_draining();
+    // Not measured: its start.
+    aplay.wait_for_end(500);
+    pid_t pid = aplay.pid();
+    long long before = cpu_ns(pid);
+    auto start = SteadyClock::now();
+    bool ended_early = aplay.wait_for_end(g_seconds * 1000);
+    double cpu = percent_of_core(cpu_ns(pid) - before, SteadyClock::now() - start);
+    if (ended_early)
+        return -1;
+    aplay.stop(SIGTERM, 2000);
+    return cpu;
+}
+
+void bench_sending()
+{
+    TempDir dir;
+    // The program's own sound at 20 wpm, rendered as it plays it, for aplay.
+    const std::string wav = (dir.path() / "sending-20wpm.wav").string();
+    write_wav(wav, render_random_morse(g_seconds + 2.0, 0.942f));
+    const bool have_cwcp = std::filesystem::exists("/usr/bin/cwcp");
+    for (SoundServerKind kind : { SoundServerKind::PulseAudio, SoundServerKind::PipeWire }) {
+        BenchServer server(kind);
+        const char* path = server.running() ? server.name() : "silent";
+        for (int wpm : { 20, 50 }) {
+            SendingFigures figures;
+            if (!measure_sending(wpm == 20 ? "20\r" : "50\r", figures))
+                continue;
+            std::printf("sending random groups at %d wpm for %d s (%s): %.3f %% of one core, %d characters, %.1f bytes to the terminal per "
+                        "character\n",
+                wpm, g_seconds, path, figures.cpu_percent, figures.sent, figures.bytes_per_character);
+            print_thread_use(figures.threads, "  ");
+            if (wpm != 20)
+                continue;
+            double cwcp = have_cwcp ? measure_cwcp(20) : -1;
+            double aplay = measure_aplay(wav);
+            if (cwcp > 0)
+                std::printf(
+                    "  cwcp sending letter groups at 20 wpm (%s): %.3f %% of one core; the program %.2f x cwcp (goal at most 0.15)\n", path,
+                    cwcp, figures.cpu_percent / cwcp);
+            else
+                std::printf("  cwcp: not measured (%s)\n", have_cwcp ? "it did not start" : "not installed");
+            if (aplay > 0)
+                std::printf("  aplay of the same sound (%s): %.3f %% of one core; the program %.2f x aplay (goal at most 2)\n", path, aplay,
+                    figures.cpu_percent / aplay);
+            else
+                std::printf("  aplay: not measured\n");
+        }
+    }
 }
 
 void bench_waiting(const char* name)
@@ -313,22 +454,19 @@ int main(int argc, char** argv)
     std::string which = argc > 1 ? argv[1] : "all";
     if (argc > 2)
         g_seconds = std::max(1, std::atoi(argv[2]));
-    std::string error;
-    bool silent = std::getenv("QUENTARO_BENCH_SILENT") != nullptr;
-    g_pulse_running = !silent && g_pulse.start(error);
-    // Something listens to the sink, as to a sound card: the recording itself is not used.
-    PulseRecorder listener;
-    if (g_pulse_running && !listener.start(g_pulse, g_pulse.folder() + "/listened.wav", error)) {
-        std::printf("%s\n", error.c_str());
-        return 1;
-    }
-    if (!g_pulse_running)
-        std::printf("no private sound server (%s): the program runs silently\n", silent ? "not asked for" : error.c_str());
+    g_silent = std::getenv("QUENTARO_BENCH_SILENT") != nullptr;
+    const char* server_name = std::getenv("QUENTARO_BENCH_SERVER");
+    const SoundServerKind kind = server_name && std::string(server_name) == "pipewire" ? SoundServerKind::PipeWire
+                                                                                       : SoundServerKind::PulseAudio;
     auto run = [&](const char* name, auto bench) {
         if (which == "all" || which == name)
             bench();
     };
     run("sending", bench_sending);
+    // The rest through one server.
+    if (which == "sending")
+        return 0;
+    BenchServer server(kind);
     run("pause", [] { bench_waiting("pause"); });
     run("stop", [] { bench_waiting("stop"); });
     run("menu", [] { bench_waiting("menu"); });

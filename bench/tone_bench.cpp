@@ -1,12 +1,8 @@
 // Benchmarks of the tone output: the synthesiser's cost, the boundary error offline, and (by
-// hand: --real SECONDS [--load]) CPU use, timing and dropouts through ALSA into a private
-// PulseAudio null sink.
+// hand: --real SECONDS [--load] [--pipewire] [--wpm N]) CPU use, timing and dropouts through
+// ALSA into the null sink of a private PulseAudio server, or of a private PipeWire server, at
+// 50 wpm or N; --load keeps every core busy with a loop at nice 10 meanwhile.
 #include <benchmark/benchmark.h>
-
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <alsa/asoundlib.h>
 
@@ -14,11 +10,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <map>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/alsa/alsa_tone_output.h"
@@ -29,37 +22,19 @@
 #include "platform/tone/tone_synth.h"
 
 // The test helpers come from the shared test support library.
-#include "support/pulse_server.h"
+#include "support/busy_cores.h"
+#include "support/sound_server.h"
+#include "support/thread_counts.h"
 #include "support/tone_requests.h"
 #include "support/wave_analysis.h"
 
 namespace {
 
-// Random-looking Morse at 50 wpm: dots, dashes, element, character and word gaps.
-std::vector<ToneRequest> morse_stream(double seconds)
-{
-    const float dot = 0.3768f;
-    std::vector<ToneRequest> requests;
-    double total_ms = 0;
-    unsigned state = 12345;
-    while (total_ms < seconds * 1000.0) {
-        int elements = 1 + static_cast<int>((state >> 16) % 5);
-        for (int e = 0; e < elements; ++e) {
-            state = state * 1103515245u + 12345u;
-            bool dash = (state >> 20) & 1;
-            requests.push_back({ 800, dash ? 3.0f * dot : dot });
-            requests.push_back({ SILENT_FREQUENCY, dot });
-            total_ms += (dash ? 63.5 : 20.6) + 20.6;
-        }
-        requests.push_back({ SILENT_FREQUENCY, 3.0f * dot });
-        total_ms += 63.5;
-        if ((state >> 24) % 5 == 0) {
-            requests.push_back({ SILENT_FREQUENCY, 7.0f * dot });
-            total_ms += 149.3;
-        }
-    }
-    return requests;
-}
+// The dot of random-looking Morse on the real path: 50 wpm unless --wpm says otherwise.
+float g_real_dot_ticks = 0.3768f;
+
+// Random-looking Morse at 50 wpm.
+std::vector<ToneRequest> morse_stream(double seconds) { return random_morse(seconds, 0.3768f); }
 
 void BM_SynthesiseOneSecond(benchmark::State& state)
 {
@@ -122,53 +97,13 @@ double cpu_seconds()
         + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// CPU time and context switches of each thread of this process so far, from /proc.
-struct ThreadCounts {
-    std::string name;
-    long long cpu_ns = 0;
-    long voluntary = 0;
-    long involuntary = 0;
-};
-
-std::map<std::string, ThreadCounts> thread_counts()
+int real_path(double seconds, bool load, SoundServerKind kind)
 {
-    std::map<std::string, ThreadCounts> threads;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
-        ThreadCounts& counts = threads[entry.path().filename().string()];
-        std::getline(std::ifstream(entry.path() / "comm"), counts.name);
-        std::ifstream(entry.path() / "schedstat") >> counts.cpu_ns;
-        std::ifstream status(entry.path() / "status");
-        std::string line;
-        while (std::getline(status, line)) {
-            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
-                counts.voluntary = std::atol(line.c_str() + 24);
-            else if (line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
-                counts.involuntary = std::atol(line.c_str() + 27);
-        }
-    }
-    return threads;
-}
-
-// What each thread used between the two readings, per second of `wall`; threads born in
-// between count from zero.
-void print_thread_counts(const std::map<std::string, ThreadCounts>& before, const std::map<std::string, ThreadCounts>& after, double wall)
-{
-    for (const auto& [tid, now] : after) {
-        auto was = before.find(tid);
-        ThreadCounts then = was == before.end() ? ThreadCounts {} : was->second;
-        std::printf("  thread %s (%s): CPU %.3f s = %.2f%%, context switches %.1f/s voluntary, %.1f/s involuntary\n", tid.c_str(),
-            now.name.c_str(), static_cast<double>(now.cpu_ns - then.cpu_ns) / 1e9,
-            static_cast<double>(now.cpu_ns - then.cpu_ns) / 1e7 / wall, static_cast<double>(now.voluntary - then.voluntary) / wall,
-            static_cast<double>(now.involuntary - then.involuntary) / wall);
-    }
-}
-
-int real_path(double seconds, bool load)
-{
-    PulseServer server;
+    std::unique_ptr<SoundServer> owned = make_sound_server(kind);
+    SoundServer& server = *owned;
     std::string error;
     if (!server.start(error)) {
-        std::fprintf(stderr, "cannot start PulseAudio: %s\n", error.c_str());
+        std::fprintf(stderr, "cannot start %s: %s\n", sound_server_name(kind), error.c_str());
         return 1;
     }
     std::string path = server.folder() + "/recording.wav";
@@ -178,27 +113,12 @@ int real_path(double seconds, bool load)
         return 1;
     }
     server.apply_environment();
-    // The load runs in a child process of its own, so that its CPU is not counted here.
-    pid_t burner = -1;
-    if (load) {
-        std::fflush(nullptr);
-        burner = fork();
-        if (burner == 0) {
-            std::vector<std::thread> burners;
-            for (unsigned i = 0; i < std::thread::hardware_concurrency(); ++i) {
-                burners.emplace_back([] {
-                    volatile double x = 1.0;
-                    for (;;)
-                        x = x * 1.0000001 + 1e-9;
-                });
-            }
-            for (auto& t : burners)
-                t.join();
-            _exit(0);
-        }
-    }
+    // The load runs in child processes of their own, so that their CPU is not counted here.
+    std::optional<BusyCores> busy;
+    if (load)
+        busy.emplace();
     std::vector<ToneRequest> requests = { { SILENT_FREQUENCY, 2.0f } };
-    for (const auto& r : morse_stream(seconds))
+    for (const auto& r : random_morse(seconds, g_real_dot_ticks))
         requests.push_back(r);
     requests.push_back({ SILENT_FREQUENCY, 2.0f });
     int underruns = 0;
@@ -206,6 +126,7 @@ int real_path(double seconds, bool load)
     double cpu = 0;
     double wall = 0;
     std::string notice;
+    double first_sound_ms = 0;
     {
         SystemClock clock;
         ThreadWakeup wakeup(clock);
@@ -224,9 +145,15 @@ int real_path(double seconds, bool load)
         // queue rule, the interval two before it in its last period.
         ToneSchedule rule(TONE_HALF_EDGE_SAMPLES);
         const std::int64_t run_start = tone->heard_sample() + tone->start_lead_frames();
+        const auto first_request = std::chrono::steady_clock::now();
         for (const auto& r : requests) {
             tone->sound(r.frequency_hz, r.ticks);
             std::int64_t heard = tone->heard_sample();
+            // Once the run plays: when its start was heard, counted back from the position now.
+            if (rule.intervals().size() == 8) {
+                auto run_heard = std::chrono::steady_clock::now() - std::chrono::nanoseconds((heard - run_start) * 1'000'000'000 / 48'000);
+                first_sound_ms = std::chrono::duration<double, std::milli>(run_heard - first_request).count();
+            }
             rule.append(r.frequency_hz, tone_duration_units(r.frequency_hz, r.ticks), run_start);
             std::size_t count = rule.intervals().size();
             if (count >= 3)
@@ -236,13 +163,9 @@ int real_path(double seconds, bool load)
         wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_before).count();
         underruns = tone->underruns();
         notice = tone->notice();
-        print_thread_counts(threads_before, thread_counts(), wall);
+        print_thread_use(thread_use(threads_before, thread_counts(), wall), "  ");
     }
-    if (burner > 0) {
-        kill(burner, SIGKILL);
-        int status = 0;
-        waitpid(burner, &status, 0);
-    }
+    busy.reset();
     if (!recorder.stop(error))
         std::fprintf(stderr, "%s\n", error.c_str());
     WavData wav = read_wav(path);
@@ -265,6 +188,7 @@ int real_path(double seconds, bool load)
     std::printf("real path%s: %.1f s played, process CPU %.3f s = %.2f%% of one core; underruns %d; edges %zu (expected %zu); "
                 "largest mark/space error %.3f ms; %d beyond 1 ms\n",
         load ? " under load on every core" : "", wall, cpu, 100.0 * cpu / wall, underruns, edges.size(), expected.size() + 1, worst, off);
+    std::printf("the run, on a resting device, is heard from %.1f ms after its first request\n", first_sound_ms);
     std::printf("the device %s\n", notice.empty() ? "worked throughout" : notice.c_str());
     return 0;
 }
@@ -275,17 +199,22 @@ int main(int argc, char** argv)
 {
     double real_seconds = 0;
     bool load = false;
+    SoundServerKind kind = SoundServerKind::PulseAudio;
     std::vector<char*> rest = { argv[0] };
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--real") == 0 && i + 1 < argc)
             real_seconds = std::atof(argv[++i]);
         else if (std::strcmp(argv[i], "--load") == 0)
             load = true;
+        else if (std::strcmp(argv[i], "--pipewire") == 0)
+            kind = SoundServerKind::PipeWire;
+        else if (std::strcmp(argv[i], "--wpm") == 0 && i + 1 < argc)
+            g_real_dot_ticks = static_cast<float>(18.84 / std::atof(argv[++i]));
         else
             rest.push_back(argv[i]);
     }
     if (real_seconds > 0)
-        return real_path(real_seconds, load);
+        return real_path(real_seconds, load, kind);
     int count = static_cast<int>(rest.size());
     benchmark::Initialize(&count, rest.data());
     benchmark::RunSpecifiedBenchmarks();

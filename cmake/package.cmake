@@ -21,13 +21,19 @@ set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The quentaro developers <quentaro@users.noreply.example>")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The program plays through ALSA's default device, which reaches the desktop's sound server
+# only through that server's ALSA configuration: pipewire-alsa routes it to PipeWire; for
+# PulseAudio the pulseaudio package routes it, with the plugin from libasound2-plugins, on
+# which it depends (Debian 12). The two conflict, so one of them is enough.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pipewire-alsa | pulseaudio")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "A Morse code practice program for radio amateurs. It sounds random
 five-character groups, a text file of the user's choice, or a demonstration
 text as Morse code at the chosen speed (words per minute) and tone, prints each
 character once it has sounded, and counts them, so that the user can copy by
 ear and check against the screen. It runs on an 80x25 colour text screen in a
-terminal and plays through ALSA's default device. MIT licence.")
+terminal and plays through ALSA's default device, which reaches PipeWire or
+PulseAudio. MIT licence.")
 
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package_files.cmake)
 # Every CPACK_ variable reaches that script.

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and running the program need, when any is
 # missing. With a mode, also those of:
-#   test    the tests (GoogleTest, Google Benchmark, libvterm, the audio test's private
-#           PulseAudio server, and the tools that check the package and the manual page)
+#   test    the tests (GoogleTest, Google Benchmark, libvterm, the audio tests' private
+#           PulseAudio and PipeWire servers, and the tools that check the package and the
+#           manual page)
+#   bench   the same, and the peers that the benchmarks compare with (cwcp, aplay)
 #   deb     building and checking the Debian package
 #   lint    clang-tidy, and Node.js with npm for the JavaScript's ESLint and Prettier
 #   format  clang-format, and Node.js with npm for the JavaScript's Prettier
@@ -28,6 +30,7 @@ test_needs=(
   "Google Benchmark, development files"
   "libvterm, development files"
   "PulseAudio with pactl, and ALSA's PulseAudio plugin (alsa-plugins)"
+  "PipeWire with pipewire-pulse, WirePlumber, dbus-daemon, and PipeWire's ALSA plugin (pipewire-alsa)"
   "mandoc, groff and man-db (the manual page's checks)"
   "the locale sources and localedef (a terminal test makes a Latin-1 locale of its own)"
 )
@@ -48,13 +51,18 @@ case "$mode" in
     packages=("${build_packages[@]}")
     needs=("${build_needs[@]}")
     ;;
-  test)
+  test|bench)
     packages=("${build_packages[@]}"
       libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
-      pulseaudio pulseaudio-utils libasound2-plugins locales
+      pulseaudio pulseaudio-utils libasound2-plugins
+      pipewire pipewire-pulse wireplumber dbus-daemon locales
       "${package_tools[@]}" mandoc groff man-db
       "${fuzz_packages[@]}" "${web_packages[@]}")
     needs=("${build_needs[@]}" "${test_needs[@]}" "${fuzz_needs[@]}" "${web_needs[@]}")
+    if [ "$mode" = bench ]; then
+      packages+=(cwcp alsa-utils)
+      needs+=("cwcp (unixcw's Morse tutor) and aplay (alsa-utils), to compare with")
+    fi
     ;;
   web)
     packages=(cmake ninja-build make "${web_packages[@]}")
@@ -77,7 +85,7 @@ case "$mode" in
     needs=("clang-format" "Node.js 20 with npm")
     ;;
   *)
-    echo "usage: $0 [test|deb|lint|format|fuzz|web]" >&2
+    echo "usage: $0 [test|bench|deb|lint|format|fuzz|web]" >&2
     exit 2
     ;;
 esac

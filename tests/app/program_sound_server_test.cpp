@@ -1,5 +1,5 @@
-// The whole program with a sound server that stands still, is not there, or is killed and
-// started again: the real binary on a pseudo-terminal, the private server stopped and
+// The whole program with a sound server (PulseAudio or PipeWire) that stands still, is not
+// there, or is killed and started again: the real binary on a pseudo-terminal, the private server stopped and
 // continued at chosen moments. The screen opens at once, sending goes on in step, the window
 // title says while the run is silent, and every way out ends the program at once.
 #include <gtest/gtest.h>
@@ -8,13 +8,10 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "support/pty_harness.h"
-#include "support/pulse_server.h"
-#include "support/sim_program.h"
+#include "support/each_sound_server.h"
 
 namespace {
 
@@ -66,7 +63,7 @@ bool title_is(PtyProgram& program, const std::string& title, milliseconds timeou
     return program.wait_until([&] { return program.title() == title; }, timeout);
 }
 
-PtyOptions with_server(const PulseServer& server)
+PtyOptions with_server(const SoundServer& server)
 {
     PtyOptions options;
     options.environment = server.environment();
@@ -75,7 +72,10 @@ PtyOptions with_server(const PulseServer& server)
 
 }
 
-TEST(ProgramWithAStalledSoundServer, ScreenOpensAtOnceSendingGoesOnAndEveryWayOutEndsItWithin100Ms)
+class ProgramWithAStalledSoundServer : public ThroughEachSoundServer { };
+INSTANTIATE_FOR_EACH_SOUND_SERVER(ProgramWithAStalledSoundServer);
+
+TEST_P(ProgramWithAStalledSoundServer, ScreenOpensAtOnceSendingGoesOnAndEveryWayOutEndsItWithin100Ms)
 {
     enum class Stop { BeforeStart, WhileSending, DuringAPause };
     enum class Ending { Signal, HangUp };
@@ -96,19 +96,18 @@ TEST(ProgramWithAStalledSoundServer, ScreenOpensAtOnceSendingGoesOnAndEveryWayOu
         { "stopped during a pause", Stop::DuringAPause, false, false, Ending::Signal, SIGTERM },
         { "stopped during a pause, then sending", Stop::DuringAPause, true, true, Ending::Signal, SIGHUP },
     };
-    PulseServer server;
+    ASSERT_TRUE(start_server());
     std::string error;
-    ASSERT_TRUE(server.start(error)) << "The real audio path needs a PulseAudio server, and it did not start: " << error;
     PulseRecorder listener;  // as a sound card takes the sound at the pace it is heard
-    ASSERT_TRUE(listener.start(server, server.folder() + "/listened.wav", error)) << error;
+    ASSERT_TRUE(listener.start(*server, server->folder() + "/listened.wav", error)) << error;
     double slowest_title_screen_ms = 0;
     double slowest_end_ms = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name + std::string(c.ending == Ending::HangUp ? ", the terminal hangs up" : ", by a signal"));
         if (c.stop == Stop::BeforeStart)
-            server.freeze();
+            server->freeze();
         auto started = SteadyClock::now();
-        PtyProgram program(with_server(server));
+        PtyProgram program(with_server(*server));
         ASSERT_TRUE(title_screen_shown(program)) << program.screen_text();
         double title_screen_ms = ms_since(started);
         if (c.stop == Stop::BeforeStart) {
@@ -124,7 +123,7 @@ TEST(ProgramWithAStalledSoundServer, ScreenOpensAtOnceSendingGoesOnAndEveryWayOu
                 // The last intervals play out and the device rests before the server stops.
                 program.wait_until([] { return false; }, milliseconds(300));
             }
-            server.freeze();
+            server->freeze();
             if (c.stop == Stop::DuringAPause && c.sending)
                 program.type("x");
         }
@@ -146,7 +145,7 @@ TEST(ProgramWithAStalledSoundServer, ScreenOpensAtOnceSendingGoesOnAndEveryWayOu
         std::optional<ExitStatus> status = program.wait_exit(milliseconds(2000));
         double end_ms = ms_since(ending);
         slowest_end_ms = std::max(slowest_end_ms, end_ms);
-        server.thaw();
+        server->thaw();
         ASSERT_TRUE(status) << "the program did not end";
         EXPECT_LT(end_ms, 100.0);
         EXPECT_EQ(*status, ExitStatus::exited(128 + (c.ending == Ending::HangUp ? SIGHUP : c.signal)));
@@ -160,13 +159,15 @@ TEST(ProgramWithAStalledSoundServer, ScreenOpensAtOnceSendingGoesOnAndEveryWayOu
 
 // Without any sound device the notice is printed before the screen opens and stays a second
 // to be read; a signal meanwhile ends the program at once.
-TEST(ProgramWithoutASoundDevice, NoticeStaysReadableForASecondAndTheTitleSaysSo)
+class ProgramWithoutASoundDevice : public ThroughEachSoundServer { };
+INSTANTIATE_FOR_EACH_SOUND_SERVER(ProgramWithoutASoundDevice);
+
+// ALSA's default device routed to a server that is not there.
+TEST_P(ProgramWithoutASoundDevice, NoticeStaysReadableForASecondAndTheTitleSaysSo)
 {
-    TempDir home;
-    home.write(".asoundrc", "pcm.!default { type pulse }\nctl.!default { type pulse }\n");
-    PtyOptions options;
-    options.environment = { { "HOME", home.path().string() }, { "PULSE_RUNTIME_PATH", home.path().string() },
-        { "PULSE_SERVER", "unix:" + (home.path() / "none").string() } };
+    std::string error;
+    ASSERT_TRUE(server->set_up_home(error)) << error;
+    PtyOptions options = with_server(*server);
     for (bool end_during_the_notice : { false, true }) {
         SCOPED_TRACE(end_during_the_notice ? "ended during the notice" : "ended at the menu");
         auto started = SteadyClock::now();
@@ -193,25 +194,27 @@ TEST(ProgramWithoutASoundDevice, NoticeStaysReadableForASecondAndTheTitleSaysSo)
 // The server is killed while the program sends and started again: the window title says
 // while the run is silent and again when the sound is back, the title is put back at the
 // end, and the notice after the end says what happened.
-TEST(ProgramWithASoundServerThatComesBack, WindowTitleTellsWhileTheRunIsSilent)
+class ProgramWithASoundServerThatComesBack : public ThroughEachSoundServer { };
+INSTANTIATE_FOR_EACH_SOUND_SERVER(ProgramWithASoundServerThatComesBack);
+
+TEST_P(ProgramWithASoundServerThatComesBack, WindowTitleTellsWhileTheRunIsSilent)
 {
-    PulseServer server;
+    ASSERT_TRUE(start_server());
     std::string error;
-    ASSERT_TRUE(server.start(error)) << "The real audio path needs a PulseAudio server, and it did not start: " << error;
-    PtyProgram program(with_server(server));
+    PtyProgram program(with_server(*server));
     PulseRecorder listener;
-    ASSERT_TRUE(listener.start(server, server.folder() + "/listened.wav", error)) << error;
+    ASSERT_TRUE(listener.start(*server, server->folder() + "/listened.wav", error)) << error;
     ASSERT_TRUE(title_screen_shown(program)) << program.screen_text();
     EXPECT_TRUE(title_is(program, TITLE_SOUNDING, milliseconds(2000))) << program.title();
     ASSERT_TRUE(start_sending(program)) << program.screen_text();
 
-    server.kill_now();
+    server->kill_now();
     EXPECT_TRUE(title_is(program, TITLE_SILENT, milliseconds(1000))) << program.title();
     EXPECT_TRUE(sending_goes_on(program)) << program.screen_text();
-    ASSERT_TRUE(server.restart(error)) << error;
+    ASSERT_TRUE(server->restart(error)) << error;
     auto restarted = SteadyClock::now();
     PulseRecorder second_listener;
-    ASSERT_TRUE(second_listener.start(server, server.folder() + "/listened-again.wav", error)) << error;
+    ASSERT_TRUE(second_listener.start(*server, server->folder() + "/listened-again.wav", error)) << error;
     EXPECT_TRUE(title_is(program, TITLE_SOUNDING, milliseconds(3000))) << program.title();
     std::fprintf(stderr, "the title said the sound was back %.0f ms after the restart\n", ms_since(restarted));
 

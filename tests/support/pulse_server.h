@@ -1,105 +1,27 @@
-// A private PulseAudio server with a null sink for the audio tests and benchmarks, a recorder
-// of the sink's monitor, and the child processes they run in.
+// A private PulseAudio server with a null sink for the audio tests and benchmarks.
 #pragma once
 
-#include <sys/types.h>
+#include "support/sound_server.h"
 
-#include <cstdint>
-#include <mutex>
-#include <string>
-#include <thread>
-#include <utility>
-#include <vector>
-
-using Environment = std::vector<std::pair<std::string, std::string>>;
-
-// A child process with its standard error read through a pipe.
-class ChildProcess {
-public:
-    ChildProcess() = default;
-    ChildProcess(const ChildProcess&) = delete;
-    ChildProcess& operator=(const ChildProcess&) = delete;
-    ~ChildProcess();
-
-    bool start(const std::vector<std::string>& argv, const Environment& environment, std::string& error);
-    // Reads its standard error until `text` has appeared or the deadline has passed.
-    bool wait_for_output(const std::string& text, int timeout_ms);
-    // Sends a signal and waits for the end; false when it did not end in time (it is then
-    // killed).
-    bool stop(int signal_number, int timeout_ms, int* status = nullptr);
-    // Waits for the end without a signal; false when it did not end in time.
-    bool wait_for_end(int timeout_ms, int* status = nullptr);
-    // From now on a thread of its own reads the standard error, so that a chatty child never
-    // blocks on a full pipe.
-    void keep_draining();
-    bool running() const { return m_pid > 0; }
-    void send_signal(int signal_number) const;
-    std::string output() const;
-
-private:
-    void read_available(int timeout_ms);
-    void end_draining();
-    // After the child has ended: its last output, and its status into `status` if asked.
-    void reaped(int child_status, int* status);
-
-    pid_t m_pid = -1;
-    int m_pidfd = -1;
-    int m_stderr_fd = -1;
-    mutable std::mutex m_output_mutex;
-    std::string m_output;
-    std::thread m_drain;
-    int m_stop_drain_fd = -1;
-    int m_drain_wake_fd = -1;
-};
-
-// Runs a command and waits for its end; false, with what it said, unless it exits with 0.
-bool run_child_to_end(const std::vector<std::string>& argv, const Environment& environment, int timeout_ms, std::string& error);
-
-// Waits for a child (by pid) to end, blocking on its pidfd with a deadline. False on timeout.
-bool wait_for_child(pid_t pid, int timeout_ms, int& status);
-
-class PulseServer {
+class PulseServer final : public SoundServer {
 public:
     PulseServer() = default;
-    PulseServer(const PulseServer&) = delete;
-    PulseServer& operator=(const PulseServer&) = delete;
-    ~PulseServer();
+    ~PulseServer() override;
 
-    // Starts the server in a fresh temporary home, with a null sink "null" at 48 kHz and an
-    // .asoundrc there that routes ALSA's default device to it.
-    bool start(std::string& error);
-    void stop();
-
-    // Stops the server as a hung one stands still (SIGSTOP), and lets it go on (SIGCONT).
-    void freeze();
-    void thaw();
-    // Kills the server at once and starts a new one in the same home, where its clients
-    // find it again.
-    void kill_now();
-    bool restart(std::string& error);
-
-    // HOME, XDG_RUNTIME_DIR, PULSE_RUNTIME_PATH and PULSE_SERVER for the server's clients.
-    const Environment& environment() const { return m_environment; }
-    // Puts that environment into this process, for ALSA and libpulse opened here afterwards.
-    void apply_environment() const;
-    const std::string& folder() const { return m_folder; }
-    std::string log() const { return m_server.output(); }
+    // An .asoundrc in the home routes ALSA's default device to the server through the pulse
+    // plugin; the server has a null sink "null" at 48 kHz.
+    bool set_up_home(std::string& error) override;
+    bool start(std::string& error) override;
+    void stop() override;
+    void freeze() override;
+    void thaw() override;
+    void kill_now() override;
+    bool restart(std::string& error) override;
+    std::string log() const override { return m_server.output(); }
+    bool listener_started(std::string& error) const override;
 
 private:
     bool start_server(std::string& error);
 
-    std::string m_folder;
-    Environment m_environment;
     ChildProcess m_server;
-};
-
-// Records the null sink's monitor into a WAV file, 48 kHz mono S16. While it records, the
-// sink runs at the recorder's low latency.
-class PulseRecorder {
-public:
-    bool start(const PulseServer& server, const std::string& path, std::string& error);
-    bool stop(std::string& error);
-
-private:
-    ChildProcess m_recorder;
 };

@@ -47,6 +47,33 @@ inline void add_paris(std::vector<ToneRequest>& requests, float dot)
     requests.push_back({ SILENT_FREQUENCY, 7.0f * dot });
 }
 
+// Random-looking Morse for about `seconds` at `dot` ticks: characters of one to five dots and
+// dashes with their element and character gaps, and now and then a word gap. The same every
+// time.
+inline std::vector<ToneRequest> random_morse(double seconds, float dot)
+{
+    std::vector<ToneRequest> requests;
+    double total_ms = 0;
+    auto add = [&](ToneRequest r) {
+        requests.push_back(r);
+        total_ms += request_ms(r);
+    };
+    unsigned state = 12345;
+    while (total_ms < seconds * 1000.0) {
+        int elements = 1 + static_cast<int>((state >> 16) % 5);
+        for (int e = 0; e < elements; ++e) {
+            state = state * 1103515245u + 12345u;
+            bool dash = (state >> 20) & 1;
+            add({ 800, dash ? 3.0f * dot : dot });
+            add({ SILENT_FREQUENCY, dot });
+        }
+        add({ SILENT_FREQUENCY, 3.0f * dot });
+        if ((state >> 24) % 5 == 0)
+            add({ SILENT_FREQUENCY, 7.0f * dot });
+    }
+    return requests;
+}
+
 // The marks and spaces that the requests must give, in ms, silences in a row joined: from the
 // first mark to the end of the last, as the edges of a recording bound them.
 inline std::vector<double> mark_space_lengths_ms(const std::vector<ToneRequest>& requests)

@@ -188,3 +188,26 @@ WavData read_wav(const std::string& path)
     }
     return {};
 }
+
+bool write_wav(const std::string& path, const WavData& wav)
+{
+    std::ofstream file(path, std::ios::binary);
+    auto put32 = [&](std::uint32_t v) { file.write(reinterpret_cast<const char*>(&v), 4); };
+    auto put16 = [&](std::uint16_t v) { file.write(reinterpret_cast<const char*>(&v), 2); };
+    const auto data_bytes = static_cast<std::uint32_t>(wav.samples.size() * 2);
+    const auto rate = static_cast<std::uint32_t>(wav.rate_hz);
+    file.write("RIFF", 4);
+    put32(36 + data_bytes);
+    file.write("WAVEfmt ", 8);
+    put32(16);
+    put16(1);  // PCM
+    put16(1);  // mono
+    put32(rate);
+    put32(rate * 2);
+    put16(2);
+    put16(16);
+    file.write("data", 4);
+    put32(data_bytes);
+    file.write(reinterpret_cast<const char*>(wav.samples.data()), static_cast<std::streamsize>(data_bytes));
+    return static_cast<bool>(file);
+}

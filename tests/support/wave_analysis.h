@@ -45,3 +45,5 @@ struct WavData {
     std::vector<std::int16_t> samples;
 };
 WavData read_wav(const std::string& path);
+// Writes it as such a file; false when it cannot be written.
+bool write_wav(const std::string& path, const WavData& wav);

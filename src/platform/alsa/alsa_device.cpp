@@ -2,7 +2,11 @@
 #include "platform/alsa/alsa_device.h"
 
 #include <alsa/asoundlib.h>
+#include <pthread.h>
 
+#include <vector>
+
+#include "platform/posix/thread_name.h"
 #include "platform/tone/tone_schedule.h"
 
 namespace {
@@ -20,6 +24,62 @@ constexpr unsigned int PERIOD_US = 20'000;
 // its errors itself.
 void ignore_alsa_message(const char*, int, const char*, int, const char*, ...) { }
 
+// While the device opens and is set up, the calling thread bears the sound library's name:
+// the threads that the sound server's client library starts meanwhile inherit it, so that
+// `top -H` tells them from the program's own.
+class SoundLibraryThreadName {
+public:
+    SoundLibraryThreadName()
+    {
+        pthread_getname_np(pthread_self(), m_own_name, sizeof m_own_name);
+        name_this_thread("sound-library");
+    }
+    ~SoundLibraryThreadName() { name_this_thread(m_own_name); }
+    SoundLibraryThreadName(const SoundLibraryThreadName&) = delete;
+    SoundLibraryThreadName& operator=(const SoundLibraryThreadName&) = delete;
+
+private:
+    char m_own_name[16] = "";
+};
+
+// The device wakes its writer once this much room is free; with a start threshold past any
+// write, the audio thread starts the device itself, right after the first write of a run:
+// never later, whatever the size of that write.
+int set_software_params(snd_pcm_t* pcm, snd_pcm_uframes_t avail_min_frames)
+{
+    snd_pcm_sw_params_t* sw = nullptr;
+    snd_pcm_sw_params_alloca(&sw);
+    snd_pcm_uframes_t boundary = 0;
+    int result = snd_pcm_sw_params_current(pcm, sw);
+    if (result >= 0)
+        result = snd_pcm_sw_params_get_boundary(sw, &boundary);
+    if (result >= 0)
+        result = snd_pcm_sw_params_set_start_threshold(pcm, sw, boundary);
+    if (result >= 0)
+        result = snd_pcm_sw_params_set_avail_min(pcm, sw, avail_min_frames);
+    if (result >= 0)
+        result = snd_pcm_sw_params(pcm, sw);
+    return result;
+}
+
+// Whether the device takes a period of zeros within PLAY_PROBE_MS once started: a sound
+// server's plugin may open without its server answering (PipeWire's does, while the server
+// stands still), and such a device only seems to work. The wait is a poll on the device's
+// descriptors, which report room once all that was written has been taken. It lasts as long
+// as the openings are apart, so that, as with a server whose opening waits for it, the sound
+// comes back as soon as the server goes on.
+constexpr int PLAY_PROBE_MS = 2000;
+
+bool takes_sound(snd_pcm_t* pcm, snd_pcm_uframes_t period_frames, snd_pcm_uframes_t buffer_frames)
+{
+    std::vector<std::int16_t> zeros(period_frames, 0);
+    bool taken = set_software_params(pcm, buffer_frames) >= 0 && snd_pcm_prepare(pcm) >= 0
+        && snd_pcm_writei(pcm, zeros.data(), period_frames) == static_cast<snd_pcm_sframes_t>(period_frames) && snd_pcm_start(pcm) >= 0
+        && snd_pcm_wait(pcm, PLAY_PROBE_MS) == 1;
+    snd_pcm_drop(pcm);
+    return taken;
+}
+
 }
 
 std::string alsa_error(const char* what, int error) { return std::string(what) + ": " + snd_strerror(error); }
@@ -28,6 +88,7 @@ std::optional<AlsaDevice> open_alsa_device(const char* name, std::string& error)
 {
     snd_lib_error_set_handler(ignore_alsa_message);
     snd_pcm_t* pcm = nullptr;
+    SoundLibraryThreadName library_threads;
     // Non-blocking: the audio thread writes only what fits and sleeps on its own deadlines.
     int result = snd_pcm_open(&pcm, name, SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
     if (result < 0) {
@@ -65,24 +126,15 @@ std::optional<AlsaDevice> open_alsa_device(const char* name, std::string& error)
         if (result >= 0)
             result = snd_pcm_hw_params_get_buffer_size(hw, &buffer_frames);
     }
-    if (result >= 0) {
-        // The audio thread starts the device itself, right after the first write of a run:
-        // never later, whatever the size of that write.
-        snd_pcm_sw_params_t* sw = nullptr;
-        snd_pcm_sw_params_alloca(&sw);
-        snd_pcm_uframes_t boundary = 0;
-        result = snd_pcm_sw_params_current(pcm, sw);
-        if (result >= 0)
-            result = snd_pcm_sw_params_get_boundary(sw, &boundary);
-        if (result >= 0)
-            result = snd_pcm_sw_params_set_start_threshold(pcm, sw, boundary);
-        if (result >= 0)
-            result = snd_pcm_sw_params_set_avail_min(pcm, sw, period_frames);
-        if (result >= 0)
-            result = snd_pcm_sw_params(pcm, sw);
-    }
+    if (result >= 0)
+        result = set_software_params(pcm, period_frames);
     if (result < 0) {
         error = alsa_error("cannot set up the audio device", result);
+        snd_pcm_close(pcm);
+        return std::nullopt;
+    }
+    if (!takes_sound(pcm, period_frames, buffer_frames) || set_software_params(pcm, period_frames) < 0) {
+        error = "the audio device took no sound within " + std::to_string(PLAY_PROBE_MS) + " ms";
         snd_pcm_close(pcm);
         return std::nullopt;
     }

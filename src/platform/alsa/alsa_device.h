@@ -15,8 +15,9 @@ struct AlsaDevice {
     std::int64_t buffer_frames = 0;
 };
 
-// The device set up for playing; nothing, with the reason in `error`, when it cannot be. May
-// block for as long as a sound server that does not answer keeps it waiting.
+// The device set up for playing, once it has been seen to take sound; nothing, with the reason
+// in `error`, when it cannot be set up or takes none. May block for as long as a sound server
+// that does not answer keeps it waiting.
 std::optional<AlsaDevice> open_alsa_device(const char* name, std::string& error);
 
 // ALSA's message for an error number, after `what`.

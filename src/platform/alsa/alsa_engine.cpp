@@ -1,35 +1,30 @@
 // The audio thread of the ALSA output: it renders the schedule and writes it to the device
 // ahead of the listener, rests the device between runs, and answers the flow's waits with the
 // position that is heard.
-#include <pthread.h>
-#include <sched.h>
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <span>
 
 #include "platform/alsa/alsa_device.h"
 #include "platform/alsa/alsa_engine.h"
+#include "platform/posix/thread_name.h"
+#include "platform/posix/thread_priority.h"
+#include "platform/tone/tone_rules.h"
 #include "platform/tone/tone_wait.h"
 
 namespace {
 
 constexpr std::int64_t MS_NS = 1'000'000;
 constexpr std::int64_t DELAY_READ_NS = 100 * MS_NS;
+// The delay is read again this soon after the start of a run: a sound server's plugin may
+// know the delay of its graph only once it has played (PipeWire's tells none right at the
+// start of the first run, and the last run's at the start of a later one).
+constexpr std::int64_t DELAY_REREAD_AFTER_START_NS = 20 * MS_NS;
+// A delay read that moves the heard position on by more than this wakes a waiting flow,
+// whose deadline came from the position before it.
+constexpr std::int64_t HEARD_JUMP_FRAMES = TONE_SAMPLE_RATE_HZ / 1000;
 
 const char* const STALL_REASON = "nothing was heard for 300 ms";
-
-// Sound must not drop out when every core is busy: ask for real-time scheduling, or at least
-// a better nice value, for the calling thread. Either may be refused; it then runs as it is.
-void raise_thread_priority()
-{
-    sched_param priority {};
-    priority.sched_priority = 10;
-    if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority) != 0)
-        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), -10);
-}
 
 }
 
@@ -49,7 +44,12 @@ void AlsaToneOutput::Engine::report_state()
     listener(state);
 }
 
-std::optional<std::int64_t> AlsaToneOutput::Engine::wait_deadline_ns(bool& state_changed)
+bool AlsaToneOutput::Engine::joins_silence(std::int16_t frequency_hz) const
+{
+    return pitch_divisor(frequency_hz) == 0 && ring.running() && !schedule.intervals().empty() && schedule.intervals().back().silent();
+}
+
+std::optional<std::int64_t> AlsaToneOutput::Engine::wait_deadline_ns(std::int16_t frequency_hz, bool& state_changed)
 {
     std::lock_guard lock(mutex);
     if (stopped)
@@ -62,7 +62,8 @@ std::optional<std::int64_t> AlsaToneOutput::Engine::wait_deadline_ns(bool& state
         state_changed = true;
     }
     std::int64_t heard = ring.heard_at(now_ns);
-    std::optional<std::int64_t> deadline_ns = ring.wait_deadline_ns(schedule.ready_sample(heard), heard, now_ns);
+    std::optional<std::int64_t> deadline_ns = ring.wait_deadline_ns(
+        schedule.ready_sample(heard), heard, now_ns, joins_silence(frequency_hz) ? QueueTaking::ByTheRule : QueueTaking::EarlyWhenShort);
     if (deadline_ns)
         flow_waiting = true;
     flow_deadline_ns = deadline_ns;
@@ -76,9 +77,14 @@ void AlsaToneOutput::Engine::end_sound()
         ring.cut_queue();
         return;
     }
+    // A mark that sounds where the device's frames end falls there with its edge; else the
+    // sound ends with the last mark that the device was given, and the silence it holds past
+    // that need not be played out.
     std::int64_t from = ring.rendered();
+    const bool sounds_on = first_sounding_sample(schedule.intervals(), from) == from;
+    std::int64_t end = sounds_on ? from + TONE_EDGE_SAMPLES : last_sound_end(schedule.intervals(), from).value_or(from);
     schedule.cut_at(from + TONE_HALF_EDGE_SAMPLES);
-    ring.end_sound_at(from + TONE_EDGE_SAMPLES);
+    ring.end_sound_at(end);
 }
 
 void AlsaToneOutput::Engine::wait_for_work_until(std::unique_lock<std::mutex>& lock, std::int64_t deadline_ns)
@@ -97,9 +103,11 @@ void AlsaToneOutput::Engine::rest_device(std::unique_lock<std::mutex>& lock, std
 
 void AlsaToneOutput::Engine::run()
 {
-    // The threads that the sound server's client library starts when the device opens
-    // inherit this priority.
-    raise_thread_priority();
+    name_this_thread("quentaro-audio");
+    // Sound must not drop out when every core is busy: real-time scheduling, or at least a
+    // better nice value, where the system grants it. The threads that the sound server's
+    // client library starts when the device opens inherit it.
+    raise_thread_to_real_time(10, -10);
     std::unique_lock lock(mutex);
     while (!quit) {
         if (!pcm) {
@@ -131,7 +139,7 @@ void AlsaToneOutput::Engine::run()
             rest_device(lock, now_ns);
             continue;
         }
-        std::int64_t target = ring.write_target(heard);
+        std::int64_t target = ring.write_target(heard, schedule.intervals());
         if (target > ring.written()) {
             write_device(lock, target);
             continue;
@@ -178,22 +186,24 @@ void AlsaToneOutput::Engine::write_device(std::unique_lock<std::mutex>& lock, st
     }
     if (error >= 0 && starting && done > 0)
         error = snd_pcm_start(pcm);
-    // The delay is read at the start of a run and now and then; the ring counts on from
-    // the clock in between.
+    // The delay is read at the start of a run, soon after, and then now and then; the ring
+    // counts on from the clock in between.
     snd_pcm_sframes_t delay = 0;
     std::int64_t written_ns = clock.now_ns();
     bool restamp = error >= 0 && done > 0 && (starting || written_ns - delay_read_ns >= DELAY_READ_NS) && snd_pcm_delay(pcm, &delay) >= 0;
     if (restamp)
-        delay_read_ns = written_ns;
+        delay_read_ns = starting ? written_ns - DELAY_READ_NS + DELAY_REREAD_AFTER_START_NS : written_ns;
     if (error == -EPIPE || error == -ESTRPIPE) {
-        // The device ran dry: whatever it still held is gone. Start again from here.
+        // The device ran dry: whatever it still held is gone. Start again from here. A device
+        // that runs dry before its run has even started plays nothing at all (PipeWire's plugin
+        // says so, over and over, once its server has gone): it has failed.
         int recovered = snd_pcm_recover(pcm, error, 1);
         lock.lock();
         if (quit || ring.on_clock())
             return;
         ring.count_underrun();
-        if (recovered < 0) {
-            fail(alsa_error("recover", error), clock.now_ns());
+        if (recovered < 0 || starting) {
+            fail(alsa_error(starting ? "start" : "recover", error), clock.now_ns());
             lock.unlock();
             report_state();
             lock.lock();
@@ -213,12 +223,14 @@ void AlsaToneOutput::Engine::write_device(std::unique_lock<std::mutex>& lock, st
         lock.lock();
         return;
     }
+    const std::int64_t heard_before = ring.heard_at(written_ns);
     ring.finish_write(write, done, written_ns, restamp ? std::optional<std::int64_t>(delay) : std::nullopt);
+    const bool heard_jumped = !starting && ring.heard_at(written_ns) > heard_before + HEARD_JUMP_FRAMES;
     if (done == 0) {
         // No room yet: look again once a period has been played, or when it stalls.
         wait_for_work_until(lock, clock.now_ns() + ring.period_ns());
         return;
     }
-    if (starting && flow_waiting)
+    if ((starting || heard_jumped) && flow_waiting)
         wakeup.notify();
 }

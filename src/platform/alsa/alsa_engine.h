@@ -51,7 +51,10 @@ struct AlsaToneOutput::Engine {
     void report_state();
     SoundState state_locked() const { return ring.on_clock() ? SoundState::Silent : SoundState::Sounding; }
 
-    std::optional<std::int64_t> wait_deadline_ns(bool& state_changed);
+    // With the lock held: whether a request of this pitch joins a silence that ends the queue
+    // on a running device, and so waits by the queue's rule alone (see QueueTaking).
+    bool joins_silence(std::int16_t frequency_hz) const;
+    std::optional<std::int64_t> wait_deadline_ns(std::int16_t frequency_hz, bool& state_changed);
 
     Wakeup& wakeup;
     const std::string device_name;

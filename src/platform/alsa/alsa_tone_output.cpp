@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/alsa/alsa_engine.h"
+#include "platform/posix/thread_priority.h"
 #include "platform/tone/tone_rules.h"
 #include "platform/tone/tone_wait.h"
 
@@ -16,6 +17,7 @@ constexpr std::int64_t MS_NS = 1'000'000;
 // and stop, and then this long for the audio thread to let go of it.
 constexpr std::int64_t STOP_WAIT_NS = 50 * MS_NS;
 constexpr std::int64_t END_WAIT_NS = 40 * MS_NS;
+constexpr int FLOW_NICE = -10;
 
 std::string seconds_text(std::int64_t ns)
 {
@@ -29,6 +31,10 @@ std::string seconds_text(std::int64_t ns)
 AlsaToneOutput::AlsaToneOutput(Wakeup& wakeup, std::string device)
     : m_engine(std::make_shared<Engine>(wakeup, std::move(device)))
 {
+    // Each request must come while the device still holds sound ahead of the listener, also
+    // when every core is busy: the thread that makes them, the program's flow, which creates
+    // the output, gets a better nice value where the system grants it.
+    raise_thread_nice(FLOW_NICE);
     // The thread keeps the engine alive for as long as it runs.
     m_thread = std::thread([engine = m_engine] { engine->run(); });
 }
@@ -159,7 +165,7 @@ void AlsaToneOutput::sound(std::int16_t frequency_hz, float duration_ticks)
     } clear_waiting { engine };
     auto next_deadline_ns = [&] {
         bool state_changed = false;
-        std::optional<std::int64_t> deadline_ns = engine.wait_deadline_ns(state_changed);
+        std::optional<std::int64_t> deadline_ns = engine.wait_deadline_ns(frequency_hz, state_changed);
         if (state_changed)
             engine.report_state();
         return deadline_ns;
@@ -172,7 +178,11 @@ void AlsaToneOutput::sound(std::int16_t frequency_hz, float duration_ticks)
             return;
         std::int64_t now_ns = engine.clock.now_ns();
         std::int64_t position = engine.ring.next_interval_start(now_ns);
-        engine.ring.queued_until(engine.schedule.append(frequency_hz, units, position).end_sample, now_ns);
+        // A silence after a silence follows it even where the device has been given zeros past
+        // its end meanwhile: they are this one's beginning.
+        const ScheduledInterval& interval = engine.joins_silence(frequency_hz) ? engine.schedule.append_following(frequency_hz, units)
+                                                                               : engine.schedule.append(frequency_hz, units, position);
+        engine.ring.queued_until(interval.end_sample, now_ns);
         on_clock = engine.ring.on_clock();
         if (on_clock)
             engine.schedule.drop_ended(position);

@@ -36,6 +36,27 @@ std::int64_t first_quiet_sample(const std::deque<ScheduledInterval>& intervals, 
     return quiet;
 }
 
+std::optional<std::int64_t> first_sounding_sample(const std::deque<ScheduledInterval>& intervals, std::int64_t from)
+{
+    for (const ScheduledInterval& interval : intervals) {
+        if (!interval.silent() && interval.end_sample + TONE_HALF_EDGE_SAMPLES > from)
+            return std::max(from, interval.start_sample - TONE_HALF_EDGE_SAMPLES);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> last_sound_end(const std::deque<ScheduledInterval>& intervals, std::int64_t before)
+{
+    std::optional<std::int64_t> end;
+    for (const ScheduledInterval& interval : intervals) {
+        if (interval.start_sample - TONE_HALF_EDGE_SAMPLES >= before)
+            break;
+        if (!interval.silent())
+            end = interval.end_sample + TONE_HALF_EDGE_SAMPLES;
+    }
+    return end;
+}
+
 PlaybackRing::PlaybackRing(std::int64_t now_ns)
     : m_stamp_ns(now_ns)
     , m_resting_since_ns(now_ns)
@@ -98,11 +119,12 @@ std::int64_t PlaybackRing::safe_end() const
     return m_audio_end - 2 * std::int64_t { TONE_HALF_EDGE_SAMPLES };
 }
 
-std::optional<std::int64_t> PlaybackRing::wait_deadline_ns(std::int64_t ready, std::int64_t heard, std::int64_t now_ns) const
+std::optional<std::int64_t> PlaybackRing::wait_deadline_ns(
+    std::int64_t ready, std::int64_t heard, std::int64_t now_ns, QueueTaking taking) const
 {
     if (ready <= heard)
         return std::nullopt;
-    if (!m_on_clock) {
+    if (!m_on_clock && taking == QueueTaking::EarlyWhenShort) {
         std::int64_t refill = safe_end() - m_refill_frames;
         if (refill <= heard)
             return std::nullopt;
@@ -127,9 +149,14 @@ std::optional<std::int64_t> PlaybackRing::stall_deadline_ns(std::int64_t now_ns)
         return std::nullopt;
     if (!m_running)
         return m_resting_since_ns + STALL_NS;
-    // Counted on from the stamp, the position stands still once it reaches what was written.
+    // Counted on from the stamp, the position stands still once it reaches what was written;
+    // and where the device told the same position again, it stands still since it last moved
+    // (a device that still takes sound while it plays none, as PipeWire's plugin does while
+    // its server stands still, never lets the counted position reach what was written).
     std::int64_t ahead = std::max<std::int64_t>(m_written - m_heard_stamp, 0);
     std::int64_t still_from_ns = sample_deadline_ns(m_stamp_ns, ahead, TONE_SAMPLE_RATE_HZ);
+    if (m_device_told_still)
+        still_from_ns = std::min(still_from_ns, m_device_moved_ns);
     return still_from_ns + STALL_NS;
 }
 
@@ -148,6 +175,7 @@ void PlaybackRing::woke(std::int64_t now_ns, std::int64_t deadline_ns)
     // The position and the moment from which a standstill counts go on from where they were.
     m_stamp_ns += not_run_ns;
     m_resting_since_ns += not_run_ns;
+    m_device_moved_ns += not_run_ns;
 }
 
 bool PlaybackRing::played_out(std::int64_t heard) const
@@ -157,15 +185,34 @@ bool PlaybackRing::played_out(std::int64_t heard) const
 
 std::int64_t PlaybackRing::write_target(std::int64_t heard) const
 {
+    return write_target_within(heard, lead_limit(m_running ? heard : m_written));
+}
+
+std::int64_t PlaybackRing::write_target(std::int64_t heard, const std::deque<ScheduledInterval>& intervals) const
+{
+    // Silence goes as far as the next mark, within the ring.
+    std::int64_t from = m_running ? heard : m_written;
+    std::int64_t limit = std::min(first_sounding_sample(intervals, lead_limit(from)).value_or(m_audio_end), from + m_buffer_frames);
+    std::int64_t target = write_target_within(heard, std::max(limit, lead_limit(from)));
+    // A mark goes in steps of half a period, as the lead moves on: not a few frames at a time
+    // as the listener's position creeps on between two writes.
+    bool held_back = target < write_target_within(heard, from + m_buffer_frames);
+    if (m_running && held_back && target - m_written < m_lead_frames - m_keep_frames)
+        return m_written;
+    return target;
+}
+
+std::int64_t PlaybackRing::write_target_within(std::int64_t heard, std::int64_t limit) const
+{
     std::int64_t target = safe_end();
     if (!m_running)
-        return std::min(target > m_written ? target : m_audio_end, lead_limit(m_written));
+        return std::min(target > m_written ? target : m_audio_end, limit);
     // Sound is left to be heard but the queue holds too little: the run ends here. Its last
     // edge and zeros keep the device going until the last sound has been heard, or until the
     // flow queues a new run.
     if (target < heard + m_keep_frames && m_written < heard + m_keep_frames)
         target = std::max(m_audio_end, heard + m_keep_frames + PAD_FRAMES);
-    return std::min(target, lead_limit(heard));
+    return std::min(target, limit);
 }
 
 std::optional<std::int64_t> PlaybackRing::next_write_ns(std::int64_t heard) const
@@ -199,14 +246,23 @@ void PlaybackRing::finish_write(
         m_running = true;
         m_heard_stamp = write.first;
         m_stamp_ns = now_ns;
+        m_device_heard = write.first;
+        m_device_moved_ns = now_ns;
+        m_device_told_still = false;
     }
     m_written += done_frames;
     m_rendered = m_written;
     // The position heard: written less the device's delay where it was read, and in between
     // counted on from the clock. The stamp never goes back to an earlier frame.
     if (delay_frames) {
-        m_heard_stamp = std::max<std::int64_t>(m_written - std::max<std::int64_t>(*delay_frames, 0), m_heard_stamp);
+        std::int64_t told = m_written - std::max<std::int64_t>(*delay_frames, 0);
+        m_heard_stamp = std::max(told, m_heard_stamp);
         m_stamp_ns = now_ns;
+        m_device_told_still = told <= m_device_heard;
+        if (!m_device_told_still) {
+            m_device_heard = told;
+            m_device_moved_ns = now_ns;
+        }
     }
 }
 

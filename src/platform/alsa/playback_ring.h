@@ -21,6 +21,12 @@ struct RingWrite {
     bool starts_run = false;
 };
 
+// When the flow's request may be taken: early as well, once little is queued ahead of the
+// listener, so that the device never runs short (a tone must be there before the device needs
+// its samples); or by the queue's rule alone (a silence right after a silence on a running
+// device: the zeros that the device is given meanwhile are its own beginning).
+enum class QueueTaking { EarlyWhenShort, ByTheRule };
+
 // A device whose heard position has stood still this long while sound is due counts as
 // stalled: the output goes on by the clock.
 inline constexpr std::int64_t STALL_NS = 300'000'000;
@@ -30,6 +36,12 @@ inline constexpr std::int64_t NOT_RUN_NS = 100'000'000;
 // The first frame from `from` on at which `intervals` sound nothing: outside every mark and
 // its edges. Where a device takes over from the clock, so that it never starts inside a mark.
 std::int64_t first_quiet_sample(const std::deque<ScheduledInterval>& intervals, std::int64_t from);
+// The first frame from `from` on at which `intervals` sound (a mark or one of its edges); past
+// the last mark, none.
+std::optional<std::int64_t> first_sounding_sample(const std::deque<ScheduledInterval>& intervals, std::int64_t from);
+// The end of the last release edge of `intervals` that begins before `before`; none when no
+// mark sounds before it.
+std::optional<std::int64_t> last_sound_end(const std::deque<ScheduledInterval>& intervals, std::int64_t before);
 
 // Positions are frames on the output's sample clock, times steady-clock nanoseconds.
 class PlaybackRing {
@@ -70,9 +82,11 @@ public:
 
     // When the flow's request may be taken, the listener at `heard` and the queue ready at
     // `ready`: empty at once, else the deadline of the wait. The device must never run out
-    // of queued sound within a run, so the request is taken early when little is left ahead;
-    // and the wait ends no later than the moment at which the device counts as stalled.
-    std::optional<std::int64_t> wait_deadline_ns(std::int64_t ready, std::int64_t heard, std::int64_t now_ns) const;
+    // of queued sound within a run, so the request is taken early when little is left ahead,
+    // unless `taking` says that the rule alone holds; and the wait ends no later than the
+    // moment at which the device counts as stalled.
+    std::optional<std::int64_t> wait_deadline_ns(
+        std::int64_t ready, std::int64_t heard, std::int64_t now_ns, QueueTaking taking = QueueTaking::EarlyWhenShort) const;
 
     // While sound is due on the device (queued and not yet heard), the moment at which the
     // device counts as stalled: STALL_NS after the heard position last moved, or after the
@@ -91,12 +105,18 @@ public:
     // A device is given at most lead_limit() ahead of the listener: the end of the program can
     // end the sound there, with its falling edge, and waits for no more than that.
     std::int64_t write_target(std::int64_t heard) const;
+    // The same, where the queued sound is `intervals`: silence is written past the lead up to
+    // the next mark, since the end of the program need not wait for it to be played (see
+    // end_sound_at), so that the device is written about once per interval, not every half
+    // period.
+    std::int64_t write_target(std::int64_t heard, const std::deque<ScheduledInterval>& intervals) const;
     std::int64_t lead_limit(std::int64_t heard) const { return heard + m_lead_frames; }
     // Where the sound can still be changed: past every frame rendered for the device.
     std::int64_t rendered() const { return m_rendered; }
     // The sound ends at `end_sample`, the end of the last release edge: nothing after it is
-    // written but zeros.
-    void end_sound_at(std::int64_t end_sample) { m_audio_end = std::min(m_audio_end, std::max(end_sample, m_written)); }
+    // written but zeros, and what the device holds past it is silence, which it need not
+    // play out before it rests.
+    void end_sound_at(std::int64_t end_sample) { m_audio_end = std::min(m_audio_end, end_sample); }
     // When to look again once all that can be written is written; empty while the device
     // rests (the flow's next request wakes the audio thread).
     std::optional<std::int64_t> next_write_ns(std::int64_t heard) const;
@@ -122,6 +142,7 @@ public:
 
 private:
     void use_device(std::int64_t period_frames, std::int64_t buffer_frames);
+    std::int64_t write_target_within(std::int64_t heard, std::int64_t limit) const;
     std::int64_t safe_end() const;
 
     std::int64_t m_buffer_frames = 0;
@@ -140,6 +161,11 @@ private:
     // Resting: since when the device has held back sound that is due.
     std::int64_t m_resting_since_ns = 0;
     std::int64_t m_last_wake_ns = 0;
+    // While it plays: the position that the device last told (written less its delay), when it
+    // last told a later one, and whether it has told the same one again since.
+    std::int64_t m_device_heard = 0;
+    std::int64_t m_device_moved_ns = 0;
+    bool m_device_told_still = false;
     bool m_running = false;
     bool m_on_clock = false;
     int m_underruns = 0;

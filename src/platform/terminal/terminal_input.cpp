@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/posix/thread_name.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/terminal_restore.h"
 
@@ -64,6 +65,7 @@ void TerminalInput::deliver(const std::vector<KeyPress>& presses)
 
 void TerminalInput::run()
 {
+    name_this_thread("quentaro-input");
     // The handled signals come to this thread alone (see the Terminal class comment).
     unblock_terminal_signals();
 

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <sys/ioctl.h>
 
+#include "platform/posix/thread_name.h"
 #include "platform/terminal/frame_pacer.h"
 
 // After the program's own headers: ncurses' names must not turn into macros there.
@@ -160,7 +161,10 @@ void TerminalRenderer::set_up_colours()
 void TerminalRenderer::start_thread()
 {
     if (m_device.rendering == Rendering::Background)
-        m_thread = std::thread([this] { render_loop(); });
+        m_thread = std::thread([this] {
+            name_this_thread("quentaro-render");
+            render_loop();
+        });
 }
 
 void TerminalRenderer::stop_thread()

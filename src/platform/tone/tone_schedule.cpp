@@ -8,12 +8,23 @@
 
 const ScheduledInterval& ToneSchedule::append(std::int16_t frequency_hz, int units, std::int64_t position_sample)
 {
-    assert(units > 0);
     bool follows = !m_intervals.empty() && m_intervals.back().end_sample > position_sample;
     if (!follows) {
         m_run_start_sample = position_sample + m_run_lead_samples;
         m_run_periods = 0;
     }
+    return place(frequency_hz, units, follows);
+}
+
+const ScheduledInterval& ToneSchedule::append_following(std::int16_t frequency_hz, int units)
+{
+    assert(!m_intervals.empty());
+    return place(frequency_hz, units, true);
+}
+
+const ScheduledInterval& ToneSchedule::place(std::int16_t frequency_hz, int units, bool follows)
+{
+    assert(units > 0);
     ScheduledInterval interval;
     interval.frequency_hz = frequency_hz;
     interval.units = units;

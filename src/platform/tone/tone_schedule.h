@@ -48,6 +48,9 @@ public:
     // ended by `position_sample` (or there is none), as the start of a new run there (plus the
     // lead).
     const ScheduledInterval& append(std::int16_t frequency_hz, int units, std::int64_t position_sample);
+    // Places an interval of `units` (> 0) right after the last one (there must be one),
+    // whether or not that one has ended by now.
+    const ScheduledInterval& append_following(std::int16_t frequency_hz, int units);
 
     // The sample from which the queue takes a further interval when the listener is at
     // `heard_sample`: the one where the interval then sounding has one player period left and
@@ -70,6 +73,8 @@ public:
     std::optional<std::int64_t> end_sample() const;
 
 private:
+    const ScheduledInterval& place(std::int16_t frequency_hz, int units, bool follows);
+
     std::int64_t m_run_lead_samples;
     std::deque<ScheduledInterval> m_intervals;
     std::int64_t m_run_start_sample = 0;

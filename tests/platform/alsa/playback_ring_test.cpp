@@ -153,6 +153,7 @@ TEST(PlaybackRing, FlowWaitsForTheQueueRuleButNeverLetsTheDeviceRunDry)
         std::int64_t heard;
         std::int64_t now_ns;
         std::optional<std::int64_t> deadline_ns;
+        QueueTaking taking = QueueTaking::EarlyWhenShort;
     };
     auto failed = [] {
         PlaybackRing ring = playing(9600, 10000);
@@ -170,6 +171,8 @@ TEST(PlaybackRing, FlowWaitsForTheQueueRuleButNeverLetsTheDeviceRunDry)
         { "device behind its stamp: 1 ms later", [] { return playing(9600, 30000); }, 6000, 3000, START_NS + 130 * MS_NS,
             START_NS + 131 * MS_NS },
         { "little queued ahead: at once", [] { return playing(9600, 10000); }, 9000, 8200, START_NS + 171 * MS_NS, std::nullopt },
+        { "little queued ahead, taken by the rule alone: by the queue rule", [] { return playing(9600, 10000); }, 9000, 8200,
+            START_NS + 171 * MS_NS, START_NS + 187'500'000, QueueTaking::ByTheRule },
         { "the refill point before the rule", [] { return playing(9600, 10000); }, 9500, 7000, START_NS + 146 * MS_NS,
             START_NS + 170'333'334 },
         { "a run about to start: 20 ms", run_queued_at_5_s, 1000, 0, 5 * START_NS, 5 * START_NS + 20 * MS_NS },
@@ -181,7 +184,7 @@ TEST(PlaybackRing, FlowWaitsForTheQueueRuleButNeverLetsTheDeviceRunDry)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.ring().wait_deadline_ns(c.ready, c.heard, c.now_ns), c.deadline_ns);
+        EXPECT_EQ(c.ring().wait_deadline_ns(c.ready, c.heard, c.now_ns, c.taking), c.deadline_ns);
     }
 }
 
@@ -278,6 +281,14 @@ TEST(PlaybackRing, DeviceThatStopsPlayingWhileSoundIsDueCountsAsStalled)
                 return ring;
             },
             START_NS + 70 * MS_NS, START_NS + 60 * MS_NS + 7000 * MS_NS / 48 + 1 + 300 * MS_NS },
+        { "playing: a later delay read tells the same position: still since it last moved",
+            [] {
+                PlaybackRing ring = playing(4800, 30000);
+                ring.finish_write(ring.begin_write(9600), 4800, START_NS + 60 * MS_NS, 7000);
+                ring.finish_write(ring.begin_write(14400), 4800, START_NS + 160 * MS_NS, 11800);
+                return ring;
+            },
+            START_NS + 170 * MS_NS, START_NS + 360 * MS_NS },
         { "playing: the sound heard, zeros left", [] { return playing(9600, 4000); }, START_NS + 90 * MS_NS, std::nullopt },
         { "an underrun rested the device with sound due",
             [] {
@@ -433,4 +444,77 @@ TEST(PlaybackRing, SoundEndedAtTheEndOfTheProgramIsWrittenToItsEdgeAndPlayedOut)
     ring.finish_write(ring.begin_write(target), target - 4800, START_NS + 80 * MS_NS, std::nullopt);
     EXPECT_FALSE(ring.played_out(edge_end));
     EXPECT_TRUE(ring.played_out(edge_end + 48));
+}
+
+namespace {
+
+ScheduledInterval interval_of(std::int64_t start_sample, std::int64_t end_sample, bool mark)
+{
+    ScheduledInterval interval;
+    interval.frequency_hz = mark ? 800 : SILENT_FREQUENCY;
+    interval.divisor = mark ? 1491 : 0;
+    interval.start_sample = start_sample;
+    interval.end_sample = end_sample;
+    interval.last_period_sample = end_sample - 82;
+    interval.phase_origin_sample = start_sample;
+    return interval;
+}
+
+}
+
+TEST(PlaybackRing, MarksAndTheirEdgesAreFoundOnTheSampleClock)
+{
+    // A mark over 4800 .. 9600 between two silences; its edges reach 96 samples to each side.
+    const std::deque<ScheduledInterval> intervals = { interval_of(0, 4800, false), interval_of(4800, 9600, true),
+        interval_of(9600, 20000, false) };
+    struct Case {
+        const char* name;
+        std::int64_t from;
+        std::optional<std::int64_t> first_sounding;
+        std::optional<std::int64_t> last_sound_end_before;
+    };
+    const Case cases[] = {
+        { "before the mark", 0, 4704, std::nullopt },
+        { "in its rising edge", 4705, 4705, 9696 },
+        { "inside it", 5000, 5000, 9696 },
+        { "in its release edge", 9650, 9650, 9696 },
+        { "after it", 9700, std::nullopt, 9696 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(first_sounding_sample(intervals, c.from), c.first_sounding);
+        EXPECT_EQ(last_sound_end(intervals, c.from), c.last_sound_end_before);
+    }
+}
+
+TEST(PlaybackRing, SilenceIsWrittenPastTheLeadUpToTheNextMarkAndAMarkInHalfPeriodSteps)
+{
+    struct Case {
+        const char* name;
+        std::deque<ScheduledInterval> intervals;
+        std::int64_t heard;
+        std::int64_t target;
+    };
+    const Case cases[] = {
+        { "silence past the lead, within the ring", { interval_of(0, 4800, true), interval_of(4800, 20000, false) }, 4000,
+            4000 + RING_FRAMES },
+        { "silence up to the rising edge of the next mark", { interval_of(0, 6000, false), interval_of(6000, 20000, true) }, 4000,
+            6000 - 96 },
+        { "a mark: half a period past the least ahead", { interval_of(0, 20000, true) }, 3600, 3600 + MOST_AHEAD_FRAMES },
+        { "a mark: no step shorter than half a period", { interval_of(0, 20000, true) }, 3500, 4800 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(playing(4800, 20000).write_target(c.heard, c.intervals), c.target);
+    }
+}
+
+// The end of the program in a silence: the device rests once the last mark has been heard,
+// whatever silence it holds past it.
+TEST(PlaybackRing, SoundEndedInASilenceRestsOnceItsLastMarkIsHeard)
+{
+    PlaybackRing ring = playing(9600, 30000);
+    ring.end_sound_at(4896);
+    EXPECT_FALSE(ring.played_out(4896 + 47));
+    EXPECT_TRUE(ring.played_out(4896 + 48));
 }

@@ -1,5 +1,5 @@
-// The real audio path end to end: the ALSA output plays into a private PulseAudio null sink,
-// and the recording of its monitor is measured.
+// The real audio path end to end: the ALSA output plays into the null sink of a private
+// PulseAudio or PipeWire server, and the recording of its monitor is measured.
 #include <gtest/gtest.h>
 
 #include <alsa/asoundlib.h>
@@ -17,7 +17,7 @@
 #include "platform/posix/system_clock.h"
 #include "platform/posix/thread_wakeup.h"
 #include "platform/tone/tone_rules.h"
-#include "support/pulse_server.h"
+#include "support/each_sound_server.h"
 #include "support/tone_requests.h"
 #include "support/wave_analysis.h"
 
@@ -71,13 +71,13 @@ int play_through_alsa(const std::vector<ToneRequest>& first, const std::vector<T
 
 }
 
-TEST(AlsaToneOutputThroughPulse, RecordingHasEveryMarkAndSpaceOnTime)
+class AlsaToneOutputThroughTheServer : public ThroughEachSoundServer { };
+INSTANTIATE_FOR_EACH_SOUND_SERVER(AlsaToneOutputThroughTheServer);
+
+TEST_P(AlsaToneOutputThroughTheServer, RecordingHasEveryMarkAndSpaceOnTime)
 {
-    PulseServer server;
+    ASSERT_TRUE(start_server());
     std::string error;
-    ASSERT_TRUE(server.start(error)) << "The real audio path needs a PulseAudio server (packages pulseaudio, "
-                                        "pulseaudio-utils, libasound2-plugins), and it did not start: "
-                                     << error;
     std::vector<ToneRequest> first = { { SILENT_FREQUENCY, 2.0f } };
     add_paris(first, 0.942f);   // 20 wpm
     add_paris(first, 0.3768f);  // 50 wpm
@@ -97,13 +97,13 @@ TEST(AlsaToneOutputThroughPulse, RecordingHasEveryMarkAndSpaceOnTime)
         char byte = 0;
         if (read(go[0], &byte, 1) != 1)
             _exit(5);
-        server.apply_environment();
+        server->apply_environment();
         _exit(play_through_alsa(first, second));
     }
     close(go[0]);
-    std::string path = server.folder() + "/recording.wav";
+    std::string path = server->folder() + "/recording.wav";
     PulseRecorder recorder;
-    bool recording = recorder.start(server, path, error);
+    bool recording = recorder.start(*server, path, error);
     if (recording && write(go[1], "x", 1) != 1)
         recording = false;
     close(go[1]);
@@ -124,7 +124,7 @@ TEST(AlsaToneOutputThroughPulse, RecordingHasEveryMarkAndSpaceOnTime)
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << "the playing child failed (2: no device, 3: underruns, 4: device failed, 6: late after a rest), status " << status
         << "\nserver log:\n"
-        << server.log();
+        << server->log();
 
     WavData wav = read_wav(path);
     ASSERT_EQ(wav.rate_hz, 48000);
@@ -157,13 +157,12 @@ TEST(AlsaToneOutputThroughPulse, RecordingHasEveryMarkAndSpaceOnTime)
 
 // A stop of the program itself (kill -STOP, Ctrl+Z) is no fault of the device: time that the
 // program did not run never counts as a stall, and the sound simply goes on afterwards.
-TEST(AlsaToneOutputThroughPulse, StopOfTheProgramItselfIsNoDeviceFailure)
+TEST_P(AlsaToneOutputThroughTheServer, StopOfTheProgramItselfIsNoDeviceFailure)
 {
-    PulseServer server;
+    ASSERT_TRUE(start_server());
     std::string error;
-    ASSERT_TRUE(server.start(error)) << error;
     PulseRecorder listener;  // as a sound card takes the sound at the pace it is heard
-    ASSERT_TRUE(listener.start(server, server.folder() + "/listened.wav", error)) << error;
+    ASSERT_TRUE(listener.start(*server, server->folder() + "/listened.wav", error)) << error;
     int started[2];
     ASSERT_EQ(pipe(started), 0);
     std::fflush(nullptr);
@@ -171,7 +170,7 @@ TEST(AlsaToneOutputThroughPulse, StopOfTheProgramItselfIsNoDeviceFailure)
     ASSERT_GE(child, 0);
     if (child == 0) {
         close(started[0]);
-        server.apply_environment();
+        server->apply_environment();
         SystemClock clock;
         ThreadWakeup wakeup(clock);
         auto tone = AlsaToneOutput::open(wakeup, error);
@@ -214,7 +213,7 @@ TEST(AlsaToneOutputThroughPulse, StopOfTheProgramItselfIsNoDeviceFailure)
         wait_for_child(child, 5000, status);
     }
     listener.stop(error);
-    ASSERT_TRUE(playing) << "the child did not start playing\n" << server.log();
+    ASSERT_TRUE(playing) << "the child did not start playing\n" << server->log();
     ASSERT_TRUE(ended);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << "the playing child failed (2: no device, 4: the device counted as failed), status " << status;
@@ -223,11 +222,10 @@ TEST(AlsaToneOutputThroughPulse, StopOfTheProgramItselfIsNoDeviceFailure)
 // Every way out (the answer J, Ctrl+C's end, a signal, a fatal report) stops the output while
 // the last mark may still sound: the mark ends with the falling edge that every mark has,
 // with no click, and the stop waits for that edge and no longer.
-TEST(AlsaToneOutputThroughPulse, StopEndsASoundingMarkWithItsFallingEdgeAtOnce)
+TEST_P(AlsaToneOutputThroughTheServer, StopEndsASoundingMarkWithItsFallingEdgeAtOnce)
 {
-    PulseServer server;
+    ASSERT_TRUE(start_server());
     std::string error;
-    ASSERT_TRUE(server.start(error)) << error;
     int go[2];
     ASSERT_EQ(pipe(go), 0);
     std::fflush(nullptr);
@@ -238,7 +236,7 @@ TEST(AlsaToneOutputThroughPulse, StopEndsASoundingMarkWithItsFallingEdgeAtOnce)
         char byte = 0;
         if (read(go[0], &byte, 1) != 1)
             _exit(5);
-        server.apply_environment();
+        server->apply_environment();
         SystemClock clock;
         ThreadWakeup wakeup(clock);
         auto tone = AlsaToneOutput::open(wakeup, error);
@@ -253,15 +251,18 @@ TEST(AlsaToneOutputThroughPulse, StopEndsASoundingMarkWithItsFallingEdgeAtOnce)
         double stop_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - stopping).count();
         tone.reset();
         snd_config_update_free_global();
+        // The recorder gets the sink's sound only after its own latency (PipeWire's pulse
+        // server holds more of it than PulseAudio): it records on a while before it stops.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         std::fprintf(stderr, "the stop took %.1f ms\n", stop_ms);
         if (stop_ms > 50.0)
             _exit(6);
         _exit(0);
     }
     close(go[0]);
-    std::string path = server.folder() + "/recording.wav";
+    std::string path = server->folder() + "/recording.wav";
     PulseRecorder recorder;
-    bool recording = recorder.start(server, path, error);
+    bool recording = recorder.start(*server, path, error);
     if (recording && write(go[1], "x", 1) != 1)
         recording = false;
     close(go[1]);

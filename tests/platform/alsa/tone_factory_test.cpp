@@ -9,15 +9,13 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 
 #include "platform/alsa/alsa_tone_output.h"
 #include "platform/alsa/tone_factory.h"
 #include "platform/posix/system_clock.h"
 #include "platform/posix/thread_wakeup.h"
-#include "support/pulse_server.h"
+#include "support/each_sound_server.h"
 
 namespace {
 
@@ -45,16 +43,17 @@ int in_child(Body body, int timeout_ms)
 
 }
 
-TEST(ToneFactory, WithoutADeviceTheRunIsSilentWithTheSameTiming)
+class ToneFactory : public ThroughEachSoundServer { };
+INSTANTIATE_FOR_EACH_SOUND_SERVER(ToneFactory);
+
+// ALSA's default device routed to a server that is not there.
+TEST_P(ToneFactory, WithoutADeviceTheRunIsSilentWithTheSameTiming)
 {
-    char folder[] = "/tmp/quentaro-nodevice-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    std::ofstream(std::string(folder) + "/.asoundrc") << "pcm.!default { type pulse }\nctl.!default { type pulse }\n";
+    std::string error;
+    ASSERT_TRUE(server->set_up_home(error)) << error;
     int status = in_child(
         [&] {
-            setenv("HOME", folder, 1);
-            setenv("PULSE_SERVER", (std::string("unix:") + folder + "/none").c_str(), 1);
-            setenv("PULSE_RUNTIME_PATH", folder, 1);
+            server->apply_environment();
             SystemClock clock;
             ThreadWakeup wakeup(clock);
             std::string notice;
@@ -80,14 +79,11 @@ TEST(ToneFactory, WithoutADeviceTheRunIsSilentWithTheSameTiming)
         },
         10000);
     EXPECT_EQ(status, 0) << "1: no notice, not silent, or a slow start, 2: wrong timing, 3: no notice at the end";
-    std::filesystem::remove_all(folder);
 }
 
-TEST(ToneFactory, DeviceFailingMidRunGoesOnSilentlyInStep)
+TEST_P(ToneFactory, DeviceFailingMidRunGoesOnSilentlyInStep)
 {
-    PulseServer server;
-    std::string error;
-    ASSERT_TRUE(server.start(error)) << "The real audio path needs a PulseAudio server, and it did not start: " << error;
+    ASSERT_TRUE(start_server());
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     std::fflush(nullptr);
@@ -95,7 +91,7 @@ TEST(ToneFactory, DeviceFailingMidRunGoesOnSilentlyInStep)
     ASSERT_GE(child, 0);
     if (child == 0) {
         close(ready[0]);
-        server.apply_environment();
+        server->apply_environment();
         SystemClock clock;
         ThreadWakeup wakeup(clock);
         std::string notice;
@@ -126,7 +122,7 @@ TEST(ToneFactory, DeviceFailingMidRunGoesOnSilentlyInStep)
     pollfd entry { ready[0], POLLIN, 0 };
     bool started = poll(&entry, 1, 10000) == 1 && read(ready[0], &byte, 1) == 1;
     close(ready[0]);
-    server.stop();
+    server->stop();
     int status = 0;
     bool ended = wait_for_child(child, 15000, status);
     if (!ended)

@@ -1,5 +1,5 @@
-// The ALSA output with a sound server that stands still (SIGSTOP) or is killed and started
-// again at chosen moments: the flow's requests keep their time, the output says when it is
+// The ALSA output with a sound server (PulseAudio or PipeWire) that stands still (SIGSTOP)
+// or is killed and started again at chosen moments: the flow's requests keep their time, the output says when it is
 // silent, it ends at once, and the sound comes back in step. The output plays in a child
 // process, which acts on the server itself at the moments it chooses.
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@
 #include "platform/alsa/alsa_tone_output.h"
 #include "platform/posix/system_clock.h"
 #include "platform/posix/thread_wakeup.h"
-#include "support/pulse_server.h"
+#include "support/each_sound_server.h"
 #include "support/tone_requests.h"
 #include "support/wave_analysis.h"
 
@@ -64,7 +64,7 @@ private:
 // takes it at the pace it is heard (a null sink that nobody listens to takes it in bursts).
 // The child is forked first, while this process has one thread. Its pid, or -1.
 template <class Body>
-pid_t start_child_with_listener(PulseServer& server, PulseRecorder& listener, Body body, const std::string& recording = "listened.wav")
+pid_t start_child_with_listener(SoundServer& server, PulseRecorder& listener, Body body, const std::string& recording = "listened.wav")
 {
     int go[2];
     if (pipe(go) != 0)
@@ -115,7 +115,7 @@ double flow_ms(const std::vector<ToneRequest>& requests)
 
 // The child's part. Exit status 0, or the number of the check that failed; the figures go to
 // standard error.
-int play_through_a_stall(PulseServer& server, Moment moment)
+int play_through_a_stall(SoundServer& server, Moment moment)
 {
     SystemClock clock;
     ThreadWakeup wakeup(clock);
@@ -251,7 +251,10 @@ bool child_says(int fd, char expected, int timeout_ms)
 
 }
 
-TEST(AlsaToneOutputWithAStalledServer, FlowKeepsItsTimeTheOutputEndsAtOnceAndTheSoundComesBack)
+class AlsaToneOutputWithAStalledServer : public ThroughEachSoundServer { };
+INSTANTIATE_FOR_EACH_SOUND_SERVER(AlsaToneOutputWithAStalledServer);
+
+TEST_P(AlsaToneOutputWithAStalledServer, FlowKeepsItsTimeTheOutputEndsAtOnceAndTheSoundComesBack)
 {
     struct Case {
         const char* name;
@@ -264,11 +267,11 @@ TEST(AlsaToneOutputWithAStalledServer, FlowKeepsItsTimeTheOutputEndsAtOnceAndThe
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        PulseServer server;
+        server = make_sound_server(GetParam());
+        ASSERT_TRUE(start_server());
         std::string error;
-        ASSERT_TRUE(server.start(error)) << "The real audio path needs a PulseAudio server, and it did not start: " << error;
         PulseRecorder listener;
-        pid_t child = start_child_with_listener(server, listener, [&] { return play_through_a_stall(server, c.moment); });
+        pid_t child = start_child_with_listener(*server, listener, [&] { return play_through_a_stall(*server, c.moment); });
         ASSERT_GT(child, 0) << "the listener on the sink did not start";
         int status = 0;
         bool ended = wait_for_child(child, 20000, status);
@@ -276,7 +279,7 @@ TEST(AlsaToneOutputWithAStalledServer, FlowKeepsItsTimeTheOutputEndsAtOnceAndThe
             kill(child, SIGKILL);
             wait_for_child(child, 5000, status);
         }
-        server.thaw();
+        server->thaw();
         listener.stop(error);
         EXPECT_TRUE(ended) << "the output hung with the server stopped";
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
@@ -290,11 +293,13 @@ TEST(AlsaToneOutputWithAStalledServer, FlowKeepsItsTimeTheOutputEndsAtOnceAndThe
 // on by the clock, opens the device again within its 2 s, and from the first quiet moment on
 // the recording of the new server holds the rest of the run, every mark whole and every mark
 // and space on time.
-TEST(AlsaToneOutputWithARestartedServer, SoundIsRecordedAgainWithin3SecondsWithMarksAndSpacesOnTime)
+class AlsaToneOutputWithARestartedServer : public ThroughEachSoundServer { };
+INSTANTIATE_FOR_EACH_SOUND_SERVER(AlsaToneOutputWithARestartedServer);
+
+TEST_P(AlsaToneOutputWithARestartedServer, SoundIsRecordedAgainWithin3SecondsWithMarksAndSpacesOnTime)
 {
-    PulseServer server;
+    ASSERT_TRUE(start_server());
     std::string error;
-    ASSERT_TRUE(server.start(error)) << "The real audio path needs a PulseAudio server, and it did not start: " << error;
     // PARIS at 25 wpm, with a mark of 0.8 s where the device opens again (its openings start
     // 2 s apart from the start): a device that took over inside it would play part of it.
     std::vector<ToneRequest> requests = { { SILENT_FREQUENCY, 2.0f } };
@@ -317,7 +322,7 @@ TEST(AlsaToneOutputWithARestartedServer, SoundIsRecordedAgainWithin3SecondsWithM
     int messages[2];
     ASSERT_EQ(pipe(messages), 0);
     PulseRecorder first_listener;
-    pid_t child = start_child_with_listener(server, first_listener, [&] {
+    pid_t child = start_child_with_listener(*server, first_listener, [&] {
         close(messages[0]);
         return play_through_a_restart(requests, kill_after, restart_after, messages[1]);
     });
@@ -325,12 +330,12 @@ TEST(AlsaToneOutputWithARestartedServer, SoundIsRecordedAgainWithin3SecondsWithM
     ASSERT_GT(child, 0) << "the listener on the sink did not start";
     bool killed = child_says(messages[0], 'k', 10000);
     if (killed)
-        server.kill_now();
-    bool restarted = killed && child_says(messages[0], 'r', 10000) && server.restart(error);
+        server->kill_now();
+    bool restarted = killed && child_says(messages[0], 'r', 10000) && server->restart(error);
     auto restarted_at = SteadyClock::now();
-    std::string path = server.folder() + "/after-restart.wav";
+    std::string path = server->folder() + "/after-restart.wav";
     PulseRecorder recorder;
-    bool recording = restarted && recorder.start(server, path, error);
+    bool recording = restarted && recorder.start(*server, path, error);
     double recorder_started_ms = ms_since(restarted_at);
     close(messages[0]);
     int status = 0;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "platform/service_error.h"
 #include "platform/tone/tone_rules.h"
@@ -127,7 +128,7 @@ TEST(ToneSchedule, RunEndsWhenTheQueueHasRunEmpty)
 {
     struct Case {
         const char* name;
-        std::int64_t position;
+        std::optional<std::int64_t> position;  // none: placed to follow
         std::int64_t second_start;
     };
     // The first interval covers samples 0 .. 2718 (33 periods).
@@ -135,12 +136,15 @@ TEST(ToneSchedule, RunEndsWhenTheQueueHasRunEmpty)
         { "requested while it sounds: follows without a gap", 100, 2719 },
         { "requested in its last sample: follows", 2718, 2719 },
         { "requested after its end: starts where the listener is", 5000, 5000 },
+        { "placed to follow: follows whenever it comes", std::nullopt, 2719 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ToneSchedule schedule;
         EXPECT_EQ(schedule.append(800, 22, 0).end_sample, 2719);
-        EXPECT_EQ(schedule.append(800, 22, c.position).start_sample, c.second_start);
+        const ScheduledInterval& second = c.position ? schedule.append(SILENT_FREQUENCY, 22, *c.position)
+                                                     : schedule.append_following(SILENT_FREQUENCY, 22);
+        EXPECT_EQ(second.start_sample, c.second_start);
     }
 }
 

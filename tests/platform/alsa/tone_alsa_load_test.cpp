@@ -1,0 +1,87 @@
+// The real audio path while the machine is busy: every core runs a busy loop at nice 10 while
+// 30 s of Morse at 20 wpm play, and the recording holds every mark and space by the rule,
+// without a hole.
+#include <gtest/gtest.h>
+
+#include <alsa/asoundlib.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "platform/alsa/alsa_tone_output.h"
+#include "platform/posix/system_clock.h"
+#include "platform/posix/thread_wakeup.h"
+#include "support/busy_cores.h"
+#include "support/each_sound_server.h"
+#include "support/recorded_play.h"
+
+namespace {
+
+std::vector<ToneRequest> thirty_seconds_at_20_wpm()
+{
+    std::vector<ToneRequest> requests = random_morse(30.0, 0.942f);
+    for (int i = 0; i < 3; ++i)
+        requests.push_back({ SILENT_FREQUENCY, 1.0f });  // heard to the end before the child ends
+    return requests;
+}
+
+int play(const std::vector<ToneRequest>& requests)
+{
+    if (getenv("QNICE"))
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), atoi(getenv("QNICE")));
+    SystemClock clock;
+    ThreadWakeup wakeup(clock);
+    std::string error;
+    auto tone = AlsaToneOutput::open(wakeup, error);
+    if (!tone) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    for (const auto& r : requests)
+        tone->sound(r.frequency_hz, r.ticks);
+    int underruns = tone->underruns();
+    std::string notice = tone->notice();
+    tone.reset();
+    snd_config_update_free_global();
+    if (!notice.empty() || underruns > 0) {
+        std::fprintf(stderr, "%s; %d underruns\n", notice.c_str(), underruns);
+        return 3;
+    }
+    return 0;
+}
+
+}
+
+class AlsaToneOutputUnderLoad : public ThroughEachSoundServer { };
+INSTANTIATE_FOR_EACH_SOUND_SERVER(AlsaToneOutputUnderLoad);
+
+TEST_P(AlsaToneOutputUnderLoad, ThirtySecondsWithEveryCoreBusyKeepEveryMarkAndSpaceWithoutAHole)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "timing under load is measured in the build without sanitizers";
+#endif
+    ASSERT_TRUE(start_server());
+    const std::vector<ToneRequest> requests = thirty_seconds_at_20_wpm();
+    RecordedPlay recorded;
+    {
+        BusyCores busy;
+        recorded = play_while_recording(
+            *server, [&] { return play(requests); }, 60000);
+    }
+    ASSERT_TRUE(recorded.error.empty()) << recorded.error;
+    ASSERT_TRUE(recorded.ended) << "the playing child did not finish";
+    EXPECT_EQ(recorded.exit_code, 0) << "2: no device, 3: underruns or a failed device";
+    std::string problem;
+    std::vector<std::vector<double>> errors = run_length_errors_ms(recorded.wav, { requests }, problem);
+    ASSERT_FALSE(errors.empty()) << problem << ": a hole or a click";
+    double worst_ms = 0;
+    for (std::size_t i = 0; i < errors[0].size(); ++i) {
+        SCOPED_TRACE((i % 2 ? "space " : "mark ") + std::to_string(i));
+        EXPECT_NEAR(errors[0][i], 0.0, 1.0);
+        worst_ms = std::max(worst_ms, std::abs(errors[0][i]));
+    }
+    RecordProperty("worst_length_error_ms", std::to_string(worst_ms));
+}
