@@ -1,5 +1,5 @@
 // The queue rule of every tone output, through the real device: the ALSA output playing into
-// the private PulseAudio server, in a child process with the server's environment.
+// a private PulseAudio or PipeWire server, in a child process with the server's environment.
 #include <gtest/gtest.h>
 
 #include <alsa/asoundlib.h>
@@ -12,7 +12,8 @@
 #include "platform/alsa/alsa_tone_output.h"
 #include "platform/posix/system_clock.h"
 #include "platform/posix/thread_wakeup.h"
-#include "support/pulse_server.h"
+#include "support/child_process.h"
+#include "support/each_sound_server.h"
 #include "support/tone_queue_rule.h"
 
 namespace {
@@ -52,18 +53,20 @@ int check_rule_through_alsa()
 
 }
 
-TEST(AlsaToneOutputQueueRule, RequestsReturnByTheRuleThroughTheDevice)
+class AlsaToneOutputQueueRule : public ThroughEachSoundServer { };
+INSTANTIATE_FOR_EACH_SOUND_SERVER(AlsaToneOutputQueueRule);
+
+TEST_P(AlsaToneOutputQueueRule, RequestsReturnByTheRuleThroughTheDevice)
 {
-    PulseServer server;
+    ASSERT_TRUE(start_server());
     std::string error;
-    ASSERT_TRUE(server.start(error)) << "The real audio path needs a PulseAudio server, and it did not start: " << error;
     PulseRecorder listener;  // a sink that nobody listens to renders far ahead
-    ASSERT_TRUE(listener.start(server, server.folder() + "/rule.wav", error)) << error;
+    ASSERT_TRUE(listener.start(*server, server->folder() + "/rule.wav", error)) << error;
     std::fflush(nullptr);
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        server.apply_environment();
+        server->apply_environment();
         _exit(check_rule_through_alsa());
     }
     int status = 0;
