@@ -17,7 +17,7 @@ test('the web platform calls every member of the bridge, and no other name of th
             .filter((name) => name.endsWith('.cpp'))
             .map((name) => path.join(WEB_DIR, name)),
     ];
-    sources.push(path.join(SOURCE_DIR, 'src/web_main.cpp'));
+    sources.push(path.join(SOURCE_DIR, 'src/web_main.cpp'), path.join(SOURCE_DIR, 'src/web_narration.cpp'));
     const called = new Set();
     const elsewhere = [];
     for (const source of sources) {

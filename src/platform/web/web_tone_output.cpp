@@ -50,6 +50,9 @@ constexpr std::int64_t SEND_MARGIN_SAMPLES = 10 * MS_SAMPLES;
 // busy or the page handles other events) and queue the next interval
 // before the audio thread would render the end of the last one as an end.
 constexpr std::int64_t REFILL_MARGIN_SAMPLES = 24 * MS_SAMPLES;
+// How late a wake of the flow may come while the output is silent for the run to go on
+// without a gap; a flow held up longer (a page frozen in the background) starts a new run.
+constexpr std::int64_t SILENT_CATCH_UP_SAMPLES = 500 * MS_SAMPLES;
 // How long a request waits for an audio context that is starting before it goes on silently.
 constexpr std::int64_t START_WAIT_NS = SECOND_NS;
 constexpr std::int64_t START_POLL_NS = 20'000'000;
@@ -189,7 +192,11 @@ void WebToneOutput::sound(std::int16_t frequency_hz, float duration_ticks)
     std::int64_t heard = heard_sample(now_ns);
     m_schedule.drop_ended(heard - TONE_HALF_EDGE_SAMPLES);
     if (m_output == Output::Silent) {
-        const ScheduledInterval& interval = m_schedule.append(frequency_hz, units, heard);
+        // Nothing sounds, so nothing runs out: a flow that woke late (a busy machine, a page in
+        // the background) goes on with the run where it stands, and its next waits catch up.
+        std::optional<std::int64_t> last_end = m_schedule.end_sample();
+        std::int64_t position = last_end && heard >= *last_end && heard - *last_end <= SILENT_CATCH_UP_SAMPLES ? *last_end - 1 : heard;
+        const ScheduledInterval& interval = m_schedule.append(frequency_hz, units, position);
         web_tone_queued(frequency_hz, units, static_cast<double>(interval.start_sample), static_cast<double>(interval.end_sample), 0);
         return;
     }

@@ -18,6 +18,9 @@ const TYPES = {
     '.js': 'text/javascript; charset=utf-8',
     '.wasm': 'application/wasm',
     '.bin': 'application/octet-stream',
+    '.webmanifest': 'application/manifest+json',
+    '.svg': 'image/svg+xml',
+    '.png': 'image/png',
 };
 
 // Serves the site as any static host would; counts the bytes sent for the size figures.
