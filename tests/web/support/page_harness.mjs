@@ -127,3 +127,15 @@ export function save_artifact(name, data) {
     fs.writeFileSync(file, data);
     return file;
 }
+
+// The text of the page's accessibility tree as Chromium gives it to a screen reader: the role
+// and name of every node that is not ignored, one a line, in the tree's order.
+export async function accessibility_text(page) {
+    const session = await page.context().newCDPSession(page);
+    const { nodes } = await session.send('Accessibility.getFullAXTree');
+    await session.detach();
+    return nodes
+        .filter((node) => !node.ignored && node.role?.value !== 'InlineTextBox' && node.name?.value)
+        .map((node) => `${node.role.value}: ${node.name.value}`)
+        .join('\n');
+}
