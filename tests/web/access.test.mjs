@@ -5,7 +5,15 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { accessibility_text, launch_browser, open_page, save_artifact, serve_site, type_keys, wait_for_screen } from './support/page_harness.mjs';
+import {
+    accessibility_text,
+    launch_browser,
+    open_page,
+    save_artifact,
+    serve_site,
+    type_keys,
+    wait_for_screen,
+} from './support/page_harness.mjs';
 
 let site;
 let browser;
@@ -37,7 +45,7 @@ describe('the page for a screen reader', () => {
         const at_menu = await accessibility_text(page);
         for (const line of [
             'heading: quentaro: Morse code practice',
-            'application: The program\'s screen: type here',
+            "application: The program's screen: type here",
             // The tree gives a row's text with its blanks run together.
             'StaticText: 2 <- Genereer blokken van 5 willekeurige tekens.',
             'StaticText: D R A V E L I N',
@@ -54,7 +62,11 @@ describe('the page for a screen reader', () => {
         const groups = rows[3].trim().split(' ').slice(0, 2);
         const said = await announcements(page);
         // Each whole group once, as one announcement; the status line's values at the start.
-        assert.deepEqual(said.filter((text) => groups.includes(text)), groups, said.join(' | '));
+        assert.deepEqual(
+            said.filter((text) => groups.includes(text)),
+            groups,
+            said.join(' | '),
+        );
         assert.ok(said.includes('TOON = 800 Hz. SPEED = 50 Wpm.'), said.join(' | '));
         const sending = await accessibility_text(page);
         assert.ok(sending.includes(`StaticText: ${rows[3].trim().split(' ')[0]}`), sending);
@@ -89,7 +101,10 @@ describe('the page for a screen reader', () => {
         await type_keys(page, ['2', '0', 'Enter']);
         await wait_for_screen(page, (rows) => counter(rows) >= 2);
         const sending = await axe_violations(page);
-        save_artifact('axe-core.txt', `at the menu: ${at_menu.length} violations\n${at_menu.join('\n')}\nwhile sending: ${sending.length} violations\n${sending.join('\n')}\n`);
+        save_artifact(
+            'axe-core.txt',
+            `at the menu: ${at_menu.length} violations\n${at_menu.join('\n')}\nwhile sending: ${sending.length} violations\n${sending.join('\n')}\n`,
+        );
         assert.deepEqual(at_menu, []);
         assert.deepEqual(sending, []);
         assert.deepEqual(errors, []);
