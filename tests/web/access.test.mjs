@@ -40,7 +40,7 @@ async function axe_violations(page) {
 }
 
 describe('the page for a screen reader', () => {
-    test('the accessibility tree holds the menu and the characters sent; the live region says them in groups, and the switch silences them', async () => {
+    test('the accessibility tree holds the menu and the characters sent; the live region says groups, and a switch silences them', async () => {
         const { page, errors } = await open_page(browser, site);
         const at_menu = await accessibility_text(page);
         for (const line of [
@@ -103,7 +103,9 @@ describe('the page for a screen reader', () => {
         const sending = await axe_violations(page);
         save_artifact(
             'axe-core.txt',
-            `at the menu: ${at_menu.length} violations\n${at_menu.join('\n')}\nwhile sending: ${sending.length} violations\n${sending.join('\n')}\n`,
+            [`at the menu: ${at_menu.length} violations`, ...at_menu, `while sending: ${sending.length} violations`, ...sending, ''].join(
+                '\n',
+            ),
         );
         assert.deepEqual(at_menu, []);
         assert.deepEqual(sending, []);
