@@ -40,7 +40,7 @@ async function axe_violations(page) {
 }
 
 describe('the page for a screen reader', () => {
-    test('the accessibility tree holds the menu and the characters sent; the live region says groups, and a switch silences them', async () => {
+    test('the accessibility tree holds the menu and the characters sent; the live region says groups; a switch silences them', async () => {
         const { page, errors } = await open_page(browser, site);
         const at_menu = await accessibility_text(page);
         for (const line of [
