@@ -53,6 +53,9 @@ export function make_platform({ wakeup, screen, keys, files, tone, tone_log, pag
         // The page forgets the sound it holds; a context that rests wakes for the next run.
         clear_sound: (fade_frames) => tone.clear(fade_frames),
         wake_sound: () => tone.wake(),
+        // The program's queue holds sound, silence included, up to `end_frame`: the context
+        // rests only after it.
+        hold_sound: (end_frame) => tone.hold(end_frame),
         // Every interval that the program's tone output queued, for the test hook: frequency,
         // length n, its frames [start, end) (on the clock while silent) and whether it played.
         tone_queued: (frequency_hz, units, start_frame, end_frame, playing) => {
