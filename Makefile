@@ -110,9 +110,11 @@ web-test: web
 	@cd tests/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null
 	cd tests/web && node --test --test-concurrency=1
 
+# The figures, and the pictures of the page on a phone in docs/.
 web-bench: web
 	@cd tests/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null
 	@node bench/web_bench.mjs
+	@node bench/web_screenshots.mjs docs
 
 clean:
 	rm -rf build build-asan build-tsan build-deb build-fuzz build-web tests/web/node_modules

@@ -1,5 +1,6 @@
 // The page's figures in headless Chromium (Debian's chromium through playwright-core from
-// tests/web/): the site's size, the time from page load to the first full screen, the CPU of
+// tests/web/): the site's size, the time from page load to the first full screen (also on
+// loopback and on a slow link, gzipped), the layout shift while loading, the CPU of
 // the page's renderer and of the whole browser while idle, sending at 20 wpm, paused and at the
 // stop question, where the main thread's time goes (a CPU profile), key press to screen
 // latency, and any late sound over two minutes of sending at 50 wpm. A benchmark: it prints its
@@ -133,6 +134,61 @@ say(
         `max ${fixed(Math.max(...loads.map((l) => l.drawn)))} ms over ${loads.length} loads, ` +
         `${fixed(loads[0].bytes / 1024)} KiB transferred uncompressed (goal: under 300 ms)`,
 );
+
+// The first screen on loopback and on a slow link (Chromium's network emulation: 150 ms of
+// latency, 1.6 Mbit/s), the site gzipped as a static host sends it, nothing cached.
+const gzip_site = await serve_site(SITE_DIR, { compress: true });
+for (const [name, conditions, count] of [
+    ['loopback', null, 10],
+    ['a slow link (150 ms latency, 1.6 Mbit/s)', { offline: false, latency: 150, downloadThroughput: 200000, uploadThroughput: 200000 }, 3],
+]) {
+    const drawn = [];
+    let bytes = 0;
+    for (let i = 0; i < count; ++i) {
+        const context = await browser.newContext();
+        const page = await context.newPage();
+        const session = await context.newCDPSession(page);
+        await session.send('Network.enable');
+        await session.send('Network.setCacheDisabled', { cacheDisabled: true });
+        if (conditions) await session.send('Network.emulateNetworkConditions', conditions);
+        const before = gzip_site.served.bytes;
+        await page.goto(`${gzip_site.url}?test`);
+        await page.waitForFunction(() => window.quentaro_test && window.quentaro_test.timings.first_screen !== null, null, {
+            timeout: 30000,
+        });
+        drawn.push(await page.evaluate(() => window.quentaro_test.timings.first_screen));
+        bytes = gzip_site.served.bytes - before;
+        await context.close();
+    }
+    say(
+        `first screen on ${name}: median ${fixed(median(drawn))} ms, max ${fixed(Math.max(...drawn))} ms over ${count} loads ` +
+            `(navigation start to the title screen drawn; ${fixed(bytes / 1024)} KiB gzipped, the service worker's own fetches included)`,
+    );
+}
+await gzip_site.close();
+
+// The layout shift while the page loads, in windows of several sizes (goal: at most 0.1).
+const shifts = [];
+for (const [width, height] of [
+    [1350, 940],
+    [1920, 1080],
+    [1280, 800],
+    [1000, 700],
+    [360, 740],
+]) {
+    const context = await browser.newContext({ viewport: { width, height } });
+    await context.addInitScript(() => {
+        window.layout_shift = 0;
+        new PerformanceObserver((list) => {
+            for (const entry of list.getEntries()) if (!entry.hadRecentInput) window.layout_shift += entry.value;
+        }).observe({ type: 'layout-shift', buffered: true });
+    });
+    const { page } = await open_page(context, site);
+    await sleep(500);
+    shifts.push(`${width}x${height} ${fixed(await page.evaluate(() => window.layout_shift), 3)}`);
+    await context.close();
+}
+say(`cumulative layout shift while loading: ${shifts.join(', ')} (goal: at most 0.1)`);
 
 // The CPU figures in a browser of their own, without what the loads left behind.
 await browser.close();

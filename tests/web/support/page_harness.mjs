@@ -5,6 +5,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
@@ -23,8 +24,9 @@ const TYPES = {
     '.png': 'image/png',
 };
 
-// Serves the site as any static host would; counts the bytes sent for the size figures.
-export async function serve_site(site_dir = SITE_DIR) {
+// Serves the site as any static host would; counts the bytes sent for the size figures. With
+// `compress`, a response goes gzipped to a browser that takes it, as most hosts send it.
+export async function serve_site(site_dir = SITE_DIR, { compress = false } = {}) {
     if (!fs.existsSync(path.join(site_dir, 'index.html'))) throw new Error(`no site in ${site_dir}: run "make web" first`);
     const served = { bytes: 0 };
     const server = http.createServer((request, response) => {
@@ -35,9 +37,14 @@ export async function serve_site(site_dir = SITE_DIR) {
             response.end();
             return;
         }
-        const body = fs.readFileSync(file);
+        let body = fs.readFileSync(file);
+        const headers = { 'content-type': TYPES[path.extname(file)] || 'text/plain; charset=utf-8', 'cache-control': 'no-store' };
+        if (compress && /\bgzip\b/.test(request.headers['accept-encoding'] ?? '')) {
+            body = zlib.gzipSync(body, { level: 9 });
+            headers['content-encoding'] = 'gzip';
+        }
         served.bytes += body.length;
-        response.writeHead(200, { 'content-type': TYPES[path.extname(file)] || 'text/plain; charset=utf-8', 'cache-control': 'no-store' });
+        response.writeHead(200, headers);
         response.end(body);
     });
     await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
