@@ -175,7 +175,7 @@ void ScreenNarration::follow_status(const Row& row, bool quiet)
     if (found == 2) {
         for (std::size_t i = 0; i < values.size(); ++i) {
             if (!quiet && m_status_seen && values[i] != m_status_values[i])
-                m_status += (m_status.empty() ? "" : " ") + to_utf8(values[i]);
+                m_status_changed[i] = true;
         }
         m_status_values = values;
         m_status_seen = true;
@@ -229,8 +229,14 @@ void ScreenNarration::flush()
 {
     if (!m_screen.empty())
         say(NarrationSink::Kind::Screen, std::exchange(m_screen, {}));
-    if (!m_status.empty())
-        say(NarrationSink::Kind::Status, std::exchange(m_status, {}));
+    // The values that changed since the last time, as they stand now.
+    std::string status;
+    for (std::size_t i = 0; i < m_status_values.size(); ++i) {
+        if (std::exchange(m_status_changed[i], false))
+            status += (status.empty() ? "" : " ") + to_utf8(m_status_values[i]);
+    }
+    if (!status.empty())
+        say(NarrationSink::Kind::Status, status);
     if (!m_line_told) {
         m_sink.line_entry(m_line, m_prompt);
         m_line_told = true;

@@ -51,11 +51,11 @@ private:
     std::array<Row, Console::ROWS> m_rows {};
     bool m_sending = false;
     // What has appeared and is still to be said: the screen's words, the sent word under way,
-    // and the status line's values that changed.
+    // and which of the status line's values (the tone, the speed) changed.
     std::string m_screen;
     std::string m_word;
-    std::string m_status;
     std::array<std::string, 2> m_status_values;
+    std::array<bool, 2> m_status_changed {};
     bool m_status_seen = false;
     // The line entry: whether the cursor shows, and what the page was last told.
     bool m_cursor_visible = false;

@@ -4,6 +4,7 @@
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
+import http2 from 'node:http2';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
@@ -25,11 +26,12 @@ const TYPES = {
 };
 
 // Serves the site as any static host would; counts the bytes sent for the size figures. With
-// `compress`, a response goes gzipped to a browser that takes it, as most hosts send it.
-export async function serve_site(site_dir = SITE_DIR, { compress = false } = {}) {
+// `compress`, a response goes gzipped to a browser that takes it, as most hosts send it; with
+// `tls` ({ key, cert }), over HTTPS and HTTP/2, as most hosts serve.
+export async function serve_site(site_dir = SITE_DIR, { compress = false, tls = null } = {}) {
     if (!fs.existsSync(path.join(site_dir, 'index.html'))) throw new Error(`no site in ${site_dir}: run "make web" first`);
     const served = { bytes: 0 };
-    const server = http.createServer((request, response) => {
+    const handle = (request, response) => {
         const name = decodeURIComponent(new URL(request.url, 'http://host').pathname);
         const file = path.join(site_dir, name === '/' ? 'index.html' : name);
         if (!file.startsWith(site_dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
@@ -46,10 +48,11 @@ export async function serve_site(site_dir = SITE_DIR, { compress = false } = {})
         served.bytes += body.length;
         response.writeHead(200, headers);
         response.end(body);
-    });
+    };
+    const server = tls ? http2.createSecureServer({ ...tls, allowHTTP1: true }, handle) : http.createServer(handle);
     await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
     return {
-        url: `http://127.0.0.1:${server.address().port}/`,
+        url: `${tls ? 'https' : 'http'}://127.0.0.1:${server.address().port}/`,
         served,
         close: () => new Promise((resolve) => server.close(resolve)),
     };
@@ -67,12 +70,14 @@ function find_chromium() {
     throw new Error("no Chromium on PATH: install Debian's chromium (scripts/install-deps.sh web) or set QUENTARO_CHROMIUM");
 }
 
-// Headless Chromium without the background traffic that a closed network refuses.
-export async function launch_browser() {
+// Headless Chromium without the background traffic that a closed network refuses; `args`
+// adds switches of its own.
+export async function launch_browser({ args = [] } = {}) {
     return chromium.launch({
         executablePath: find_chromium(),
         headless: true,
         args: [
+            ...args,
             '--disable-gpu',
             '--disable-quic',
             '--no-first-run',
