@@ -61,6 +61,8 @@ describe('the page on a phone', () => {
         await wait_for_screen(page, (rows) => rows[18].trimEnd().endsWith('> 40'), { what: 'the speed typed in the field' });
         await field.press('Enter');
         await wait_for_screen(page, (rows) => counter(rows) >= 2 && rows[22].includes('SPEED = 40 Wpm.'), { what: 'sending at 40 wpm' });
+        // The screen stays awake while the exercise runs.
+        await page.waitForFunction(() => window.quentaro_test.wake_lock_held());
         await key('Up').tap();
         await wait_for_screen(page, has_text('TOON = 825 Hz.'));
         await key('Right').tap();
@@ -75,7 +77,7 @@ describe('the page on a phone', () => {
         await wait_for_screen(page, has_text('D R A V E L I N'));
         await key('0').tap();
         await page.waitForFunction(() => window.quentaro_test.state.ended === 0);
-        // The screen stayed awake through the exercise, where the browser allows it.
+        assert.equal(await page.evaluate(() => window.quentaro_test.wake_lock_held()), false, 'the screen may sleep again');
         assert.deepEqual(errors, []);
         await context.close();
     });
