@@ -124,7 +124,7 @@ void ScreenNarration::follow_rows(const Console& console, std::uint32_t dirty_ro
     int bottom = console.bottom();
     int dirty_in_limits = 0;
     for (int row = top; row <= bottom; ++row)
-        dirty_in_limits += (dirty_rows >> (row - 1)) & 1u;
+        dirty_in_limits += (dirty_rows & (1u << (row - 1))) != 0 ? 1 : 0;
     if (dirty_in_limits >= 2) {
         for (int shift = 1; shift <= bottom - top; ++shift) {
             bool moved = true;

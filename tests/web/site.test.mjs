@@ -27,7 +27,7 @@ const has_text = (text) => (rows) => rows.some((row) => row.includes(text));
 const counter = (rows) => Number(/Aant\.tekens:\s+(\d+)/.exec(rows[21])?.[1] ?? NaN);
 
 describe('the texts in the page', () => {
-    test('texts whose names the prompt refuses are listed under names it takes, and a click at the prompt types one that opens', async () => {
+    test('texts whose names the prompt refuses are listed under names it takes; a click at the prompt types one that opens', async () => {
         const { page, errors } = await open_page(browser, site);
         const names = ['c++ notes.txt', 'les[1].txt', 'qso;73.txt', 'a=b.txt', 'les 1, deel 2.txt', 'a+b.txt'];
         const chooser = page.waitForEvent('filechooser');
