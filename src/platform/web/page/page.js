@@ -7,7 +7,7 @@ import { Files } from './files.js';
 import { Keypad } from './keypad.js';
 import { Keys } from './keys.js';
 import { LineField } from './line-field.js';
-import { ROWS, COLUMNS, SAMPLE_RATE_HZ } from './numbers.js';
+import { LINE, ROWS, COLUMNS, SAMPLE_RATE_HZ } from './numbers.js';
 import { keep_offline } from './offline.js';
 import { make_platform } from './platform.js';
 import { Reader } from './reader.js';
@@ -68,7 +68,7 @@ function ended(exit_status) {
     state.ended = exit_status;
     wakeup.forget();
     wake_lock.keep_awake(false);
-    line_entry(0, '');
+    line_entry(LINE.NONE, '');
     element('ended').hidden = false;
     element('restart').focus();
 }
