@@ -2,8 +2,8 @@
 # `make install` and `make uninstall` (PREFIX, default /usr/local, and DESTDIR), the Debian
 # package with `make deb`; `make screenshot`, which redraws the pictures in docs/; and
 # `make format` and `make lint`, which keep the house style; `make fuzz`, which runs the fuzz
-# targets for FUZZ_SECONDS each; `make web` and `make web-serve`, which build and serve the
-# same program as a web page, and `make web-test` and `make web-bench`, its tests and figures.
+# targets for FUZZ_SECONDS each; `make web` and `make web-serve` (PORT=, HOST=), which build and
+# serve the same program as a web page, and `make web-test` and `make web-bench`, its tests and figures.
 .PHONY: all deps build run test fuzz bench install uninstall deb screenshot format lint clean \
 	web web-serve web-test web-bench
 
@@ -98,9 +98,11 @@ web:
 	@$(WEB_ENV) emcmake cmake --preset web >/dev/null
 	@$(WEB_ENV) cmake --build --preset web -j $(JOBS)
 
+# PORT (8000) and HOST (127.0.0.1; 0.0.0.0 to reach the page from a phone on the same network).
+PORT ?= 8000
+HOST ?= 127.0.0.1
 web-serve: web
-	@echo "quentaro in the browser: http://127.0.0.1:8000/ (Ctrl+C stops the server)"
-	@python3 -m http.server 8000 --bind 127.0.0.1 --directory build-web/site
+	@python3 scripts/web-serve.py build-web/site "$(PORT)" "$(HOST)"
 
 # The page's tests in headless Chromium, driven by the npm packages pinned in tests/web/; the
 # simulated program's screen dump is their reference.
@@ -110,9 +112,11 @@ web-test: web
 	@cd tests/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null
 	cd tests/web && node --test --test-concurrency=1
 
+# The figures, and the pictures of the page on a phone in docs/.
 web-bench: web
 	@cd tests/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null
 	@node bench/web_bench.mjs
+	@node bench/web_screenshots.mjs docs
 
 clean:
 	rm -rf build build-asan build-tsan build-deb build-fuzz build-web tests/web/node_modules

@@ -1,5 +1,6 @@
 // The page's figures in headless Chromium (Debian's chromium through playwright-core from
-// tests/web/): the site's size, the time from page load to the first full screen, the CPU of
+// tests/web/): the site's size, the time from page load to the first full screen (also on
+// loopback and on a slow link, gzipped), the layout shift while loading, the CPU of
 // the page's renderer and of the whole browser while idle, sending at 20 wpm, paused and at the
 // stop question, where the main thread's time goes (a CPU profile), key press to screen
 // latency, and any late sound over two minutes of sending at 50 wpm. A benchmark: it prints its
@@ -7,6 +8,7 @@
 //
 // Usage: node bench/web_bench.mjs [--quick]   (make web-bench; --quick sends 20 s, not 120 s)
 // QUENTARO_SITE_DIR names another build's site, to measure it the same way.
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -34,6 +36,33 @@ const BEFORE = { idle: 0.09, sending_20_wpm: 7.24, paused: 1.86, stop_question: 
 const GOAL = { idle: 0.1, sending_20_wpm: 2, paused: 0.5 };
 
 const has_text = (text) => (rows) => rows.some((row) => row.includes(text));
+
+// A key and a certificate for 127.0.0.1 made for this run, or null without openssl.
+function self_signed_certificate() {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quentaro-tls-'));
+    const [key, cert] = [path.join(dir, 'key.pem'), path.join(dir, 'cert.pem')];
+    const request = [
+        'req',
+        '-x509',
+        '-newkey',
+        'ec',
+        '-pkeyopt',
+        'ec_paramgen_curve:prime256v1',
+        '-nodes',
+        '-days',
+        '1',
+        '-subj',
+        '/CN=127.0.0.1',
+    ];
+    try {
+        execFileSync('openssl', [...request, '-keyout', key, '-out', cert], { stdio: 'ignore' });
+        return { key: fs.readFileSync(key), cert: fs.readFileSync(cert) };
+    } catch {
+        return null;
+    } finally {
+        fs.rmSync(dir, { recursive: true, force: true });
+    }
+}
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const fixed = (value, digits = 1) => value.toFixed(digits);
@@ -133,6 +162,73 @@ say(
         `max ${fixed(Math.max(...loads.map((l) => l.drawn)))} ms over ${loads.length} loads, ` +
         `${fixed(loads[0].bytes / 1024)} KiB transferred uncompressed (goal: under 300 ms)`,
 );
+
+// The first screen on loopback and on a slow link (Chromium's network emulation: 150 ms of
+// latency, 1.6 Mbit/s), the site gzipped as a static host sends it, nothing cached.
+// Over HTTP/1.1 a browser asks for at most six files at a time; over HTTP/2, as hosts serve,
+// for all of them at once (with a certificate of this run's own, which the browser is told to
+// take, where openssl is there to make one).
+const SLOW = { offline: false, latency: 150, downloadThroughput: 200000, uploadThroughput: 200000 };
+const gzip_site = await serve_site(SITE_DIR, { compress: true });
+const tls = self_signed_certificate();
+const h2_site = tls ? await serve_site(SITE_DIR, { compress: true, tls }) : null;
+const h2_browser = tls ? await launch_browser({ args: ['--ignore-certificate-errors'] }) : null;
+const link_cases = [
+    ['loopback, HTTP/1.1', null, 10, gzip_site, browser],
+    ['a slow link (150 ms latency, 1.6 Mbit/s), HTTP/1.1', SLOW, 3, gzip_site, browser],
+];
+if (tls) link_cases.push(['loopback, HTTP/2', null, 10, h2_site, h2_browser], ['a slow link, HTTP/2', SLOW, 3, h2_site, h2_browser]);
+for (const [name, conditions, count, where, on] of link_cases) {
+    const drawn = [];
+    let bytes = 0;
+    for (let i = 0; i < count; ++i) {
+        const context = await on.newContext();
+        const page = await context.newPage();
+        const session = await context.newCDPSession(page);
+        await session.send('Network.enable');
+        await session.send('Network.setCacheDisabled', { cacheDisabled: true });
+        if (conditions) await session.send('Network.emulateNetworkConditions', conditions);
+        const before = where.served.bytes;
+        await page.goto(`${where.url}?test`);
+        await page.waitForFunction(() => window.quentaro_test && window.quentaro_test.timings.first_screen !== null, null, {
+            timeout: 30000,
+        });
+        drawn.push(await page.evaluate(() => window.quentaro_test.timings.first_screen));
+        bytes = where.served.bytes - before;
+        await context.close();
+    }
+    say(
+        `first screen on ${name}: median ${fixed(median(drawn))} ms, max ${fixed(Math.max(...drawn))} ms over ${count} loads ` +
+            `(navigation start to the title screen drawn; ${fixed(bytes / 1024)} KiB gzipped, the service worker's own fetches included)`,
+    );
+}
+await gzip_site.close();
+await h2_site?.close();
+await h2_browser?.close();
+if (!tls) say('  (no openssl for a certificate: no figures over HTTP/2)');
+
+// The layout shift while the page loads, in windows of several sizes (goal: at most 0.1).
+const shifts = [];
+for (const [width, height] of [
+    [1350, 940],
+    [1920, 1080],
+    [1280, 800],
+    [1000, 700],
+    [360, 740],
+]) {
+    const context = await browser.newContext({ viewport: { width, height } });
+    await context.addInitScript(() => {
+        window.layout_shift = 0;
+        new PerformanceObserver((list) => {
+            for (const entry of list.getEntries()) if (!entry.hadRecentInput) window.layout_shift += entry.value;
+        }).observe({ type: 'layout-shift', buffered: true });
+    });
+    const { page } = await open_page(context, site);
+    await sleep(500);
+    shifts.push(`${width}x${height} ${fixed(await page.evaluate(() => window.layout_shift), 3)}`);
+    await context.close();
+}
+say(`cumulative layout shift while loading: ${shifts.join(', ')} (goal: at most 0.1)`);
 
 // The CPU figures in a browser of their own, without what the loads left behind.
 await browser.close();

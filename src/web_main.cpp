@@ -1,20 +1,44 @@
 // The program's entry in a web page: the browser's services in place of the terminal's, the
-// same cycle of exercises, and the page told when the program has ended.
+// same cycle of exercises, a listener told what the screen shows, and the page told when the
+// program has ended.
 #include <emscripten.h>
 
 #include "app/exercise.h"
 #include "app/session.h"
 #include "platform/console.h"
 #include "platform/web/browser_wakeup.h"
+#include "platform/web/page_narration.h"
 #include "platform/web/web_clock.h"
 #include "platform/web/web_file_service.h"
 #include "platform/web/web_keyboard.h"
 #include "platform/web/web_screen.h"
 #include "platform/web/web_tone_output.h"
+#include "web_narration.h"
 
 // clang-format off
 EM_JS(void, web_program_ended, (int exit_status), { Module.platform.ended(exit_status); });
 // clang-format on
+
+namespace {
+
+// The narration goes to the page's bridge.
+class PageSink final : public NarrationSink {
+public:
+    void announce(Kind kind, std::string_view utf8) override
+    {
+        page_announce(kind == Kind::Sent ? PageAnnouncement::Sent
+                : kind == Kind::Status   ? PageAnnouncement::Status
+                                         : PageAnnouncement::Screen,
+            utf8);
+    }
+    void line_entry(Line kind, std::string_view prompt_utf8) override
+    {
+        page_line_entry(kind == Line::Number ? PageLine::Number : kind == Line::Text ? PageLine::Text : PageLine::None, prompt_utf8);
+    }
+    void keep_awake(bool awake) override { page_keep_awake(awake); }
+};
+
+}
 
 int main()
 {
@@ -22,14 +46,19 @@ int main()
     WebClock clock;
     Console console;
     WebScreen screen(console, wakeup);
-    console.set_observer(&screen);
     WebKeyboard keyboard(wakeup, clock);
     WebToneOutput tone(wakeup, clock);
     WebFileService files(wakeup);
 
     Session session { console, keyboard, tone, clock, files };
+    PageSink sink;
+    ScreenNarration narration(screen, session.report_location, sink);
+    console.set_observer(&narration);
+    wakeup.add_before_sleep([&narration] { narration.flush(); });
+
     int exit_status = run_program(session);
     screen.flush();
+    narration.flush();
     web_program_ended(exit_status);
     return exit_status;
 }

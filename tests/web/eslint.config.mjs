@@ -26,6 +26,8 @@ export default [
     },
     { files: ['src/platform/web/page/**/*.js'], languageOptions: { globals: globals.browser } },
     { files: ['src/platform/web/page/tone-recorder.js'], languageOptions: { globals: AUDIO_WORKLET_GLOBALS } },
+    { files: ['src/platform/web/page/timer-worker.js'], languageOptions: { globals: globals.worker } },
+    { files: ['src/platform/web/page/service-worker.js'], languageOptions: { globals: globals.serviceworker } },
     // The build tools, the tests and the benchmark run in Node; the functions that the tests
     // hand to the page run in the browser.
     { files: ['src/platform/web/tools/**/*.mjs'], languageOptions: { globals: globals.node } },

@@ -54,3 +54,56 @@ test('keydown events become the presses of a PC keyboard, and the page keeps the
         assert.deepEqual(result, { presses, take: taken }, name);
     }
 });
+
+test('the keys that the browser needs never reach the program; the program keeps its own keys with any modifier', async () => {
+    const { left_to_browser } = await import(pathToFileURL(path.join(SITE_DIR, 'keys.js')));
+    const cases = [
+        // name, event, left to the browser
+        ['Tab moves the focus', { key: 'Tab' }, true],
+        ['Shift+Tab moves it back', { key: 'Tab', shiftKey: true }, true],
+        ['F6 goes to the address bar', { key: 'F6' }, true],
+        ['Alt+D goes to the address bar', { key: 'd', altKey: true }, true],
+        ['Alt+F opens the browser menu', { key: 'f', altKey: true }, true],
+        ['Ctrl+Shift+C opens the inspector', { key: 'C', ctrlKey: true, shiftKey: true }, true],
+        ['Ctrl+C is the break', { key: 'c', ctrlKey: true }, false],
+        ['Alt+F10 is the stop question', { key: 'F10', altKey: true }, false],
+        ['Ctrl+Up raises the tone', { key: 'ArrowUp', ctrlKey: true }, false],
+        ['Shift+Right raises the speed', { key: 'ArrowRight', shiftKey: true }, false],
+        ['Alt+X is the letter x', { key: 'x', altKey: true }, false],
+        ['Enter', { key: 'Enter' }, false],
+        ['a digit', { key: '2' }, false],
+    ];
+    for (const [name, event, browser] of cases) {
+        assert.equal(left_to_browser({ ctrlKey: false, altKey: false, shiftKey: false, metaKey: false, ...event }), browser, name);
+    }
+});
+
+test('a listed text keeps a name that the prompt takes as typed, else one with what fails replaced, and names stay unique', async () => {
+    const { acceptable_name, unique_name } = await import(pathToFileURL(path.join(SITE_DIR, 'file-names.js')));
+    const cases = [
+        // the file's name, the name listed
+        ['oefen-é.txt', 'oefen-é.txt'],
+        ['VORLIK', 'VORLIK'],
+        ['les 1.txt', 'les 1.txt'],
+        ['c++ notes.txt', 'c__ notes.txt'],
+        ['les[1].txt', 'les_1_.txt'],
+        ['qso;73.txt', 'qso_73.txt'],
+        ['a=b.txt', 'a_b.txt'],
+        ['les 1, deel 2.txt', 'les 1_ deel 2.txt'],
+        ['"quoted".txt', '_quoted_.txt'],
+        ['wat?.txt', 'wat_.txt'],
+        ['C:notes.txt', 'C:notes.txt'],
+        ['notes:1.txt', 'notes_1.txt'],
+        ['  blanks around  ', 'blanks around'],
+        ['日本語.txt', '___.txt'],
+        // A name from a system that writes é as e and a combining accent.
+        ['cafe\u0301.txt', 'café.txt'],
+        ['tab\there', 'tab_here'],
+        ['', '_'],
+    ];
+    for (const [name, listed] of cases) assert.equal(acceptable_name(name), listed, name);
+    const taken = new Set(['a_b.txt', 'a_b-2.txt', 'VORLIK']);
+    assert.equal(unique_name('a+b.txt', taken), 'a_b-3.txt');
+    assert.equal(unique_name('VORLIK', taken), 'VORLIK-2');
+    assert.equal(unique_name('fresh.txt', taken), 'fresh.txt');
+});

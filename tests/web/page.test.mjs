@@ -270,8 +270,9 @@ describe('the page', () => {
                 ['F5', {}],
                 ['w', { ctrlKey: true }],
             ]) {
+                // The program takes its keys while the screen has the focus.
                 const event = new KeyboardEvent('keydown', { key, cancelable: true, bubbles: true, ...init });
-                document.dispatchEvent(event);
+                document.getElementById('screen').dispatchEvent(event);
                 checks[(init.ctrlKey ? 'Ctrl+' : '') + key] = event.defaultPrevented;
             }
             return checks;

@@ -17,7 +17,7 @@ test('the web platform calls every member of the bridge, and no other name of th
             .filter((name) => name.endsWith('.cpp'))
             .map((name) => path.join(WEB_DIR, name)),
     ];
-    sources.push(path.join(SOURCE_DIR, 'src/web_main.cpp'));
+    sources.push(path.join(SOURCE_DIR, 'src/web_main.cpp'), path.join(SOURCE_DIR, 'src/web_narration.cpp'));
     const called = new Set();
     const elsewhere = [];
     for (const source of sources) {
@@ -28,4 +28,18 @@ test('the web platform calls every member of the bridge, and no other name of th
     assert.deepEqual(elsewhere, []);
     const bridge = make_platform({ wakeup: {}, screen: {}, keys: {}, files: {}, tone: {}, tone_log: null });
     assert.deepEqual([...called].sort(), Object.keys(bridge).sort());
+});
+
+test('the page asks at once for every module and file that its first screen needs', () => {
+    const page_dir = path.join(WEB_DIR, 'page');
+    const html = fs.readFileSync(path.join(page_dir, 'index.html'), 'utf8');
+    const preloaded = new Set([...html.matchAll(/<link rel="(?:modulepreload|preload)" href="([^"]+)"/g)].map(([, href]) => href));
+    // The modules that the page imports, and what it and the program fetch before the title.
+    const workers = new Set(['tone-recorder.js', 'timer-worker.js', 'service-worker.js']);
+    const modules = fs.readdirSync(page_dir).filter((name) => name.endsWith('.js') && !workers.has(name));
+    const needed = [...modules, 'numbers.js', 'quentaro.js', 'quentaro.wasm', 'font-8x16.bin', 'VORLIK'];
+    assert.deepEqual(
+        needed.filter((name) => !preloaded.has(name)),
+        [],
+    );
 });

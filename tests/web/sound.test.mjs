@@ -105,6 +105,25 @@ describe('the sound', () => {
         });
     }
 
+    test('at 5 wpm the long gaps between words join the marks without a gap, the audio context running through them', async () => {
+        const { log, recording, stats, errors } = await play_text(5, 'E E E\r\n');
+        assert.deepEqual(errors, []);
+        assert.equal(stats.late_blocks, 0);
+        for (let i = 1; i < log.length; ++i) assert.equal(log[i].start_frame, log[i - 1].end_frame, `interval ${i} follows without a gap`);
+        const samples = joined_recording({ chunks: recording.chunks.map((chunk) => Int16Array.from(chunk)) });
+        const envelope = sine_envelope(samples, pitch_hz(800));
+        const edges = half_amplitude_edges(envelope, steady_amplitude(envelope));
+        const expected = mark_space_lengths(log);
+        assert.equal(edges.length, expected.length + 1);
+        for (let i = 0; i < expected.length; ++i) {
+            const measured = edges[i + 1].at_sample - edges[i].at_sample;
+            assert.ok(
+                Math.abs(measured - expected[i]) <= 1,
+                `${i % 2 ? 'space' : 'mark'} ${i}: ${measured} samples, the rule gives ${expected[i]}`,
+            );
+        }
+    });
+
     test('Ctrl+C while a mark sounds ends it with the falling edge that every mark has', async () => {
         const { page, errors } = await open_page(browser, site, { query: 'test&record' });
         await page.evaluate(() => window.quentaro_test.add_text('T', 'TT'));

@@ -15,12 +15,11 @@ void check_file_name(const std::string& name)
 {
     if (name.empty())
         throw ServiceError("Bad file name or number", 52);
-    constexpr std::string_view FORBIDDEN = "\"+,:;<=>[]|*?";
     for (std::size_t i = 0; i < name.size(); ++i) {
         auto c = static_cast<unsigned char>(name[i]);
         if (c == ':' && i == 1 && is_letter(static_cast<unsigned char>(name[0])))
             continue;
-        if (c < 32 || c == 127 || FORBIDDEN.find(static_cast<char>(c)) != std::string_view::npos)
+        if (c < 32 || c == 127 || FILE_NAME_FORBIDDEN_CHARACTERS.find(static_cast<char>(c)) != std::string_view::npos)
             throw ServiceError("Bad file name", 64);
     }
 }

@@ -29,6 +29,7 @@ void SimToneOutput::sound(std::int16_t frequency_hz, float duration_ticks)
             std::int64_t ready_ns = time_of_sample(ready);
             if (ready_ns <= m_world.now_ns())
                 break;
+            m_world.before_wait();
             std::optional<std::int64_t> key_ns = m_world.next_key_ns();
             if (key_ns && *key_ns <= ready_ns) {
                 m_world.advance_to(*key_ns);

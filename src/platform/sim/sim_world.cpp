@@ -9,6 +9,7 @@ void SimKeyboard::wait_for_activity(std::optional<std::int64_t> deadline_ns)
 {
     if (has_buffered_key() || traps().activity() || input_closed())
         return;
+    m_world.before_wait();
     std::optional<std::int64_t> next = m_world.next_key_ns();
     if (deadline_ns && (!next || *next > *deadline_ns)) {
         m_world.advance_to(std::max(*deadline_ns, m_world.now_ns()));
@@ -23,6 +24,7 @@ std::uint64_t SimWakeup::wait(std::uint64_t seen, std::optional<std::int64_t> de
 {
     if (m_generation != seen)
         return m_generation;
+    m_world.before_wait();
     if (deadline_ns) {
         m_world.advance_to(std::max(*deadline_ns, m_world.now_ns()));
         return m_generation;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -80,6 +81,14 @@ public:
     // A move past the time limit stops at the limit and throws SimulationEnded.
     void advance_to(std::int64_t at_ns);
     void set_time_limit(std::int64_t limit_ns) { m_limit_ns = limit_ns; }
+    // Runs whenever the keyboard or a wakeup blocks, as a real platform shows what it holds
+    // before it sleeps (the page's screen and its narration).
+    void set_before_wait(std::function<void()> hook) { m_before_wait = std::move(hook); }
+    void before_wait() const
+    {
+        if (m_before_wait)
+            m_before_wait();
+    }
 
     SimClock& clock() { return m_clock; }
     SimKeyboard& keyboard() { return m_keyboard; }
@@ -90,6 +99,7 @@ private:
     std::int64_t m_limit_ns = INT64_MAX;
     std::uint64_t m_sequence = 0;
     std::multimap<std::pair<std::int64_t, std::uint64_t>, KeyPress> m_script;
+    std::function<void()> m_before_wait;
     SimClock m_clock;
     SimKeyboard m_keyboard;
 };

@@ -16,17 +16,21 @@ EM_JS(double, web_file_size, (const char* name, int length), {
 });
 // clang-format on
 
-// Copies the text of that name, whose size web_file_size gave, to `target`.
+// Copies at most `count` bytes of the text of that name from `offset` on to `target`; gives
+// how many it copied.
 // clang-format off
-EM_JS(void, web_file_copy, (const char* name, int length, std::uint8_t* target), {
-    const bytes = Module.platform.text_bytes(HEAPU8.slice(name, name + length));
+EM_JS(int, web_file_copy, (const char* name, int length, double offset, int count, std::uint8_t* target), {
+    const bytes = Module.platform.text_bytes(HEAPU8.slice(name, name + length), offset, count);
     HEAPU8.set(bytes, target);
+    return bytes.length;
 });
 // clang-format on
 
 namespace {
 
 constexpr std::uint8_t END_OF_FILE_BYTE = 26;
+// The text is read in pieces of this size, so that a large one never lives twice in memory.
+constexpr std::size_t PIECE_BYTES = 64 * 1024;
 
 [[noreturn]] void fail(const char* message, int number) { throw ServiceError(message, number); }
 
@@ -48,12 +52,11 @@ void WebFileService::open_for_reading(const std::string& typed_or_native, FileNa
     double size = web_file_size(base.data(), static_cast<int>(base.size()));
     if (size < 0)
         fail("File not found", FILE_NOT_FOUND_NUMBER);
-    m_bytes.resize(static_cast<std::size_t>(size));
-    if (!m_bytes.empty())
-        web_file_copy(base.data(), static_cast<int>(base.size()), m_bytes.data());
-    auto end = std::find(m_bytes.begin(), m_bytes.end(), END_OF_FILE_BYTE);
-    m_bytes.erase(end, m_bytes.end());
+    m_name = base;
+    m_size = size;
+    m_read = 0;
     m_next = 0;
+    m_ended = false;
     m_open = true;
 }
 
@@ -61,7 +64,18 @@ bool WebFileService::has_more_byte()
 {
     if (!m_open)
         fail("Bad file name or number", 52);
-    return m_next < m_bytes.size();
+    if (m_ended)
+        return false;
+    if (m_next == m_bytes.size() && m_read < m_size) {
+        m_bytes.resize(static_cast<std::size_t>(std::min<double>(PIECE_BYTES, m_size - m_read)));
+        auto copied = web_file_copy(
+            m_name.data(), static_cast<int>(m_name.size()), m_read, static_cast<int>(m_bytes.size()), m_bytes.data());
+        m_bytes.resize(static_cast<std::size_t>(std::max(copied, 0)));
+        m_read = copied > 0 ? m_read + copied : m_size;
+        m_next = 0;
+    }
+    m_ended = m_next == m_bytes.size() || m_bytes[m_next] == END_OF_FILE_BYTE;
+    return !m_ended;
 }
 
 std::uint8_t WebFileService::read_byte()
@@ -78,5 +92,8 @@ void WebFileService::close_all()
     m_open = false;
     m_bytes.clear();
     m_bytes.shrink_to_fit();
+    m_name.clear();
+    m_size = 0;
+    m_read = 0;
     m_next = 0;
 }

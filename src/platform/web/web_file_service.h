@@ -29,6 +29,10 @@ public:
 private:
     BrowserWakeup& m_wakeup;
     bool m_open = false;
-    std::vector<std::uint8_t> m_bytes;  // up to the first byte 26
+    bool m_ended = false;  // at the end, or at a byte 26
+    std::string m_name;
+    double m_size = 0;                  // of the whole text
+    double m_read = 0;                  // of it copied so far
+    std::vector<std::uint8_t> m_bytes;  // the piece copied last
     std::size_t m_next = 0;
 };

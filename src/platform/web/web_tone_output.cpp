@@ -25,6 +25,9 @@ EM_JS(void, web_tone_play, (double start_frame, const std::int16_t* samples, int
 });
 // Drops what was sent; the sound that plays falls over `fade_frames` frames, as every mark ends.
 EM_JS(void, web_tone_clear, (int fade_frames), { Module.platform.clear_sound(fade_frames); });
+// The queue holds sound, silence included, up to `end_frame`: the context keeps running until
+// then and rests only after it.
+EM_JS(void, web_tone_hold, (double end_frame), { Module.platform.hold_sound(end_frame); });
 // The context rests between runs; this wakes it for the next one.
 EM_JS(void, web_tone_wake, (), { Module.platform.wake_sound(); });
 // Tells the test hook, where the page has one, of every queued interval: its frequency, its
@@ -50,6 +53,9 @@ constexpr std::int64_t SEND_MARGIN_SAMPLES = 10 * MS_SAMPLES;
 // busy or the page handles other events) and queue the next interval
 // before the audio thread would render the end of the last one as an end.
 constexpr std::int64_t REFILL_MARGIN_SAMPLES = 24 * MS_SAMPLES;
+// How late a wake of the flow may come while the output is silent for the run to go on
+// without a gap; a flow held up longer (a page frozen in the background) starts a new run.
+constexpr std::int64_t SILENT_CATCH_UP_SAMPLES = 500 * MS_SAMPLES;
 // How long a request waits for an audio context that is starting before it goes on silently.
 constexpr std::int64_t START_WAIT_NS = SECOND_NS;
 constexpr std::int64_t START_POLL_NS = 20'000'000;
@@ -59,6 +65,9 @@ constexpr std::int64_t START_POLL_NS = 20'000'000;
 // page a wake of the flow. So a wait for the heard position ends this much after it, and one
 // for the refill comes to an end as soon as it is this near.
 constexpr std::int64_t WAKE_SLACK_SAMPLES = 4 * MS_SAMPLES;
+
+// Waits longer than this for the audio context's position are made in steps.
+constexpr std::int64_t DRIFT_WAIT_SAMPLES = 100 * MS_SAMPLES;
 
 std::int64_t samples_between(std::int64_t from_ns, std::int64_t to_ns) { return (to_ns - from_ns) * TONE_SAMPLE_RATE_HZ / SECOND_NS; }
 
@@ -170,7 +179,12 @@ std::optional<std::int64_t> WebToneOutput::wait_deadline_ns()
     std::int64_t refill = *m_schedule.end_sample() - TONE_HALF_EDGE_SAMPLES - REFILL_MARGIN_SAMPLES - write_sample();
     if (refill <= WAKE_SLACK_SAMPLES)
         return std::nullopt;
-    return now_ns + std::min(ready - heard + WAKE_SLACK_SAMPLES, refill) * SECOND_NS / TONE_SAMPLE_RATE_HZ;
+    std::int64_t wait = std::min(ready - heard + WAKE_SLACK_SAMPLES, refill);
+    // The audio context's clock and the page's drift apart by a few percent in a long wait (a
+    // word gap at a low speed): such a wait ends early, and the next one looks again.
+    if (wait > DRIFT_WAIT_SAMPLES)
+        wait -= wait / 8;
+    return now_ns + wait * SECOND_NS / TONE_SAMPLE_RATE_HZ;
 }
 
 void WebToneOutput::sound(std::int16_t frequency_hz, float duration_ticks)
@@ -189,7 +203,11 @@ void WebToneOutput::sound(std::int16_t frequency_hz, float duration_ticks)
     std::int64_t heard = heard_sample(now_ns);
     m_schedule.drop_ended(heard - TONE_HALF_EDGE_SAMPLES);
     if (m_output == Output::Silent) {
-        const ScheduledInterval& interval = m_schedule.append(frequency_hz, units, heard);
+        // Nothing sounds, so nothing runs out: a flow that woke late (a busy machine, a page in
+        // the background) goes on with the run where it stands, and its next waits catch up.
+        std::optional<std::int64_t> last_end = m_schedule.end_sample();
+        std::int64_t position = last_end && heard >= *last_end && heard - *last_end <= SILENT_CATCH_UP_SAMPLES ? *last_end - 1 : heard;
+        const ScheduledInterval& interval = m_schedule.append(frequency_hz, units, position);
         web_tone_queued(frequency_hz, units, static_cast<double>(interval.start_sample), static_cast<double>(interval.end_sample), 0);
         return;
     }
@@ -201,6 +219,8 @@ void WebToneOutput::sound(std::int16_t frequency_hz, float duration_ticks)
     bool follows = last_end && interval.start_sample == *last_end;
     std::int64_t from = follows ? *last_end - TONE_HALF_EDGE_SAMPLES : interval.start_sample - TONE_HALF_EDGE_SAMPLES;
     render_and_send(from, interval.end_sample + TONE_HALF_EDGE_SAMPLES);
+    // Silence within a run is queued sound too: the context must not rest in a long gap.
+    web_tone_hold(static_cast<double>(interval.end_sample - m_frame_offset));
     web_tone_queued(frequency_hz, units, static_cast<double>(interval.start_sample - m_frame_offset),
         static_cast<double>(interval.end_sample - m_frame_offset), 1);
 }

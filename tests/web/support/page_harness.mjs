@@ -4,7 +4,9 @@
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
+import http2 from 'node:http2';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
@@ -18,13 +20,18 @@ const TYPES = {
     '.js': 'text/javascript; charset=utf-8',
     '.wasm': 'application/wasm',
     '.bin': 'application/octet-stream',
+    '.webmanifest': 'application/manifest+json',
+    '.svg': 'image/svg+xml',
+    '.png': 'image/png',
 };
 
-// Serves the site as any static host would; counts the bytes sent for the size figures.
-export async function serve_site(site_dir = SITE_DIR) {
+// Serves the site as any static host would; counts the bytes sent for the size figures. With
+// `compress`, a response goes gzipped to a browser that takes it, as most hosts send it; with
+// `tls` ({ key, cert }), over HTTPS and HTTP/2, as most hosts serve.
+export async function serve_site(site_dir = SITE_DIR, { compress = false, tls = null } = {}) {
     if (!fs.existsSync(path.join(site_dir, 'index.html'))) throw new Error(`no site in ${site_dir}: run "make web" first`);
     const served = { bytes: 0 };
-    const server = http.createServer((request, response) => {
+    const handle = (request, response) => {
         const name = decodeURIComponent(new URL(request.url, 'http://host').pathname);
         const file = path.join(site_dir, name === '/' ? 'index.html' : name);
         if (!file.startsWith(site_dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
@@ -32,14 +39,20 @@ export async function serve_site(site_dir = SITE_DIR) {
             response.end();
             return;
         }
-        const body = fs.readFileSync(file);
+        let body = fs.readFileSync(file);
+        const headers = { 'content-type': TYPES[path.extname(file)] || 'text/plain; charset=utf-8', 'cache-control': 'no-store' };
+        if (compress && /\bgzip\b/.test(request.headers['accept-encoding'] ?? '')) {
+            body = zlib.gzipSync(body, { level: 9 });
+            headers['content-encoding'] = 'gzip';
+        }
         served.bytes += body.length;
-        response.writeHead(200, { 'content-type': TYPES[path.extname(file)] || 'text/plain; charset=utf-8', 'cache-control': 'no-store' });
+        response.writeHead(200, headers);
         response.end(body);
-    });
+    };
+    const server = tls ? http2.createSecureServer({ ...tls, allowHTTP1: true }, handle) : http.createServer(handle);
     await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
     return {
-        url: `http://127.0.0.1:${server.address().port}/`,
+        url: `${tls ? 'https' : 'http'}://127.0.0.1:${server.address().port}/`,
         served,
         close: () => new Promise((resolve) => server.close(resolve)),
     };
@@ -57,12 +70,14 @@ function find_chromium() {
     throw new Error("no Chromium on PATH: install Debian's chromium (scripts/install-deps.sh web) or set QUENTARO_CHROMIUM");
 }
 
-// Headless Chromium without the background traffic that a closed network refuses.
-export async function launch_browser() {
+// Headless Chromium without the background traffic that a closed network refuses; `args`
+// adds switches of its own.
+export async function launch_browser({ args = [] } = {}) {
     return chromium.launch({
         executablePath: find_chromium(),
         headless: true,
         args: [
+            ...args,
             '--disable-gpu',
             '--disable-quic',
             '--no-first-run',
@@ -123,4 +138,16 @@ export function save_artifact(name, data) {
     const file = path.join(ARTIFACT_DIR, name);
     fs.writeFileSync(file, data);
     return file;
+}
+
+// The text of the page's accessibility tree as Chromium gives it to a screen reader: the role
+// and name of every node that is not ignored, one a line, in the tree's order.
+export async function accessibility_text(page) {
+    const session = await page.context().newCDPSession(page);
+    const { nodes } = await session.send('Accessibility.getFullAXTree');
+    await session.detach();
+    return nodes
+        .filter((node) => !node.ignored && node.role?.value !== 'InlineTextBox' && node.name?.value)
+        .map((node) => `${node.role.value}: ${node.name.value}`)
+        .join('\n');
 }

@@ -1,6 +1,8 @@
-// Keeps the visitor's texts in memory for this visit, each under its own name, so that typing
-// the name at the program's prompt opens it. Texts come from the "Add text files" button and
-// from files dropped on the page. Nothing is ever written anywhere.
+// Keeps the visitor's texts in memory for this visit, each under a name that the program's
+// prompt accepts (file-names.js), so that typing the name at the prompt opens it. Texts come
+// from the "Add text files" button and from files dropped on the page. Nothing is ever
+// written anywhere.
+import { unique_name } from './file-names.js';
 
 const utf8 = new TextEncoder();
 
@@ -11,18 +13,28 @@ function name_key(bytes) {
 
 export class Files {
     #texts = new Map();
+    // The names in the order they were added, and the name kept for each file's own name.
     #names = [];
-    #on_added;
+    #kept_as = new Map();
+    #on_change;
 
-    // `on_added` runs with the names of the texts after each addition.
-    constructor(on_added = () => {}) {
-        this.#on_added = on_added;
+    // `on_change({ added, refused })` runs after each addition: the names kept, and the files
+    // that could not be read, each { name, reason }.
+    constructor(on_change = () => {}) {
+        this.#on_change = on_change;
     }
 
+    // Keeps `bytes` under an acceptable form of `name` and gives that name. A file of a name
+    // that was added before takes the place of the earlier text.
     add(name, bytes) {
-        const key = name_key(utf8.encode(name));
-        if (!this.#texts.has(key)) this.#names.push(name);
-        this.#texts.set(key, bytes);
+        let kept = this.#kept_as.get(name);
+        if (kept === undefined) {
+            kept = unique_name(name, new Set(this.#names));
+            this.#kept_as.set(name, kept);
+            this.#names.push(kept);
+        }
+        this.#texts.set(name_key(utf8.encode(kept)), bytes);
+        return kept;
     }
 
     names() {
@@ -35,17 +47,28 @@ export class Files {
         return bytes ? bytes.length : -1;
     }
 
-    bytes(name_bytes) {
-        return this.#texts.get(name_key(name_bytes));
+    // At most `count` bytes of that text from `offset` on.
+    bytes(name_bytes, offset, count) {
+        const bytes = this.#texts.get(name_key(name_bytes)) ?? new Uint8Array(0);
+        return bytes.subarray(offset, offset + count);
     }
 
+    // Reads and keeps the files; a file that the browser cannot read (too large for it, gone,
+    // or not allowed) is refused.
     async add_files(files) {
         const added = [];
+        const refused = [];
         for (const file of files) {
-            this.add(file.name, new Uint8Array(await file.arrayBuffer()));
-            added.push(file.name);
+            try {
+                added.push(this.add(file.name, new Uint8Array(await file.arrayBuffer())));
+            } catch (error) {
+                refused.push({
+                    name: file.name,
+                    reason: error?.name === 'NotReadableError' ? 'the browser cannot read it' : String(error),
+                });
+            }
         }
-        if (added.length > 0) this.#on_added(added);
+        if (added.length > 0 || refused.length > 0) this.#on_change({ added, refused });
     }
 
     // The button opens the file chooser; files dropped anywhere on `drop_target` are added too.

@@ -22,9 +22,22 @@ const CONTROL_CHARACTERS = { Enter: 13, Backspace: 8, Tab: 9, Escape: 27 };
 // Keys left to the browser even though they are delivered: reload, full screen, developer tools.
 const BROWSER_KEYS = new Set(['F5', 'F11', 'F12']);
 
+// Keys that the page leaves to the browser alone, never delivered: Tab and Shift+Tab move the
+// focus between the screen and the page's controls, F6 and Alt+D go to the address bar, Alt+F
+// opens the browser's menu, Ctrl+Shift+C its element inspector.
+export function left_to_browser(event) {
+    const key = event.key;
+    const plain = !event.ctrlKey && !event.altKey && !event.metaKey;
+    if (key === 'Tab') return plain;
+    if (key === 'F6') return true;
+    if (event.altKey && !event.ctrlKey && (key === 'd' || key === 'D' || key === 'f' || key === 'F')) return true;
+    return event.ctrlKey && event.shiftKey && !event.altKey && (key === 'c' || key === 'C');
+}
+
 const utf8 = new TextEncoder();
 
-// The presses for one `keydown` event, and whether the browser must not act on it too.
+// The presses for one `keydown` event as a PC keyboard gives them, and whether the browser
+// must not act on it too.
 export function key_presses(event) {
     const key = event.key;
     if (event.isComposing || key === 'Dead' || key === 'Process' || key === 'Unidentified') return { presses: [], take: false };
@@ -44,18 +57,37 @@ export function key_presses(event) {
     return { presses: Array.from(utf8.encode(key), (byte) => CHARACTER | byte), take: true };
 }
 
+// The presses of a key by its browser name ('F9', 'Enter', '7'), pressed without modifiers.
+export function presses_of(key) {
+    return key_presses({ key, ctrlKey: false, altKey: false, shiftKey: false, metaKey: false, isComposing: false }).presses;
+}
+
+// The presses that type `text`, character by character.
+export function presses_typing(text) {
+    return [...text].flatMap((character) => presses_of(character));
+}
+
 export class Keys {
     #queue = [];
+    #on_press;
 
-    // `on_press` runs after every event that queued a press.
+    // The keys typed while `target` (the screen) has the focus; `on_press` runs after every
+    // event that queued a press.
     constructor(target, on_press) {
+        this.#on_press = on_press;
         target.addEventListener('keydown', (event) => {
+            if (left_to_browser(event)) return;
             const { presses, take } = key_presses(event);
             if (take) event.preventDefault();
-            if (presses.length === 0) return;
-            this.#queue.push(...presses);
-            on_press();
+            this.press(presses);
         });
+    }
+
+    // Presses from elsewhere on the page: the on-screen keys, the line field, a listed text.
+    press(presses) {
+        if (presses.length === 0) return;
+        this.#queue.push(...presses);
+        this.#on_press();
     }
 
     // The oldest queued press, or -1.

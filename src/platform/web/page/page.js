@@ -1,13 +1,21 @@
 // Puts the page together: the browser's services that the program's web platform calls, the
-// program itself (quentaro.js and its .wasm), the end of a run and the start of the next.
-// With "?test" in the address, a test hook reads the screen model and the played samples.
+// program itself (quentaro.js and its .wasm), the page's controls below the screen, the end of
+// a run and the start of the next. With "?test" in the address, a test hook reads the screen
+// model, the text twin and the played samples.
 import create_quentaro from './quentaro.js';
 import { Files } from './files.js';
+import { Keypad } from './keypad.js';
 import { Keys } from './keys.js';
-import { ROWS, COLUMNS, SAMPLE_RATE_HZ } from './numbers.js';
+import { LineField } from './line-field.js';
+import { LINE, ROWS, COLUMNS, SAMPLE_RATE_HZ } from './numbers.js';
+import { keep_offline } from './offline.js';
 import { make_platform } from './platform.js';
+import { Reader } from './reader.js';
 import { Screen } from './screen.js';
+import { switch_setting } from './settings.js';
+import { TextList } from './texts.js';
 import { Tone } from './tone.js';
+import { WakeLock } from './wake-lock.js';
 import { Wakeup } from './wakeup.js';
 
 const query = new URLSearchParams(location.search);
@@ -17,25 +25,30 @@ const record_sound = test_mode && query.has('record');
 const element = (id) => document.getElementById(id);
 
 const timings = { start: performance.now(), first_screen: null, updates: 0, last_update: null };
-const state = { running: false, ended: null, notices: [] };
+const state = { running: false, ended: null, notices: [], line: null };
 // With the test hook: every interval that the program's tone output queued.
 const tone_log = test_mode ? { push: (interval) => intervals_queued.push({ ...interval, at_ms: performance.now() }) } : null;
 const intervals_queued = [];
 
+const focus_screen = () => element('screen').focus({ preventScroll: true });
 const wakeup = new Wakeup();
 const tone = new Tone(() => wakeup.notify());
-const files = new Files((added) => {
-    show_texts();
-    element('added').textContent = `Added: ${added.join(', ')}`;
-});
-const keys = new Keys(document, () => {
+const keys = new Keys(element('screen'), () => {
     tone.start();
     wakeup.notify();
 });
-
-function show_texts() {
-    element('texts').textContent = files.names().join(', ');
-}
+const reader = new Reader(element('screen-text'), element('announcements'));
+const line_field = new LineField(element('line-field'), element('line-label'), keys);
+const text_list = new TextList(element('texts'), keys, focus_screen);
+const wake_lock = new WakeLock();
+const files = new Files(({ added, refused }) => {
+    text_list.show(files.names());
+    const lines = [];
+    if (added.length > 0) lines.push(`Added: ${added.join(', ')}`);
+    for (const { name, reason } of refused) lines.push(`Not added: ${name} (${reason}).`);
+    element('added').textContent = lines.join(' ');
+});
+new Keypad(document.querySelector('#keypad .keys'), keys);
 
 function notice(text) {
     state.notices.push(text);
@@ -44,10 +57,18 @@ function notice(text) {
     element('notices').append(line);
 }
 
+function line_entry(kind, prompt) {
+    state.line = { kind, prompt };
+    line_field.line_entry(kind, prompt);
+    text_list.line_entry(kind);
+}
+
 function ended(exit_status) {
     state.running = false;
     state.ended = exit_status;
     wakeup.forget();
+    wake_lock.keep_awake(false);
+    line_entry(LINE.NONE, '');
     element('ended').hidden = false;
     element('restart').focus();
 }
@@ -59,8 +80,21 @@ function start() {
     state.ended = null;
     state.running = true;
     element('ended').hidden = true;
-    element('screen').focus();
-    const platform = make_platform({ wakeup, screen, keys, files, tone, tone_log, notice, ended });
+    focus_screen();
+    const view = {
+        update: (cells, dirty_rows, ...cursor) => {
+            screen.update(cells, dirty_rows, ...cursor);
+            reader.update(cells, dirty_rows);
+        },
+    };
+    const page = {
+        notice,
+        ended,
+        announce: (kind, text) => reader.announce(kind, text),
+        line_entry,
+        keep_awake: (on) => wake_lock.keep_awake(on),
+    };
+    const platform = make_platform({ wakeup, screen: view, keys, files, tone, tone_log, page });
     return create_quentaro({
         platform,
         print: (text) => console.log(text),
@@ -74,13 +108,18 @@ function start() {
 }
 
 async function main() {
+    switch_setting('say-sent', element('say-sent'), (on) => {
+        reader.say_sent = on;
+    });
+    const touch = matchMedia('(pointer: coarse)').matches;
+    switch_setting('keys', element('show-keys'), (on) => document.documentElement.classList.toggle('keys-shown', on), touch);
     const [font, demo] = await Promise.all([
         fetch('font-8x16.bin').then((response) => response.arrayBuffer()),
         fetch('VORLIK').then((response) => (response.ok ? response.arrayBuffer() : null)),
         tone.prepare({ recorder_url: record_sound ? 'tone-recorder.js' : null }),
     ]);
     if (demo) files.add('VORLIK', new Uint8Array(demo));
-    show_texts();
+    text_list.show(files.names());
     screen = new Screen(element('screen'), element('blink'), element('cursor'), new Uint8Array(font), () => {
         const now = performance.now();
         if (timings.first_screen === null) timings.first_screen = now;
@@ -88,13 +127,14 @@ async function main() {
         ++timings.updates;
         if (test_mode && window.quentaro_test.on_update) window.quentaro_test.on_update(now);
     });
-    files.attach(element('add-files'), element('file-input'), document.body, () => element('screen').focus());
+    files.attach(element('add-files'), element('file-input'), document.body, focus_screen);
     element('restart').addEventListener('click', () => start());
     await start();
+    keep_offline();
 }
 
 if (test_mode) {
-    // The test hook: the screen model's cells and the samples that were played.
+    // The test hook: the screen model's cells, the text twin, and the samples that were played.
     window.quentaro_test = {
         timings,
         state,
@@ -111,12 +151,16 @@ if (test_mode) {
             for (let row = 1; row <= ROWS; ++row) rows.push(window.quentaro_test.row_text(row));
             return rows;
         },
+        twin_text: () => reader.text(),
+        device_picture: () => screen.device_picture(),
+        wake_lock_held: () => wake_lock.held(),
         cursor: () => screen.cursor(),
         audio_state: () => tone.state(),
         output_latency_ms: () => ((tone.render_frame() - tone.heard_frame()) * 1000) / SAMPLE_RATE_HZ,
         tone_stats: () => tone.ask('stats'),
         recording: () => tone.ask('recording'),
         add_text: (name, text) => files.add(name, new TextEncoder().encode(text)),
+        add_files: (list) => files.add_files(list),
         tone_log: () => intervals_queued,
     };
 }

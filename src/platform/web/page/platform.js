@@ -8,10 +8,11 @@
 // and cells, the key presses' kinds and scan codes, the audio states, the sample rate) are in
 // numbers.js, which the build writes from the C++ constants.
 
-// The bridge over the page's modules: `wakeup` (wakeup.js), `screen` (screen.js), `keys`
-// (keys.js), `files` (files.js), `tone` (tone.js), the test hook's `tone_log` (null without
-// it), and the page's own `notice(text)` and `ended(exit_status)`.
-export function make_platform({ wakeup, screen, keys, files, tone, tone_log, notice, ended }) {
+// The bridge over the page's modules: `wakeup` (wakeup.js), `screen` (screen.js, with the
+// text twin beside it), `keys` (keys.js), `files` (files.js), `tone` (tone.js), the test
+// hook's `tone_log` (null without it), and the page's own `page`: notice(text),
+// ended(exit_status), announce(kind, text), line_entry(kind, prompt) and keep_awake(on).
+export function make_platform({ wakeup, screen, keys, files, tone, tone_log, page }) {
     return Object.freeze({
         // The flow's turn ends until the timer for `deadline_ms` (performance.now() time,
         // negative for none) fires or a browser event that the flow should look at comes
@@ -35,9 +36,9 @@ export function make_platform({ wakeup, screen, keys, files, tone, tone_log, not
             screen.update(cells, dirty_rows, cursor_row, cursor_column, cursor_visible, beep),
 
         // The size of the visitor's text whose name has these UTF-8 bytes, or -1 when there is
-        // none; and its bytes.
+        // none; and at most `count` of its bytes from `offset` on.
         text_size: (name_bytes) => files.size(name_bytes),
-        text_bytes: (name_bytes) => files.bytes(name_bytes),
+        text_bytes: (name_bytes, offset, count) => files.bytes(name_bytes, offset, count),
 
         // The audio context's state, one of numbers.js's AUDIO.
         audio_state: () => tone.state(),
@@ -52,6 +53,9 @@ export function make_platform({ wakeup, screen, keys, files, tone, tone_log, not
         // The page forgets the sound it holds; a context that rests wakes for the next run.
         clear_sound: (fade_frames) => tone.clear(fade_frames),
         wake_sound: () => tone.wake(),
+        // The program's queue holds sound, silence included, up to `end_frame`: the context
+        // rests only after it.
+        hold_sound: (end_frame) => tone.hold(end_frame),
         // Every interval that the program's tone output queued, for the test hook: frequency,
         // length n, its frames [start, end) (on the clock while silent) and whether it played.
         tone_queued: (frequency_hz, units, start_frame, end_frame, playing) => {
@@ -59,8 +63,15 @@ export function make_platform({ wakeup, screen, keys, files, tone, tone_log, not
         },
 
         // A line for the visitor below the screen.
-        notice: (text) => notice(text),
+        notice: (text) => page.notice(text),
+        // What a listener is told as it appears: `kind` is one of numbers.js's ANNOUNCEMENT
+        // (the screen's words, the characters sent, the status line's values).
+        announce: (kind, text) => page.announce(kind, text),
+        // The program reads a line of `kind` (numbers.js's LINE) after `prompt`, or none.
+        line_entry: (kind, prompt) => page.line_entry(kind, prompt),
+        // The device's screen should stay awake (an exercise runs) or may sleep.
+        keep_awake: (on) => page.keep_awake(on),
         // The program has ended with this exit status; its last screen stays.
-        ended: (exit_status) => ended(exit_status),
+        ended: (exit_status) => page.ended(exit_status),
     });
 }

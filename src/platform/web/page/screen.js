@@ -1,21 +1,24 @@
 // Draws the console's screen model into a canvas as a PC text console shows it: 80 x 25 cells
 // of an 8 x 16 bitmap font in code page 437, the 16 colours, blinking at the console's rate,
-// and the underline cursor. Only cells that changed are drawn again. The canvas holds the
-// console's own 640 x 400 pixels and is scaled to the window, crisp where it fits a whole
-// number of times. A blink draws again only the cells that blink, from a timer that runs only
-// while something blinks, and onto a small canvas of their own over the screen's, just large
-// enough to hold them: the browser then takes only that small picture for each phase.
+// and the underline cursor. Only cells that changed are drawn again. The console's own 640 x
+// 400 pixels are kept as a picture, and the canvas holds the device's own pixels of the box
+// that the page's style gives the screen: each change is sampled onto them (sampling.js). A
+// blink draws again only the cells that blink, from a timer that runs only while something
+// blinks (and never for a visitor who asks for reduced motion), and onto a small canvas of
+// their own over the screen's, just large enough to hold them: the browser then takes only that
+// small picture for each phase.
 
 import { CELL_BYTES, COLUMNS, ROWS } from './numbers.js';
+import { Sampling } from './sampling.js';
 
-const GLYPH_WIDTH = 8;
-const GLYPH_HEIGHT = 16;
+export const GLYPH_WIDTH = 8;
+export const GLYPH_HEIGHT = 16;
 const WIDTH = COLUMNS * GLYPH_WIDTH;
 const HEIGHT = ROWS * GLYPH_HEIGHT;
 
 // The text console's palette, as red, green, blue.
 // prettier-ignore
-const PALETTE = [
+export const PALETTE = [
     [0x00, 0x00, 0x00], [0x00, 0x00, 0xAA], [0x00, 0xAA, 0x00], [0x00, 0xAA, 0xAA],
     [0xAA, 0x00, 0x00], [0xAA, 0x00, 0xAA], [0xAA, 0x55, 0x00], [0xAA, 0xAA, 0xAA],
     [0x55, 0x55, 0x55], [0x55, 0x55, 0xFF], [0x55, 0xFF, 0x55], [0x55, 0xFF, 0xFF],
@@ -71,8 +74,11 @@ export class Screen {
     #cursor_mark;
     #cursor_placed = null;
     #cursor_timer;
-    #image;
     #pixels;
+    #sampling = new Sampling(WIDTH, HEIGHT);
+    #device_image = null;
+    #device_pixels = null;
+    #steady = matchMedia('(prefers-reduced-motion: reduce)');
     #font;
     #inked;
     #cells = new Uint8Array(ROWS * COLUMNS * CELL_BYTES);
@@ -85,8 +91,6 @@ export class Screen {
     // every update.
     constructor(canvas, blink_layer, cursor_mark, font, on_update = () => {}) {
         this.#canvas = canvas;
-        canvas.width = WIDTH;
-        canvas.height = HEIGHT;
         // A desynchronized canvas goes to the screen without a frame of the page's compositor: a
         // changed cell or a blink then costs a small part of what it would.
         this.#context = canvas.getContext('2d', { alpha: false, desynchronized: true });
@@ -97,8 +101,7 @@ export class Screen {
         this.#cursor_timer = new Blinker(CURSOR_BLINK_MS, (on) => {
             cursor_mark.style.opacity = on ? '1' : '0';
         });
-        this.#image = this.#context.createImageData(WIDTH, HEIGHT);
-        this.#pixels = new Uint32Array(this.#image.data.buffer);
+        this.#pixels = new Uint32Array(WIDTH * HEIGHT);
         this.#font = font;
         // Glyphs without a pixel of ink look the same in both phases of a blink.
         this.#inked = Array.from({ length: 256 }, (_, glyph) =>
@@ -108,9 +111,8 @@ export class Screen {
         // Cells that were never drawn differ from every glyph the model can hold.
         this.#drawn.fill(0xff);
         this.#pixels.fill(this.#colour(0));
-        this.#context.putImageData(this.#image, 0, 0);
-        this.fit();
-        window.addEventListener('resize', () => this.fit());
+        this.#fit_device_pixels();
+        this.#steady.addEventListener('change', () => this.#blink_timer.run(this.#blinks()));
     }
 
     // The screen model's rows whose bit is set in `dirty_rows` (bit r-1 for row r) from
@@ -124,7 +126,7 @@ export class Screen {
         }
         this.#cursor = { row: cursor_row, column: cursor_column, visible: cursor_visible };
         this.#draw_changes();
-        this.#blink_timer.run(this.#blinking.size > 0);
+        this.#blink_timer.run(this.#blinks());
         this.#place_cursor();
         this.#cursor_timer.run(this.#cursor.visible);
         if (beep) this.#flash();
@@ -141,17 +143,51 @@ export class Screen {
         return { ...this.#cursor };
     }
 
-    // Scales the canvas to the room it has, keeping the aspect: a whole number of device
-    // pixels per console pixel where that fits, else the largest size that fits.
-    fit() {
-        const parent = this.#canvas.parentElement.parentElement;
-        const ratio = window.devicePixelRatio || 1;
-        const room_width = parent.clientWidth * ratio;
-        const room_height = Math.max(window.innerHeight - this.#canvas.getBoundingClientRect().top - 64, HEIGHT / 2) * ratio;
-        const fit = Math.min(room_width / WIDTH, room_height / HEIGHT);
-        const scale = fit >= 1 ? Math.floor(fit) : fit;
-        this.#canvas.parentElement.style.width = `${(WIDTH * scale) / ratio}px`;
-        this.#canvas.parentElement.style.height = `${(HEIGHT * scale) / ratio}px`;
+    // For the test hook: the canvas's own pixels, and the picture's size on it.
+    device_picture() {
+        const { width, height } = this.#canvas;
+        return { width, height, data: this.#device_pixels ? this.#device_pixels.slice() : new Uint32Array(0) };
+    }
+
+    // Blinking cells blink, unless the visitor asks for reduced motion: then they stay shown.
+    #blinks() {
+        return this.#blinking.size > 0 && !this.#steady.matches;
+    }
+
+    // The canvas takes the size in device pixels of the box that the page's style gives it, at
+    // once and whenever that changes (the window, the zoom, a phone turned).
+    #fit_device_pixels() {
+        const observer = new ResizeObserver(([entry]) => {
+            // The browser's own count of device pixels where it gives one that fits the ratio
+            // (an emulated ratio may be left out of it), else the box times the ratio.
+            const ratio = window.devicePixelRatio || 1;
+            const box = entry.devicePixelContentBoxSize?.[0];
+            const [css_width, css_height] = [entry.contentRect.width * ratio, entry.contentRect.height * ratio];
+            const fits = box && Math.abs(box.inlineSize - css_width) <= 1 && Math.abs(box.blockSize - css_height) <= 1;
+            const width = fits ? box.inlineSize : Math.round(css_width);
+            const height = fits ? box.blockSize : Math.round(css_height);
+            if (width === this.#sampling.width && height === this.#sampling.height) return;
+            this.#resize(width, height);
+        });
+        try {
+            observer.observe(this.#canvas, { box: 'device-pixel-content-box' });
+        } catch {
+            observer.observe(this.#canvas);
+        }
+    }
+
+    #resize(width, height) {
+        if (width < 1 || height < 1) return;
+        this.#canvas.width = width;
+        this.#canvas.height = height;
+        this.#sampling.resize(width, height);
+        this.#device_image = new ImageData(width, height);
+        this.#device_pixels = new Uint32Array(this.#device_image.data.buffer);
+        this.#show_cells(0, ROWS - 1, 0, COLUMNS - 1);
+        this.#blink_area = null;
+        this.#show_blink_layer();
+        this.#cursor_placed = null;
+        this.#place_cursor();
     }
 
     #colour(index) {
@@ -189,10 +225,18 @@ export class Screen {
     // Puts the pixels of the cells from row `top` to `bottom` and column `left` to `right`
     // (counted from 0) on the canvas.
     #show_cells(top, bottom, left, right) {
-        this.#context.putImageData(
-            this.#image,
-            0,
-            0,
+        const area = this.#sample(top, bottom, left, right);
+        if (area) this.#context.putImageData(this.#device_image, 0, 0, ...area);
+    }
+
+    // The device pixels of the cells from row `top` to `bottom` and column `left` to `right`
+    // sampled afresh from the picture; gives their rectangle [x, y, w, h], or null before the
+    // canvas has its size.
+    #sample(top, bottom, left, right) {
+        if (!this.#device_pixels) return null;
+        return this.#sampling.draw(
+            this.#pixels,
+            this.#device_pixels,
             left * GLYPH_WIDTH,
             top * GLYPH_HEIGHT,
             (right - left + 1) * GLYPH_WIDTH,
@@ -220,23 +264,28 @@ export class Screen {
         const area = bottom >= 0 ? [top, bottom, left, right] : null;
         if (String(area) !== String(this.#blink_area)) {
             this.#blink_area = area;
-            layer.hidden = area === null;
-            if (area === null) return;
-            layer.width = (right - left + 1) * GLYPH_WIDTH;
-            layer.height = (bottom - top + 1) * GLYPH_HEIGHT;
-            layer.style.left = `${(100 * left) / COLUMNS}%`;
-            layer.style.top = `${(100 * top) / ROWS}%`;
-            layer.style.width = `${(100 * (right - left + 1)) / COLUMNS}%`;
-            layer.style.height = `${(100 * (bottom - top + 1)) / ROWS}%`;
+            layer.hidden = area === null || !this.#device_pixels;
+            if (layer.hidden) return;
+            // The layer covers whole device pixels of the canvas, and shows them one to one.
+            const sampling = this.#sampling;
+            const [x, y] = [sampling.device_x(left * GLYPH_WIDTH), sampling.device_y(top * GLYPH_HEIGHT)];
+            const [x_end, y_end] = [sampling.device_x((right + 1) * GLYPH_WIDTH), sampling.device_y((bottom + 1) * GLYPH_HEIGHT)];
+            layer.width = x_end - x;
+            layer.height = y_end - y;
+            layer.style.left = `${(100 * x) / sampling.width}%`;
+            layer.style.top = `${(100 * y) / sampling.height}%`;
+            layer.style.width = `${(100 * (x_end - x)) / sampling.width}%`;
+            layer.style.height = `${(100 * (y_end - y)) / sampling.height}%`;
         }
         if (area !== null) this.#put_blink_area();
     }
 
     #put_blink_area() {
-        if (this.#blink_area === null) return;
+        if (this.#blink_area === null || !this.#device_pixels) return;
         const [top, bottom, left, right] = this.#blink_area;
-        const [x, y] = [left * GLYPH_WIDTH, top * GLYPH_HEIGHT];
-        this.#blink_context.putImageData(this.#image, -x, -y, x, y, (right - left + 1) * GLYPH_WIDTH, (bottom - top + 1) * GLYPH_HEIGHT);
+        const [x, y, w, h] = this.#sample(top, bottom, left, right);
+        const [layer_x, layer_y] = [this.#sampling.device_x(left * GLYPH_WIDTH), this.#sampling.device_y(top * GLYPH_HEIGHT)];
+        this.#blink_context.putImageData(this.#device_image, -layer_x, -layer_y, x, y, w, h);
     }
 
     #draw_cell(row, column) {
@@ -268,15 +317,20 @@ export class Screen {
         const mark = this.#cursor_mark;
         const { foreground } = this.cell(cursor.row, cursor.column);
         const placed = cursor.visible ? `${cursor.row} ${cursor.column} ${foreground & 15}` : 'hidden';
-        if (placed === this.#cursor_placed) return;
+        if (placed === this.#cursor_placed || !this.#device_pixels) return;
         this.#cursor_placed = placed;
         mark.hidden = !cursor.visible;
         if (!cursor.visible) return;
         const [red, green, blue] = PALETTE[foreground & 15];
-        mark.style.left = `${(100 * (cursor.column - 1)) / COLUMNS}%`;
-        mark.style.top = `${(100 * ((cursor.row - 1) * GLYPH_HEIGHT + CURSOR_FIRST_LINE)) / HEIGHT}%`;
-        mark.style.width = `${100 / COLUMNS}%`;
-        mark.style.height = `${(100 * CURSOR_LINES) / HEIGHT}%`;
+        // On whole device pixels, as the glyphs are.
+        const sampling = this.#sampling;
+        const first_line = (cursor.row - 1) * GLYPH_HEIGHT + CURSOR_FIRST_LINE;
+        const [x, x_end] = [sampling.device_x((cursor.column - 1) * GLYPH_WIDTH), sampling.device_x(cursor.column * GLYPH_WIDTH)];
+        const [y, y_end] = [sampling.device_y(first_line), sampling.device_y(first_line + CURSOR_LINES)];
+        mark.style.left = `${(100 * x) / sampling.width}%`;
+        mark.style.top = `${(100 * y) / sampling.height}%`;
+        mark.style.width = `${(100 * (x_end - x)) / sampling.width}%`;
+        mark.style.height = `${(100 * (y_end - y)) / sampling.height}%`;
         mark.style.background = `rgb(${red} ${green} ${blue})`;
     }
 

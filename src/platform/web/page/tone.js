@@ -170,6 +170,13 @@ export class Tone {
         this.#rest_later();
     }
 
+    // The program's queue runs to `end_frame`, its silences included: no rest before it.
+    hold(end_frame) {
+        if (end_frame <= this.#sound_end_frame) return;
+        this.#sound_end_frame = end_frame;
+        this.#rest_later();
+    }
+
     // The buffers of sources that have played out serve again for blocks of their length,
     // which at one speed come back again and again: the page then makes next to no garbage.
     #spare(buffer) {

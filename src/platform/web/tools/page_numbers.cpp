@@ -5,9 +5,12 @@
 // Usage: node page_numbers.js OUT.js
 #include <cstdio>
 
+#include "platform/code_page.h"
 #include "platform/console.h"
 #include "platform/key_codes.h"
+#include "platform/posix/file_name_check.h"
 #include "platform/tone/tone_schedule.h"
+#include "platform/web/page_narration.h"
 #include "platform/web/web_keyboard.h"
 #include "platform/web/web_screen.h"
 #include "platform/web/web_tone_output.h"
@@ -61,6 +64,18 @@ constexpr Named AUDIO_STATES[] = {
     { "RESTING", static_cast<int>(BrowserAudio::Resting) },
 };
 
+constexpr Named ANNOUNCEMENTS[] = {
+    { "SCREEN", static_cast<int>(PageAnnouncement::Screen) },
+    { "SENT", static_cast<int>(PageAnnouncement::Sent) },
+    { "STATUS", static_cast<int>(PageAnnouncement::Status) },
+};
+
+constexpr Named LINES[] = {
+    { "NONE", static_cast<int>(PageLine::None) },
+    { "NUMBER", static_cast<int>(PageLine::Number) },
+    { "TEXT", static_cast<int>(PageLine::Text) },
+};
+
 template <std::size_t N>
 void write_object(std::FILE* out, const char* name, const Named (&members)[N], const char* format)
 {
@@ -101,5 +116,19 @@ int main(int argc, char** argv)
     write_object(out, "AUDIO", AUDIO_STATES, "%d");
     std::fprintf(out, "\n// The frames a second of the audio context and of the program's tone output.\n");
     std::fprintf(out, "export const SAMPLE_RATE_HZ = %lld;\n", static_cast<long long>(TONE_SAMPLE_RATE_HZ));
+    std::fprintf(out, "\n// The kinds of the program's announcements, and of the line that it reads.\n");
+    write_object(out, "ANNOUNCEMENT", ANNOUNCEMENTS, "%d");
+    write_object(out, "LINE", LINES, "%d");
+    std::fprintf(out, "\n// The character that each byte of code page 437 shows, as a code point.\n");
+    std::fprintf(out, "// prettier-ignore\nexport const CP437 = Object.freeze([");
+    for (int byte = 0; byte < 256; ++byte)
+        std::fprintf(
+            out, "%s0x%04X,", byte % 16 == 0 ? "\n    " : " ", static_cast<unsigned>(cp437_to_unicode(static_cast<std::uint8_t>(byte))));
+    std::fprintf(out, "\n]);\n");
+    std::fprintf(out, "\n// The characters besides the control characters that no file name may hold; a colon is\n");
+    std::fprintf(out, "// allowed only after a leading drive letter.\nexport const FILE_NAME_FORBIDDEN = '");
+    for (char c : FILE_NAME_FORBIDDEN_CHARACTERS)
+        std::fprintf(out, "%s%c", c == '\'' || c == '\\' ? "\\" : "", c);
+    std::fprintf(out, "';\n");
     return std::fclose(out) == 0 ? 0 : 1;
 }

@@ -1,0 +1,20 @@
+// The page's side of telling a listener what the screen says: announcements for its live
+// region, the line that the program reads (for the page's own text field), and whether the
+// screen should stay awake.
+#pragma once
+
+#include <string_view>
+
+// What an announcement tells: text that the screen shows (a prompt, a report, the pause),
+// the characters sent (which the visitor may choose not to hear), or the status line's values.
+enum class PageAnnouncement { Screen = 0, Sent = 1, Status = 2 };
+
+// The line that the program reads: none, a number, or a text.
+enum class PageLine { None = 0, Number = 1, Text = 2 };
+
+// The page says `text` (UTF-8) to a listener, as its kind allows.
+void page_announce(PageAnnouncement kind, std::string_view text);
+// The program reads a line of this kind after `prompt` (UTF-8), or none.
+void page_line_entry(PageLine kind, std::string_view prompt);
+// The page keeps the device's screen awake while `awake` holds.
+void page_keep_awake(bool awake);

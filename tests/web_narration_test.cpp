@@ -1,0 +1,164 @@
+// What a listener of the page is told, on whole simulated runs: the menu and the prompts as
+// they appear, the typed line not again, the characters sent a group or a word at a time and
+// each once however the window scrolls, the status line's values when they change, the stop
+// question; and the line that the program reads, with its prompt.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "controls/key_event.h"
+#include "platform/key_codes.h"
+#include "support/sim_program.h"
+#include "web_narration.h"
+
+namespace {
+
+using Kind = NarrationSink::Kind;
+using Line = NarrationSink::Line;
+
+struct Said {
+    Kind kind;
+    std::string text;
+};
+
+class RecordingSink final : public NarrationSink {
+public:
+    void announce(Kind kind, std::string_view utf8) override { said.push_back({ kind, std::string(utf8) }); }
+    void line_entry(Line kind, std::string_view prompt_utf8) override { lines.emplace_back(kind, std::string(prompt_utf8)); }
+    void keep_awake(bool on) override { awake.push_back(on); }
+
+    std::vector<std::string> of(Kind kind) const
+    {
+        std::vector<std::string> texts;
+        for (const auto& entry : said) {
+            if (entry.kind == kind)
+                texts.push_back(entry.text);
+        }
+        return texts;
+    }
+
+    std::vector<Said> said;
+    std::vector<std::pair<Line, std::string>> lines;
+    std::vector<bool> awake;
+};
+
+class NoScreen final : public ConsoleObserver {
+public:
+    void console_changed(const Console&, std::uint32_t) override { }
+};
+
+// A simulated run whose narration is flushed at every tone request, every wait for a key and
+// at the end, as the page flushes it whenever the flow waits.
+struct NarratedRun {
+    explicit NarratedRun(SimTone kind = SimTone::Recording)
+        : program(kind)
+    {
+        program.console.set_observer(&narration);
+        program.world.set_before_wait([this] { narration.flush(); });
+        program.tone.on_sound = [this](const ToneRequest&) {
+            narration.flush();
+            if (program.tone.requests.size() >= request_limit)
+                throw SimulationEnded {};
+        };
+    }
+    std::optional<int> run()
+    {
+        auto status = program.run();
+        narration.flush();
+        return status;
+    }
+
+    SimProgram program;
+    NoScreen screen;
+    RecordingSink sink;
+    ScreenNarration narration { screen, program.session.report_location, sink };
+    std::size_t request_limit = 1'000'000;
+};
+
+bool contains(const std::vector<std::string>& texts, const std::string& text)
+{
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+}
+
+TEST(WebNarration, MenuPromptsStatusAndEveryGroupOnceThroughScrolling)
+{
+    NarratedRun run;
+    run.program.type("250\r", SimWorld::MS);
+    // Far more groups than the window holds: it scrolls many times.
+    run.request_limit = 20'000;
+    EXPECT_EQ(run.run(), std::nullopt);
+
+    std::vector<std::string> screen = run.sink.of(Kind::Screen);
+    ASSERT_GE(screen.size(), 2u);
+    EXPECT_NE(screen[0].find("2   <- Genereer blokken van 5 willekeurige tekens."), std::string::npos) << screen[0];
+    EXPECT_EQ(screen[0].find("D R A V E L I N"), std::string::npos) << "the title's rows are left to the text twin";
+    EXPECT_EQ(screen[1], "Met welke snelheid seinen ? < 6-50 >") << "the prompt, without the typed speed";
+    EXPECT_EQ(run.sink.of(Kind::Status), (std::vector<std::string> { "TOON = 800 Hz. SPEED = 50 Wpm." }));
+    ASSERT_FALSE(run.sink.lines.empty());
+    EXPECT_EQ(run.sink.lines[0], (std::pair<Line, std::string> { Line::None, "" }));
+    EXPECT_TRUE(contains({ run.sink.lines[1].second }, "Met welke snelheid seinen ? < 6-50 >"));
+    EXPECT_EQ(run.sink.lines[1].first, Line::Number);
+    EXPECT_EQ(run.sink.lines.back().first, Line::None);
+
+    // Every group whole, once: as many as were sent, and the last ones those that the window
+    // shows last.
+    std::vector<std::string> sent = run.sink.of(Kind::Sent);
+    for (const auto& group : sent)
+        EXPECT_EQ(group.size(), 5u) << group;
+    float count = run.program.session.state.sent_count;
+    EXPECT_NEAR(static_cast<double>(sent.size()), count / 5, 1.0);
+    EXPECT_GT(sent.size(), 18u * 12u) << "the window scrolled";
+    // The last full line of groups in the window, word for word among what was said.
+    int last_row = 21;
+    while (last_row > 4 && run.program.trimmed(last_row).empty())
+        --last_row;
+    std::string line = run.program.trimmed(last_row - 1);
+    line.erase(0, line.find_first_not_of(' '));
+    std::string said;
+    for (const auto& group : sent)
+        said += group + " ";
+    EXPECT_NE(said.find(line), std::string::npos) << line;
+    EXPECT_TRUE(run.sink.awake.back());
+}
+
+TEST(WebNarration, WordsOfATextEndAtBlanksAndLineEndsAndTheStopQuestionFollows)
+{
+    NarratedRun run;
+    TempDir dir;
+    std::string path = dir.write("cq.txt", "CQ CQ\r\nDE PA0XYZ\r\nK\r\n").string();
+    run.program.type("1" + path + "\r50\r", SimWorld::MS);
+    run.program.type("n", 60 * SimWorld::SECOND);
+    run.request_limit = 5000;
+    EXPECT_EQ(run.run(), std::nullopt);
+    EXPECT_EQ(run.sink.of(Kind::Sent), (std::vector<std::string> { "CQ", "CQ", "DE", "PA0XYZ", "K" }));
+    std::vector<std::string> screen = run.sink.of(Kind::Screen);
+    EXPECT_TRUE(contains(screen, "Geef volledige file naam (en path) ?")) << "the prompt without the typed name";
+    EXPECT_TRUE(contains(screen, "Wilt U stoppen <J/N>"));
+    using Entry = std::pair<Line, std::string>;
+    std::vector<Entry> entries;
+    for (const auto& entry : run.sink.lines) {
+        if (entry.first != Line::None)
+            entries.push_back(entry);
+    }
+    EXPECT_EQ(entries,
+        (std::vector<Entry> {
+            { Line::Text, "Geef volledige file naam (en path) ?" }, { Line::Number, "Met welke snelheid seinen ? < 6-50 >" } }));
+}
+
+TEST(WebNarration, TheTonesAndSpeedsThatKeysChangeAndThePause)
+{
+    NarratedRun run(SimTone::Timed);
+    run.program.type("230\r", SimWorld::MS);
+    run.program.press_trap(500 * SimWorld::MS, KeyEvent::ToneUp);
+    run.program.press_trap(1000 * SimWorld::MS, KeyEvent::SpeedUp);
+    run.program.press_trap(1500 * SimWorld::MS, KeyEvent::Pause);
+    run.program.type("x", 3 * SimWorld::SECOND);
+    run.program.world.set_time_limit(4 * SimWorld::SECOND);
+    EXPECT_EQ(run.run(), std::nullopt);
+    EXPECT_EQ(
+        run.sink.of(Kind::Status), (std::vector<std::string> { "TOON = 800 Hz. SPEED = 30 Wpm.", "TOON = 825 Hz.", "SPEED = 31 Wpm." }));
+    EXPECT_TRUE(contains(run.sink.of(Kind::Screen), "Press any key to continue"));
+}
