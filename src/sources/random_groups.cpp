@@ -72,7 +72,7 @@ void random_group_step(const SourceContext& source, RandomGenerator& generator)
     source.hooks.check_keys();
     state.group_fill += 1;
     send_entry(source.keyer, index);
-    source.sent.print(source.keyer.table[index].glyph);
+    source.sent.character(source.keyer.table[index].glyph, index);
     source.hooks.check_keys();
     state.sent_count += 1;
 }
