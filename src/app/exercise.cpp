@@ -1,12 +1,15 @@
 // Start-up, the steps of an exercise and the sending loop.
 #include "app/exercise.h"
 
+#include <optional>
+
 #include "app/fatal_report.h"
 #include "app/session.h"
 #include "app/stop_question.h"
 #include "app/title_screen.h"
 #include "controls/actions.h"
 #include "controls/key_controls.h"
+#include "copycheck/copy_exercise.h"
 #include "keying/timing.h"
 #include "platform/service_error.h"
 #include "screen/counter.h"
@@ -22,13 +25,47 @@ namespace {
 constexpr const char* SPEED_PROMPT = "Met welke snelheid seinen ? < 6-50 > ";
 constexpr std::int16_t START_TONE_HZ = 800;
 
+// The key checks pass through the copy check while it sends, and go straight to the key
+// controls again on every way out of the loop.
+class CopyCheckSending {
+public:
+    explicit CopyCheckSending(Session& session)
+        : m_session(session)
+        , m_record(session.key_hooks, session.copy.sent)
+        , m_echo(*session.controls, session.console, session.keyboard, session.table, session.copy.typed)
+    {
+        session.copy = {};
+        session.copy.under_way = true;
+        session.copy.started_ns = session.clock.now_ns();
+        session.key_hooks.set_target(&m_echo);
+    }
+    ~CopyCheckSending()
+    {
+        if (m_session.key_hooks.target() == &m_echo)
+            m_session.key_hooks.set_target(m_session.controls);
+    }
+    CopyCheckSending(const CopyCheckSending&) = delete;
+    CopyCheckSending& operator=(const CopyCheckSending&) = delete;
+    SentText& sent() { return m_record; }
+
+private:
+    Session& m_session;
+    SentRecord m_record;
+    CopyEcho m_echo;
+};
+
 // The sending loop: the counter, then one step of the source; the end of a text leads to
-// the stop question.
+// the stop question. With the copy check the window shows what is typed instead of what is
+// sent.
 [[noreturn]] void sending_loop(Session& session)
 {
     session.report_location = "sending";
     WindowText window(session.console);
-    const SourceContext source { session.keyer, session.key_hooks, window, session.state };
+    std::optional<CopyCheckSending> copy_check;
+    if (session.settings.copy_check)
+        copy_check.emplace(session);
+    SentText& sent = copy_check ? copy_check->sent() : static_cast<SentText&>(window);
+    const SourceContext source { session.keyer, session.key_hooks, sent, session.state };
     for (;;) {
         if (session.keyboard.input_closed())
             throw InputClosed {};
@@ -48,7 +85,9 @@ void arm_live_keys(Session& session)
     controls.arm_key(KeyEvent::Pause, [&session] {
         const char* location = session.report_location;
         session.report_location = "pause";
+        std::int64_t paused_ns = session.clock.now_ns();
         pause_until_key(session.live_keys());
+        session.copy.paused_ns += session.clock.now_ns() - paused_ns;
         session.report_location = location;
     });
     controls.arm_key(KeyEvent::ToneUp, [&session] { raise_tone(session.live_keys()); });
@@ -66,6 +105,9 @@ void run_exercise(Session& session)
 
     // What one exercise counts starts from nothing; the tone, speed and timing of the last
     // exercise stay until the set-up below.
+    if (session.refresh_settings)
+        session.refresh_settings(session.settings);
+    session.copy = {};
     state.menu_choice.clear();
     state.sent_count = 0;
     state.group_fill = 0;
@@ -124,8 +166,8 @@ public:
     {
         session.controls = &controls;
         session.key_hooks.set_target(&controls);
-        session.console.set_key_hooks(&controls);
-        session.tone.set_key_hooks(&controls);
+        session.console.set_key_hooks(&session.key_hooks);
+        session.tone.set_key_hooks(&session.key_hooks);
     }
     ~ControlsWiring()
     {

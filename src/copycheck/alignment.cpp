@@ -127,7 +127,8 @@ std::vector<int> last_row(Span sent, Span copied, bool backwards)
     for (std::size_t i = 1; i <= n; ++i) {
         current[0] = static_cast<int>(i);
         for (std::size_t j = 1; j <= m; ++j)
-            current[j] = best_of(plus(previous[j - 1], substitution_cost(s(i - 1), c(j - 1))), plus(previous[j], 1), plus(current[j - 1], 1)).cost;
+            current[j]
+                = best_of(plus(previous[j - 1], substitution_cost(s(i - 1), c(j - 1))), plus(previous[j], 1), plus(current[j - 1], 1)).cost;
         std::swap(previous, current);
     }
     return previous;

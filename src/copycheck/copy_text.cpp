@@ -6,7 +6,6 @@ namespace {
 constexpr char BACKSPACE = '\b';
 constexpr char ENTER = '\r';
 
-
 }
 
 int symbol_of_character(const MorseTable& table, std::uint8_t c)

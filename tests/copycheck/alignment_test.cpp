@@ -85,8 +85,9 @@ TEST(CopyScore, FiguresCountTheTableCharactersOnly)
 
     CopyScore mixed = score_copy(align_copy(symbols("QQQ XX K"), symbols("AAA B")));
     // Q wrong three times, X twice (once wrong, once missed), K missed: most wrong first.
-    EXPECT_EQ(mixed.most_wrong(5), (std::vector<std::pair<int, int>> { { symbol_of_character(table(), 'Q'), 3 },
-                                       { symbol_of_character(table(), 'X'), 2 }, { symbol_of_character(table(), 'K'), 1 } }));
+    EXPECT_EQ(mixed.most_wrong(5),
+        (std::vector<std::pair<int, int>> { { symbol_of_character(table(), 'Q'), 3 }, { symbol_of_character(table(), 'X'), 2 },
+            { symbol_of_character(table(), 'K'), 1 } }));
     EXPECT_EQ(mixed.accuracy_percent(), 0);
     EXPECT_EQ(whole_percent(2, 3), 67);
     EXPECT_EQ(whole_percent(1, 8), 13);  // 12.5 rounds up

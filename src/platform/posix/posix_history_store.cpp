@@ -52,7 +52,7 @@ bool PosixHistoryStore::append(std::string_view header, std::string_view line, s
         error = "cannot open " + m_path + ": " + std::strerror(errno);
         return false;
     }
-    struct stat status {};
+    struct stat status { };
     std::string bytes;
     if (::fstat(fd, &status) == 0 && status.st_size == 0)
         bytes = header;
