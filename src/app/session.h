@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "platform/text_file.h"
 #include "platform/tone_output.h"
 #include "screen/key_wait.h"
+#include "sources/character_draw.h"
 #include "sources/exercise_state.h"
 #include "sources/random_groups.h"
 #include "sources/text_file_source.h"
@@ -48,6 +50,8 @@ struct Session {
     Timing timing {};
     ExerciseState state {};
     RandomGenerator random {};
+    // How this exercise's random groups are drawn when not evenly from the whole table.
+    std::optional<CharacterDraw> draw {};
     CopyExercise copy {};
 
     // The key checks, passed on to the key controls once they exist.
