@@ -6,7 +6,8 @@
 
 namespace {
 
-constexpr std::string_view USAGE = R"(Usage: quentaro [--help | --version]
+constexpr std::string_view USAGE = R"(Usage: quentaro [--copy [--weak]]
+       quentaro --stats | --help | --version
 
 Morse code practice in the terminal: sounds random five-character groups or a
 text file as Morse code and prints each character once it has sounded.
@@ -25,8 +26,17 @@ While sending:
   Ctrl+Z         suspend (fg goes on); nothing without a job-control shell
 
 Options:
+  -c, --copy     copy check: type what you hear; the window shows your copy,
+                 and every exercise ends with the copy checked against what was
+                 sent, each error marked, and a record kept in the history
+      --weak     with --copy: random groups draw the characters that you copy
+                 worst more often
+      --stats    print the progress report from the history and exit
   -h, --help     show this help and exit
       --version  show the version and exit
+
+The history is $XDG_STATE_HOME/quentaro/history.tsv (by default
+~/.local/state/quentaro/history.tsv).
 
 It needs a terminal of 80 x 25 and plays through ALSA's default device
 (silently when there is none). See quentaro(1).
@@ -52,25 +62,44 @@ std::string shown(std::string_view argument)
 
 }
 
-std::optional<int> answer_command_line(
+CommandLineChoice read_command_line(
     std::span<const std::string_view> arguments, std::string_view version, std::ostream& out, std::ostream& err)
 {
-    if (arguments.empty())
-        return std::nullopt;
+    CommandLineChoice choice;
     bool help = false;
+    bool show_version = false;
+    auto refuse = [&](const std::string& message) {
+        err << "quentaro: " << message << "\n"
+            << "Try 'quentaro --help' for more information.\n";
+        choice.exit_status = BAD_ARGUMENT_EXIT_STATUS;
+        return choice;
+    };
     for (std::string_view argument : arguments) {
         if (argument == "--help" || argument == "-h") {
             help = true;
-        } else if (argument != "--version") {
+        } else if (argument == "--version") {
+            show_version = true;
+        } else if (argument == "--copy" || argument == "-c") {
+            choice.settings.copy_check = true;
+        } else if (argument == "--weak") {
+            choice.settings.weak_characters = true;
+        } else if (argument == "--stats") {
+            choice.progress_report = true;
+        } else {
             const char* what = argument.starts_with('-') && argument.size() > 1 ? "unknown option" : "unexpected argument";
-            err << "quentaro: " << what << " '" << shown(argument) << "'\n"
-                << "Try 'quentaro --help' for more information.\n";
-            return BAD_ARGUMENT_EXIT_STATUS;
+            return refuse(std::string(what) + " '" + shown(argument) + "'");
         }
     }
-    if (help)
+    if (help) {
         out << USAGE;
-    else
+        choice.exit_status = 0;
+    } else if (show_version) {
         out << "quentaro " << version << '\n';
-    return 0;
+        choice.exit_status = 0;
+    } else if (choice.settings.weak_characters && !choice.settings.copy_check) {
+        return refuse("--weak needs --copy");
+    } else if (choice.progress_report && (choice.settings.copy_check || choice.settings.weak_characters)) {
+        return refuse("--stats takes no other option");
+    }
+    return choice;
 }

@@ -1,5 +1,5 @@
 // What the program does with its command line before anything else: the help, the version,
-// and the refusal of any other argument. It needs no terminal.
+// the options of a run, and the refusal of anything else. It needs no terminal.
 #pragma once
 
 #include <optional>
@@ -7,10 +7,22 @@
 #include <span>
 #include <string_view>
 
+#include "app/settings.h"
+
 inline constexpr int BAD_ARGUMENT_EXIT_STATUS = 2;
 
-// Answers `arguments` (without the program's name): prints the help or the version to `out`
-// and gives 0, or prints a one-line error with a hint to `err` and gives
-// BAD_ARGUMENT_EXIT_STATUS. Gives nothing when there are no arguments and the program runs.
-std::optional<int> answer_command_line(
+// What the command line asks for.
+struct CommandLineChoice {
+    // Answered already: the help or the version printed (0), or a one-line error (2).
+    std::optional<int> exit_status;
+    // The options of the interactive program.
+    Settings settings;
+    // --stats: the progress report, without the screen.
+    bool progress_report = false;
+};
+
+// Reads `arguments` (without the program's name): prints the help or the version to `out`, or a
+// one-line error with a hint to `err`, and says so in the exit status; otherwise gives the
+// options of the run.
+CommandLineChoice read_command_line(
     std::span<const std::string_view> arguments, std::string_view version, std::ostream& out, std::ostream& err);

@@ -13,10 +13,12 @@
 #include "platform/console.h"
 #include "platform/posix/demo_text_paths.h"
 #include "platform/posix/posix_file_service.h"
+#include "platform/posix/posix_history_store.h"
 #include "platform/posix/system_clock.h"
 #include "platform/posix/thread_wakeup.h"
 #include "platform/terminal/blocking_keyboard.h"
 #include "platform/terminal/terminal.h"
+#include "progress_command.h"
 #include "sources/text_file_source.h"
 
 namespace {
@@ -33,14 +35,18 @@ const char* const TITLE_SILENT = "QUENTARO - geen geluid";
 int main(int argc, char** argv)
 {
     std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    if (auto status = answer_command_line(arguments, QUENTARO_VERSION, std::cout, std::cerr)) {
+    CommandLineChoice choice = read_command_line(arguments, QUENTARO_VERSION, std::cout, std::cerr);
+    if (choice.exit_status) {
         std::cout.flush();
         if (!std::cout) {
             std::fprintf(stderr, "quentaro: cannot write to standard output\n");
             return 1;
         }
-        return *status;
+        return *choice.exit_status;
     }
+    PosixHistoryStore history = PosixHistoryStore::from_environment();
+    if (choice.progress_report)
+        return print_progress_report(history, std::cout, std::cerr);
 
     SystemClock clock;
     ThreadWakeup wakeup(clock);
@@ -88,6 +94,8 @@ int main(int argc, char** argv)
 
     Session session { console, keyboard, *tone, clock, files };
     session.demo_text_paths = demo_text_paths(DEMO_FILE_NAME, QUENTARO_DATA_DIR);
+    session.settings = choice.settings;
+    session.history = &history;
     int exit_status = run_program(session);
     tone->set_sound_listener({});
     terminal->close();
@@ -95,5 +103,7 @@ int main(int argc, char** argv)
     std::string after = tone->notice();
     if (!after.empty())
         std::fprintf(stderr, "quentaro: %s\n", after.c_str());
+    for (const std::string& told : session.notices)
+        std::fprintf(stderr, "quentaro: %s\n", told.c_str());
     return exit_status;
 }

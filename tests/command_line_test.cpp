@@ -26,8 +26,8 @@ const std::vector<Case>& cases()
 {
     static const std::vector<Case> table {
         { "no argument: the program runs", {}, std::nullopt, "", "" },
-        { "--help", { "--help" }, 0, "Usage: quentaro [--help | --version]\n", "" },
-        { "-h", { "-h" }, 0, "Usage: quentaro [--help | --version]\n", "" },
+        { "--help", { "--help" }, 0, "Usage: quentaro [--copy [--weak]]\n", "" },
+        { "-h", { "-h" }, 0, "Usage: quentaro [--copy [--weak]]\n", "" },
         { "--version", { "--version" }, 0, "quentaro 9.8.7\n", "" },
         { "help wins over version", { "--version", "-h" }, 0, "Usage:", "" },
         { "unknown option", { "--speed=20" }, 2, "", "quentaro: unknown option '--speed=20'\n" + HINT },
@@ -37,6 +37,11 @@ const std::vector<Case>& cases()
         { "a bad one beside a good one", { "--help", "-x" }, 2, "", "quentaro: unknown option '-x'\n" + HINT },
         { "control bytes and UTF-8 are shown escaped", { "-\x1b[2J\xC3\xA9\\" }, 2, "",
             "quentaro: unknown option '-\\x1B[2J\\xC3\\xA9\\x5C'\n" + HINT },
+        { "the copy check: the program runs", { "--copy" }, std::nullopt, "", "" },
+        { "-c and --weak", { "-c", "--weak" }, std::nullopt, "", "" },
+        { "--weak alone", { "--weak" }, 2, "", "quentaro: --weak needs --copy\n" + HINT },
+        { "--stats: the report", { "--stats" }, std::nullopt, "", "" },
+        { "--stats with an option of the screen", { "--stats", "--copy" }, 2, "", "quentaro: --stats takes no other option\n" + HINT },
     };
     return table;
 }
@@ -50,10 +55,35 @@ TEST(CommandLine, EachArgumentAnsweredOnItsStreamWithItsStatus)
         std::vector<std::string_view> arguments(c.arguments.begin(), c.arguments.end());
         std::ostringstream out;
         std::ostringstream err;
-        EXPECT_EQ(answer_command_line(arguments, "9.8.7", out, err), c.status);
+        EXPECT_EQ(read_command_line(arguments, "9.8.7", out, err).exit_status, c.status);
         EXPECT_TRUE(out.str().starts_with(c.out_start)) << out.str();
         EXPECT_EQ(out.str().empty(), c.out_start.empty()) << out.str();
         EXPECT_EQ(err.str(), c.err);
+    }
+}
+
+TEST(CommandLine, TheOptionsOfARunAreItsSettings)
+{
+    struct Case {
+        std::vector<std::string_view> arguments;
+        bool copy_check;
+        bool weak;
+        bool report;
+    };
+    const Case cases[] = {
+        { {}, false, false, false },
+        { { "--copy" }, true, false, false },
+        { { "--weak", "-c" }, true, true, false },
+        { { "--stats" }, false, false, true },
+    };
+    for (const auto& c : cases) {
+        std::ostringstream out;
+        std::ostringstream err;
+        CommandLineChoice choice = read_command_line(c.arguments, "1", out, err);
+        EXPECT_EQ(choice.exit_status, std::nullopt);
+        EXPECT_EQ(choice.settings.copy_check, c.copy_check);
+        EXPECT_EQ(choice.settings.weak_characters, c.weak);
+        EXPECT_EQ(choice.progress_report, c.report);
     }
 }
 
@@ -62,8 +92,9 @@ TEST(CommandLine, HelpNamesEveryKeyAndTheBoundsThatTheProgramKeeps)
     std::vector<std::string_view> arguments { "--help" };
     std::ostringstream out;
     std::ostringstream err;
-    answer_command_line(arguments, "1", out, err);
-    for (const char* key : { "Up / Down", "Right / Left", "F9", "F10", "Ctrl+C", "Ctrl+Z", "--version", "VORLIK" })
+    read_command_line(arguments, "1", out, err);
+    for (const char* key : { "Up / Down", "Right / Left", "F9", "F10", "Ctrl+C", "Ctrl+Z", "--version", "VORLIK", "--copy", "--weak",
+             "--stats", "history.tsv" })
         EXPECT_NE(out.str().find(key), std::string::npos) << key;
     // The bounds that the program keeps, not the prompt's advice alone.
     for (const char* bound : { "1 to 32767", "37 to 32767 Hz", "\"*Break*\", and the next key" })

@@ -64,7 +64,11 @@ SourceStep text_file_step(const SourceContext& source, FileService& files)
     case CharacterVerdict::Send: send_entry(source.keyer, mapped.index); break;
     case CharacterVerdict::Skip: return SourceStep::Continue;
     }
-    source.sent.print(std::string(1, static_cast<char>(mapped.shown)));
+    std::string shown(1, static_cast<char>(mapped.shown));
+    if (mapped.verdict == CharacterVerdict::Send)
+        source.sent.character(shown, mapped.index);
+    else
+        source.sent.print(shown);
     source.hooks.check_keys();
     if (mapped.shown != ' ')
         source.state.sent_count += 1;

@@ -25,6 +25,10 @@ export function make_platform({ wakeup, screen, keys, files, tone, tone_log, pag
             return ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 100 + Math.floor(now.getMilliseconds() / 10);
         },
 
+        // How many minutes UTC is ahead of the local time at the moment `utc_ms` (milliseconds since
+        // 1970 in UTC), as the browser's Date tells it.
+        timezone_offset_minutes: (utc_ms) => new Date(utc_ms).getTimezoneOffset(),
+
         // The oldest key press that the keys module queued, as one number (kind and code), or
         // -1 when none is queued.
         next_key: () => keys.next(),
