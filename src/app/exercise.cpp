@@ -20,7 +20,6 @@
 namespace {
 
 constexpr const char* SPEED_PROMPT = "Met welke snelheid seinen ? < 6-50 > ";
-constexpr std::int16_t START_TONE_HZ = 800;
 
 // The sending loop: the counter, then one step of the source; the end of a text leads to
 // the stop question.
@@ -108,7 +107,7 @@ void run_exercise(Session& session)
     session.check_keys();
     session.timing = compute_timing(state.speed_wpm);
     draw_status_line(console, state.tone_hz, session.timing.char_speed_wpm);
-    console.print("    ");
+    console.print(LINE_INDENT);
 
     sending_loop(session);
 }
