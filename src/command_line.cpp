@@ -87,7 +87,7 @@ struct Given {
 Given read_options(std::span<const std::string_view> arguments)
 {
     Given given;
-    auto refuse = [&](std::string message, bool with_hint = false) {
+    auto refuse = [&](const std::string& message, bool with_hint = false) {
         given.error = "quentaro: " + message + "\n";
         given.with_hint = with_hint;
         return given;

@@ -17,15 +17,16 @@ TEST(ExportProgress, TheBarAndTheSummaryLine)
         std::string line;
         std::string expected;
     };
-    const std::int64_t minute = 60 * 48000;
+    const std::int64_t second = 48000;
+    const std::int64_t minute = 60 * second;
     const Case cases[] = {
         { "at the start", progress_line(0.0, 0, std::nullopt), "   0% [..............................] 0:00 of audio, -:-- left" },
-        { "a third", progress_line(0.37, 4 * minute + 12 * 48000 + 47999, 3),
+        { "a third", progress_line(0.37, 4 * minute + 12 * second + 47999, 3),
             "  37% [###########...................] 4:12 of audio, 0:03 left" },
         { "past an hour", progress_line(1.0, 75 * minute, 0), " 100% [##############################] 1:15:00 of audio, 0:00 left" },
-        { "the summary", summary_line("les\x1bson.mp3", "les\x1bson.mp3.txt", 12 * minute + 34 * 48000, 3'456'789),
+        { "the summary", summary_line("les\x1bson.mp3", "les\x1bson.mp3.txt", 12 * minute + 34 * second, 3'456'789),
             "les\\x1Bson.mp3: 12 min 34 s, 3.5 MB; the text in les\\x1Bson.mp3.txt" },
-        { "seconds rounded", summary_line("a.wav", "a.wav.txt", 75 * minute + 29 * 48000 + 24000, 999),
+        { "seconds rounded", summary_line("a.wav", "a.wav.txt", 75 * minute + 29 * second + 24000, 999),
             "a.wav: 75 min 30 s, 999 bytes; the text in a.wav.txt" },
         { "kilobytes", size_text(812'499), "812 kB" },
         { "megabytes", size_text(345'600'044), "345.6 MB" },

@@ -75,7 +75,11 @@ TEST(ExerciseExport, SoundsAndWritesDownWhatTheProgramSendsForTheSameChoices)
         SimProgram program(TimeOfDay { 12, 0, c.seconds, 0 });
         program.session.demo_text_paths = { path };
         std::string choice = c.menu_choice;
-        program.type(choice + (choice == "1" ? path + "\r" : "") + std::to_string(c.speed_wpm) + "\r");
+        std::string keys = choice;
+        if (choice == "1")
+            keys += path + "\r";
+        keys += std::to_string(c.speed_wpm) + "\r";
+        program.type(keys);
 
         ExportSettings settings;
         settings.source = choice == "1" ? ExportSource::TextFile : choice == "3" ? ExportSource::DemoText : ExportSource::RandomGroups;
