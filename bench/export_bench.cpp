@@ -69,10 +69,9 @@ Run export_for(AudioFileFormat format, const std::string& path, double audio_sec
     SentTextRecord sent([&](std::string_view piece) { text.file().write(piece); });
     ExportSettings settings;
     settings.group_count = 100000;
-    ExerciseExport exercise(settings, ExportServices { tone, files, clock, sent });
+    ExerciseExport exercise(settings, ExportServices { tone, files, clock.time_of_day(), sent });
     const auto end_sample = static_cast<std::int64_t>(audio_seconds * static_cast<double>(TONE_SAMPLE_RATE_HZ));
-    while (tone.scheduled_samples() < end_sample && exercise.step()) {
-    }
+    while (tone.scheduled_samples() < end_sample && exercise.step()) { }
     tone.finish();
     sent.finish();
     writer.close();
@@ -114,9 +113,9 @@ int main()
         Run minute = export_for(format.format, path, 60);
         Run hour = export_for(format.format, path, 3600);
         double rate = hour.audio_s / hour.wall_s;
-        std::printf("%-11s %8.0fs %8.2fs %8.0fx %5.0fx %11s %7.1f / %.1f MiB%s\n", format.name, hour.audio_s, hour.wall_s, rate, format.goal,
-            size_text(hour.bytes).c_str(), static_cast<double>(minute.peak_kib) / 1024, static_cast<double>(hour.peak_kib) / 1024,
-            rate >= format.goal ? "" : "  (below the goal)");
+        std::printf("%-11s %8.0fs %8.2fs %8.0fx %5.0fx %11s %7.1f / %.1f MiB%s\n", format.name, hour.audio_s, hour.wall_s, rate,
+            format.goal, size_text(hour.bytes).c_str(), static_cast<double>(minute.peak_kib) / 1024,
+            static_cast<double>(hour.peak_kib) / 1024, rate >= format.goal ? "" : "  (below the goal)");
         std::printf("%-11s %9s cpu %.2fs = %.0fx real time on one core\n", "", "", hour.cpu_s, hour.audio_s / hour.cpu_s);
     }
     return 0;

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
+
 #include "app/export.h"
 #include "export_progress.h"
 #include "platform/audiofile/sound_file_writer.h"
@@ -24,6 +26,35 @@ struct WriteFailure {
     std::string path;
     std::string reason;
 };
+
+// A text that cannot be read or holds nothing to send, found while the exercise is set up.
+struct TextRefused {
+    std::string reason;
+};
+
+// The exercise set up on `tone` and `sent`, with the text's failures as TextRefused.
+std::unique_ptr<ExerciseExport> set_up(const ExportSettings& settings, const ExportServices& services)
+{
+    try {
+        return std::make_unique<ExerciseExport>(settings, services);
+    } catch (const ServiceError& error) {
+        throw TextRefused { error.what() };
+    } catch (const NothingToSend& error) {
+        throw TextRefused { error.what() };
+    }
+}
+
+// The length that the exercise's audio will have, from a run that renders nothing.
+std::int64_t measured_samples(
+    const ExportSettings& settings, FileService& files, const TimeOfDay& chosen_at, const std::vector<std::string>& demo_text_paths)
+{
+    OfflineToneOutput measure(EXPORT_LEAD_SAMPLES);
+    SentTextRecord nowhere([](std::string_view) {});
+    std::unique_ptr<ExerciseExport> exercise = set_up(settings, { measure, files, chosen_at, nowhere, demo_text_paths });
+    while (exercise->step()) { }
+    measure.finish();
+    return measure.total_samples();
+}
 
 bool is_directory(const std::string& path)
 {
@@ -92,8 +123,8 @@ int run_export_command(const ExportRequest& request, const std::vector<std::stri
     }
 
     try {
-        SoundFileWriter writer(audio_file->file(), request.format);
-        OfflineToneOutput tone(writer, EXPORT_LEAD_SAMPLES);
+        // A WAV's header depends on its length, which is measured first; the other formats
+        // need not know it.
         SentTextRecord text([&](std::string_view piece) {
             try {
                 text_file->file().write(piece);
@@ -101,16 +132,15 @@ int run_export_command(const ExportRequest& request, const std::vector<std::stri
                 throw WriteFailure { text_path, error.what() };
             }
         });
-        std::optional<ExerciseExport> exercise;
-        try {
-            exercise.emplace(request.settings, ExportServices { tone, files, clock, text, demo_text_paths });
-        } catch (const ServiceError& error) {
-            return refuse(text_named(request) + ": " + error.what());
-        } catch (const NothingToSend& error) {
-            return refuse(text_named(request) + ": " + error.what());
-        }
-
         ProgressBar bar(clock, STDERR_FILENO, bar_shown);
+        bar.update(0.0, 0);
+        const TimeOfDay chosen_at = clock.time_of_day();
+        std::int64_t length_samples = 0;
+        if (request.format == AudioFileFormat::Wav)
+            length_samples = measured_samples(request.settings, files, chosen_at, demo_text_paths);
+        SoundFileWriter writer(audio_file->file(), request.format, length_samples);
+        OfflineToneOutput tone(writer, EXPORT_LEAD_SAMPLES);
+        std::unique_ptr<ExerciseExport> exercise = set_up(request.settings, { tone, files, chosen_at, text, demo_text_paths });
         while (exercise->step())
             bar.update(exercise->sent_fraction(), tone.scheduled_samples());
         bar.update(1.0, tone.scheduled_samples());
@@ -123,12 +153,14 @@ int run_export_command(const ExportRequest& request, const std::vector<std::stri
         bar.clear();
         out << summary_line(request.path, text_path, samples, bytes) << std::endl;
         return 0;
+    } catch (const TextRefused& refused) {
+        return refuse(text_named(request) + ": " + refused.reason);
     } catch (const WriteFailure& failure) {
-        err << (bar_shown ? "\n" : "") << "quentaro: cannot write '" << shown_argument(failure.path) << "': " << failure.reason << '\n';
+        err << "quentaro: cannot write '" << shown_argument(failure.path) << "': " << failure.reason << '\n';
     } catch (const ServiceError& error) {
-        err << (bar_shown ? "\n" : "") << "quentaro: cannot read " << text_named(request) << ": " << error.what() << '\n';
+        err << "quentaro: cannot read " << text_named(request) << ": " << error.what() << '\n';
     } catch (const std::runtime_error& error) {
-        err << (bar_shown ? "\n" : "") << "quentaro: cannot write '" << shown_argument(request.path) << "': " << error.what() << '\n';
+        err << "quentaro: cannot write '" << shown_argument(request.path) << "': " << error.what() << '\n';
     }
     return WRITE_FAILURE_EXIT_STATUS;
 }

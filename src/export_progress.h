@@ -21,6 +21,10 @@ class ProgressBar {
 public:
     // Draws on `fd` (standard error) when `shown`; the time left is told from `clock`.
     ProgressBar(const Clock& clock, int fd, bool shown);
+    // A message after a failure stands where the bar stood.
+    ~ProgressBar() { clear(); }
+    ProgressBar(const ProgressBar&) = delete;
+    ProgressBar& operator=(const ProgressBar&) = delete;
     // Redraws at most ten times a second.
     void update(double sent_fraction, std::int64_t audio_samples);
     // Takes the bar away, so that the next line stands where it stood.

@@ -79,7 +79,7 @@ std::vector<std::int16_t> simulated_samples(const ExportSettings& settings, std:
     world.advance_to(SimToneOutput::time_of_sample(EXPORT_LEAD_SAMPLES));
     PosixFileService files;
     SentTextRecord text([](std::string_view) {});
-    ExerciseExport exercise(settings, ExportServices { tone, files, world.clock(), text });
+    ExerciseExport exercise(settings, ExportServices { tone, files, TimeOfDay {}, text });
     while (exercise.step()) { }
     requests = tone.requests();
     return tone.rendered_samples();

@@ -45,7 +45,7 @@ ExerciseExport::ExerciseExport(const ExportSettings& settings, const ExportServi
     build_morse_table(m_table);
     if (settings.source == ExportSource::RandomGroups) {
         m_state.source_mode = SourceMode::RandomGroups;
-        seed_random_groups(m_random, services.clock.time_of_day());
+        seed_random_groups(m_random, services.chosen_at);
         m_total_steps = static_cast<std::int64_t>(settings.group_count) * GROUP_LENGTH;
     } else {
         m_state.source_mode = SourceMode::TextFile;

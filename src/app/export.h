@@ -40,8 +40,9 @@ struct ExportSettings {
 struct ExportServices {
     ToneOutput& tone;
     FileService& files;
-    // Seeds random groups from its seconds, as the set-up of a random exercise does.
-    const Clock& clock;
+    // When the exercise is chosen: random groups are seeded from its seconds, as the set-up of
+    // a random exercise seeds them from the clock's, so that two exports of one moment are alike.
+    TimeOfDay chosen_at;
     SentText& sent;
     // Where the demonstration text is looked for, in this order.
     std::vector<std::string> demo_text_paths { DEMO_FILE_NAME };

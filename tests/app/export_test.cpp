@@ -16,12 +16,11 @@ struct Exported {
 
 Exported run_export(const ExportSettings& settings, const SimProgram& like, const std::vector<std::string>& demo_text_paths = {})
 {
-    SimWorld world(like.world.time_of_day());
     RecordingTone tone;
     PosixFileService files;
     Exported exported;
     SentTextRecord text([&](std::string_view piece) { exported.text += piece; });
-    ExerciseExport exercise(settings, ExportServices { tone, files, world.clock(), text, demo_text_paths });
+    ExerciseExport exercise(settings, ExportServices { tone, files, like.world.time_of_day(), text, demo_text_paths });
     while (exercise.step()) { }
     text.finish();
     exported.requests = tone.requests;
@@ -124,7 +123,6 @@ TEST(ExerciseExport, RefusesATextThatCannotBeReadOrHoldsNothingToSend)
         std::string path = (folder.path() / "text").string();
         if (c.bytes)
             folder.write("text", c.bytes);
-        SimWorld world;
         RecordingTone tone;
         PosixFileService files;
         SentTextRecord text([](std::string_view) {});
@@ -132,7 +130,7 @@ TEST(ExerciseExport, RefusesATextThatCannotBeReadOrHoldsNothingToSend)
         settings.source = ExportSource::TextFile;
         settings.text_name = path;
         try {
-            ExerciseExport exercise(settings, ExportServices { tone, files, world.clock(), text });
+            ExerciseExport exercise(settings, ExportServices { tone, files, TimeOfDay {}, text });
             ADD_FAILURE() << "accepted";
         } catch (const std::runtime_error& error) {
             EXPECT_STREQ(error.what(), c.error);
@@ -145,14 +143,13 @@ TEST(ExerciseExport, TellsHowMuchOfTheTextIsSent)
 {
     TempDir folder;
     std::string path = folder.write("text", "AB\tC").string();
-    SimWorld world;
     RecordingTone tone;
     PosixFileService files;
     SentTextRecord text([](std::string_view) {});
     ExportSettings settings;
     settings.source = ExportSource::TextFile;
     settings.text_name = path;
-    ExerciseExport exercise(settings, ExportServices { tone, files, world.clock(), text });
+    ExerciseExport exercise(settings, ExportServices { tone, files, TimeOfDay {}, text });
     std::vector<double> fractions { exercise.sent_fraction() };
     while (exercise.step())
         fractions.push_back(exercise.sent_fraction());

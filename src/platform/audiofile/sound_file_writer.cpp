@@ -74,10 +74,17 @@ SF_VIRTUAL_IO g_file_io { file_length, file_seek, file_read, file_write, file_te
 
 }
 
-SoundFileWriter::SoundFileWriter(OutputFile& file, AudioFileFormat format)
+SoundFileWriter::SoundFileWriter(OutputFile& file, AudioFileFormat format, std::int64_t length_samples)
     : m_file(file)
+    , m_max_samples(INT64_MAX)
 {
     FormatChoice choice = format_choice(format);
+    if (format == AudioFileFormat::Wav) {
+        if (length_samples > WAV_MAX_SAMPLES)
+            choice.format = SF_FORMAT_RF64 | SF_FORMAT_PCM_16;
+        else
+            m_max_samples = WAV_MAX_SAMPLES;
+    }
     SF_INFO info {};
     info.samplerate = static_cast<int>(TONE_SAMPLE_RATE_HZ);
     info.channels = 1;
@@ -106,6 +113,9 @@ void SoundFileWriter::keep_failure(const OutputError& error)
 void SoundFileWriter::write(std::span<const std::int16_t> samples)
 {
     auto count = static_cast<sf_count_t>(samples.size());
+    if (m_samples + count > m_max_samples)
+        throw std::runtime_error(
+            "a WAV file holds at most " + std::to_string(WAV_MAX_SAMPLES / TONE_SAMPLE_RATE_HZ / 60) + " min of sound");
     if (sf_write_short(m_sound, samples.data(), count) != count || m_failure)
         fail("cannot encode the audio", sf_strerror(m_sound));
     m_samples += count;

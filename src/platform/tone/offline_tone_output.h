@@ -28,6 +28,8 @@ public:
     // that the rising edge of a first tone is whole). The sink gets blocks of at most
     // `block_samples`; only the samples that no later request can change are written.
     OfflineToneOutput(SampleSink& sink, std::int64_t lead_samples, std::size_t block_samples = DEFAULT_BLOCK_SAMPLES);
+    // One that renders nothing and only measures: how long the output would be.
+    explicit OfflineToneOutput(std::int64_t lead_samples);
 
     // Validates the request as every tone output does, places it right after the one before
     // and returns at once: all intervals are one run from the lead on.
@@ -41,12 +43,14 @@ public:
 
     // The length of the output as requested so far: where the last interval ends.
     std::int64_t scheduled_samples() const;
+    // The length of the finished output: up to the end of the last interval's release edge.
+    std::int64_t total_samples() const;
     std::int64_t written_samples() const { return m_written; }
 
 private:
     void write_up_to(std::int64_t end_sample);
 
-    SampleSink& m_sink;
+    SampleSink* m_sink;
     std::int64_t m_lead_samples;
     std::size_t m_block_samples;
     ToneSchedule m_schedule;

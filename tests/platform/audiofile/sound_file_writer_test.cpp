@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "platform/audiofile/sound_file_writer.h"
+#include "support/sim_program.h"
+
+#include <sndfile.h>
 
 TEST(SoundFileWriter, AFullDiskIsReportedAsSuchInEveryFormat)
 {
@@ -28,5 +31,35 @@ TEST(SoundFileWriter, AFullDiskIsReportedAsSuchInEveryFormat)
             EXPECT_EQ(error.error_number(), ENOSPC);
             EXPECT_STREQ(error.what(), "No space left on device");
         }
+    }
+}
+
+TEST(SoundFileWriter, AWavTooLongForItsSizesIsWrittenAsRf64)
+{
+    struct Case {
+        std::int64_t length_samples;
+        int major_format;
+    };
+    const Case cases[] = {
+        { 48000, SF_FORMAT_WAV },
+        { SoundFileWriter::WAV_MAX_SAMPLES, SF_FORMAT_WAV },
+        { SoundFileWriter::WAV_MAX_SAMPLES + 1, SF_FORMAT_RF64 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length_samples);
+        TempDir folder;
+        std::string path = folder.write("a.wav", "").string();
+        {
+            OutputFile file = OutputFile::open_existing(path);
+            SoundFileWriter writer(file, AudioFileFormat::Wav, c.length_samples);
+            writer.write(std::vector<std::int16_t>(4800, 100));
+            writer.close();
+        }
+        SF_INFO info {};
+        SNDFILE* sound = sf_open(path.c_str(), SFM_READ, &info);
+        ASSERT_NE(sound, nullptr);
+        sf_close(sound);
+        EXPECT_EQ(info.format & SF_FORMAT_TYPEMASK, c.major_format);
+        EXPECT_EQ(info.frames, 4800);
     }
 }

@@ -52,6 +52,13 @@ TEST(OfflineToneOutput, WritesInAnyBlockSizeWhatTheSimulatedOutputRenders)
         simulated.sound(r.frequency_hz, r.ticks);
     const std::vector<std::int16_t> expected = simulated.rendered_samples();
 
+    // Measured without rendering, the same length.
+    OfflineToneOutput measure(LEAD_SAMPLES);
+    for (const ToneRequest& r : requests)
+        measure.sound(r.frequency_hz, r.ticks);
+    measure.finish();
+    EXPECT_EQ(measure.total_samples(), static_cast<std::int64_t>(expected.size()));
+
     for (std::size_t block : { std::size_t { 1 }, std::size_t { 191 }, std::size_t { 4096 }, OfflineToneOutput::DEFAULT_BLOCK_SAMPLES,
              std::size_t { 1 } << 20 }) {
         SCOPED_TRACE(block);
