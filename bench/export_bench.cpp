@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/export.h"
-#include "export_command.h"
+#include "export_options.h"
 #include "export_progress.h"
 #include "platform/audiofile/sound_file_writer.h"
 #include "platform/posix/file_replacement.h"

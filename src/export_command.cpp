@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/export.h"
+#include "export_options.h"
 #include "export_progress.h"
 #include "platform/audiofile/sound_file_writer.h"
 #include "platform/posix/file_replacement.h"

@@ -7,10 +7,6 @@
 #include <vector>
 
 #include "command_line.h"
-#include "platform/tone/tone_schedule.h"
-
-// Half a second of silence before the first sign.
-inline constexpr std::int64_t EXPORT_LEAD_SAMPLES = TONE_SAMPLE_RATE_HZ / 2;
 
 // Exit status of a failure while writing; a wrong argument, a file that cannot be created or
 // a text that cannot be sent is BAD_ARGUMENT_EXIT_STATUS.

@@ -8,7 +8,11 @@
 #include "app/export.h"
 #include "controls/actions.h"
 #include "platform/tone/tone_rules.h"
+#include "platform/tone/tone_schedule.h"
 #include "platform/tone_output.h"
+
+// Half a second of silence before the first sign of an exported exercise.
+inline constexpr std::int64_t EXPORT_LEAD_SAMPLES = TONE_SAMPLE_RATE_HZ / 2;
 
 // A choice's name (as the command line's option), its bounds and its unit.
 struct ExportBound {
