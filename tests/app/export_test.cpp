@@ -27,6 +27,21 @@ Exported run_export(const ExportSettings& settings, const SimProgram& like, cons
     return exported;
 }
 
+// An export of the text file at `path`, whose sent text goes nowhere.
+struct TextExport {
+    explicit TextExport(const std::string& path)
+    {
+        settings.source = ExportSource::TextFile;
+        settings.text_name = path;
+    }
+    ExerciseExport start() { return ExerciseExport(settings, ExportServices { tone, files, TimeOfDay {}, text }); }
+
+    ExportSettings settings;
+    RecordingTone tone;
+    PosixFileService files;
+    SentTextRecord text { [](std::string_view) {} };
+};
+
 // The text window's rows, each without its trailing blanks and ended by a line feed, up to
 // the last one that holds anything before the stop question.
 std::string window_text(const SimProgram& program)
@@ -123,33 +138,22 @@ TEST(ExerciseExport, RefusesATextThatCannotBeReadOrHoldsNothingToSend)
         std::string path = (folder.path() / "text").string();
         if (c.bytes)
             folder.write("text", c.bytes);
-        RecordingTone tone;
-        PosixFileService files;
-        SentTextRecord text([](std::string_view) {});
-        ExportSettings settings;
-        settings.source = ExportSource::TextFile;
-        settings.text_name = path;
+        TextExport text_export(path);
         try {
-            ExerciseExport exercise(settings, ExportServices { tone, files, TimeOfDay {}, text });
+            text_export.start();
             ADD_FAILURE() << "accepted";
         } catch (const std::runtime_error& error) {
             EXPECT_STREQ(error.what(), c.error);
         }
-        EXPECT_TRUE(tone.requests.empty());
+        EXPECT_TRUE(text_export.tone.requests.empty());
     }
 }
 
 TEST(ExerciseExport, TellsHowMuchOfTheTextIsSent)
 {
     TempDir folder;
-    std::string path = folder.write("text", "AB\tC").string();
-    RecordingTone tone;
-    PosixFileService files;
-    SentTextRecord text([](std::string_view) {});
-    ExportSettings settings;
-    settings.source = ExportSource::TextFile;
-    settings.text_name = path;
-    ExerciseExport exercise(settings, ExportServices { tone, files, TimeOfDay {}, text });
+    TextExport text_export(folder.write("text", "AB\tC").string());
+    ExerciseExport exercise = text_export.start();
     std::vector<double> fractions { exercise.sent_fraction() };
     while (exercise.step())
         fractions.push_back(exercise.sent_fraction());
