@@ -45,6 +45,7 @@ function hundredths_of_day() {
 
 export class Download {
     #files;
+    #after_close;
     #panel;
     #form;
     #fields = {};
@@ -56,9 +57,11 @@ export class Download {
     #measure_timer = 0;
     #urls = [];
 
-    // `button` opens the form in `panel`; `files` is the page's texts (files.js).
-    constructor(button, panel, files) {
+    // `button` opens the form in `panel`; `files` is the page's texts (files.js); `after_close`
+    // runs when the form is closed.
+    constructor(button, panel, files, after_close = () => {}) {
         this.#files = files;
+        this.#after_close = after_close;
         this.#panel = panel;
         this.#build();
         button.addEventListener('click', () => this.#open());
@@ -76,11 +79,13 @@ export class Download {
         f.speed = number('speed', 6);
         f.tone = number('tone', 6);
         f.size = element('p', { id: 'download-size', className: 'quiet' });
+        f.size.setAttribute('aria-live', 'polite');
         f.make = element('button', { type: 'submit', id: 'download-make', textContent: 'Make the file' });
         f.cancel = element('button', { type: 'button', id: 'download-cancel', textContent: 'Cancel', hidden: true });
         f.close = element('button', { type: 'button', textContent: 'Close' });
         f.progress = element('progress', { id: 'download-progress', max: 1, value: 0, hidden: true });
         f.progress_text = element('span', { id: 'download-progress-text', className: 'quiet' });
+        f.progress_text.setAttribute('aria-live', 'polite');
         f.saved = element('p', { id: 'download-links' });
         const line = (...children) => element('p', {}, children);
         const label = (...children) => element('label', {}, children);
@@ -110,12 +115,15 @@ export class Download {
         f.close.addEventListener('click', () => {
             this.#cancel();
             this.#panel.hidden = true;
+            this.#after_close();
         });
     }
 
     async #open() {
         this.#panel.hidden = false;
         this.#list_texts();
+        // Keys typed next belong to the form, not to the program behind the button.
+        this.#form.querySelector('input[name=source]:checked').focus();
         const { choices } = await this.#start_worker();
         const f = this.#fields;
         for (const [name, field] of [['speed', f.speed], ['tone', f.tone], ['groups', f.groups]]) {
@@ -154,6 +162,14 @@ export class Download {
                         this.#answer(event.data);
                 };
             });
+            // A worker that cannot load or whose program stops answers nothing more.
+            this.#worker.onerror = (event) => {
+                event.preventDefault();
+                this.#failed(event.message || 'the export worker stopped');
+                this.#fields.size.textContent = 'The export worker stopped; close the form and open it again.';
+                this.#worker = null;
+                this.#ready = null;
+            };
         }
         return this.#ready;
     }

@@ -91,7 +91,7 @@ async function main() {
             window.quentaro_test.on_update(now);
     });
     files.attach(element('add-files'), element('file-input'), document.body, () => element('screen').focus());
-    new Download(element('download-audio'), element('download'), files);
+    new Download(element('download-audio'), element('download'), files, () => element('screen').focus());
     element('restart').addEventListener('click', () => start());
     await start();
 }
