@@ -64,13 +64,25 @@ Run export_for(AudioFileFormat format, const std::string& path, double audio_sec
     double wall_start = seconds_of(CLOCK_MONOTONIC);
     double cpu_start = seconds_of(CLOCK_PROCESS_CPUTIME_ID);
 
-    SoundFileWriter writer(audio.file(), format);
-    OfflineToneOutput tone(writer, EXPORT_LEAD_SAMPLES);
-    SentTextRecord sent([&](std::string_view piece) { text.file().write(piece); });
     ExportSettings settings;
     settings.group_count = 100000;
-    ExerciseExport exercise(settings, ExportServices { tone, files, clock.time_of_day(), sent });
+    const TimeOfDay chosen_at = clock.time_of_day();
     const auto end_sample = static_cast<std::int64_t>(audio_seconds * static_cast<double>(TONE_SAMPLE_RATE_HZ));
+    // As --export does, a WAV's length is measured first, without rendering.
+    std::int64_t length_samples = 0;
+    if (format == AudioFileFormat::Wav) {
+        OfflineToneOutput measure(EXPORT_LEAD_SAMPLES);
+        SentTextRecord nowhere([](std::string_view) {});
+        ExerciseExport exercise(settings, ExportServices { measure, files, chosen_at, nowhere });
+        while (measure.scheduled_samples() < end_sample && exercise.step()) { }
+        measure.finish();
+        length_samples = measure.total_samples();
+    }
+
+    SoundFileWriter writer(audio.file(), format, length_samples);
+    OfflineToneOutput tone(writer, EXPORT_LEAD_SAMPLES);
+    SentTextRecord sent([&](std::string_view piece) { text.file().write(piece); });
+    ExerciseExport exercise(settings, ExportServices { tone, files, chosen_at, sent });
     while (tone.scheduled_samples() < end_sample && exercise.step()) { }
     tone.finish();
     sent.finish();
