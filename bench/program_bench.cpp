@@ -3,7 +3,7 @@
 // at the menu, the bytes it writes per sent character, how soon a trapped key shows on the
 // screen, a flood of arrow keys, and the peak memory while sending from a 1 GiB file.
 //
-//     program_bench [sending|pause|stop|menu|latency|flood|bigfile|passover|fastest|all] [seconds]
+//     program_bench [sending|copy|pause|stop|menu|latency|flood|bigfile|passover|fastest|all] [seconds]
 //
 // QUENTARO_BENCH_SILENT=1 runs it without the sound server.
 // With a private sound server (as the audio tests use) the sending runs through the real
@@ -129,6 +129,37 @@ void bench_sending()
     std::printf(
         "sending random groups at 50 wpm for %d s (%s): %.3f %% of one core, %d characters, %.1f bytes to the terminal per character\n",
         g_seconds, g_pulse_running ? "real audio path" : "silent", cpu, sent, sent > 0 ? static_cast<double>(bytes) / sent : 0.0);
+}
+
+// The cost of the copy check: random groups at 20 wpm with and without it; with it, a typist
+// types a character every 300 ms, as a copy at that speed comes.
+void bench_copy_check()
+{
+    for (bool copy_check : { false, true }) {
+        TempDir dir;
+        PtyOptions options = options_in(dir);
+        if (copy_check) {
+            options.arguments = { "--copy" };
+            options.environment.emplace_back("XDG_STATE_HOME", (dir.path() / "state").string());
+        }
+        PtyProgram program(options);
+        if (!start_sending(program, "2", "", "20\r")) {
+            std::printf("copy: the program did not start sending\n%s", program.screen_text().c_str());
+            return;
+        }
+        pump_for(program, milliseconds(500));
+        long long before = cpu_ns(program.pid());
+        auto start = SteadyClock::now();
+        int typed = 0;
+        while (SteadyClock::now() - start < std::chrono::seconds(g_seconds)) {
+            if (copy_check)
+                program.type(typed++ % 6 == 5 ? " " : "e");
+            pump_for(program, milliseconds(300));
+        }
+        double cpu = percent_of_core(cpu_ns(program.pid()) - before, SteadyClock::now() - start);
+        std::printf("random groups at 20 wpm for %d s %s: %.3f %% of one core\n", g_seconds,
+            copy_check ? "with the copy check, a key typed every 300 ms" : "without the copy check", cpu);
+    }
 }
 
 void bench_waiting(const char* name)
@@ -329,6 +360,7 @@ int main(int argc, char** argv)
             bench();
     };
     run("sending", bench_sending);
+    run("copy", bench_copy_check);
     run("pause", [] { bench_waiting("pause"); });
     run("stop", [] { bench_waiting("stop"); });
     run("menu", [] { bench_waiting("menu"); });

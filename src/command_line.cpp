@@ -9,26 +9,38 @@
 
 namespace {
 
-constexpr std::string_view USAGE = R"(Usage: quentaro [--help | --version]
+constexpr std::string_view USAGE = R"(Usage: quentaro [--copy [--weak]]
        quentaro --export FILE [--wpm N] [--tone HZ] [--groups N | --text PATH | --demo]
+       quentaro --stats | --help | --version
 
 Morse code practice in the terminal: sounds random five-character groups or a
 text file as Morse code and prints each character once it has sounded.
 
 At the menu:  1 a text file (type its name)   2 random groups
               3 the demonstration text VORLIK  0 leave
-Then type the speed in words per minute (6 to 50) and press Enter.
+Then type the speed in words per minute and press Enter: 1 to 32767 is taken,
+6 to 50 is the prompt's advice.
 
 While sending:
-  Up / Down      tone 25 Hz higher / lower
-  Right / Left   speed 1 wpm faster / slower
+  Up / Down      tone 25 Hz higher / lower, within 37 to 32767 Hz
+  Right / Left   speed 1 wpm faster / slower, within 1 to 32767
   F9             pause until any other key
   F10            "Wilt U stoppen <J/N>": N a new exercise, J the end
-  Ctrl+C         end at once
+  Ctrl+C         end: the screen shows "*Break*", and the next key leaves
+  Ctrl+Z         suspend (fg goes on); nothing without a job-control shell
 
 Options:
+  -c, --copy     copy check: type what you hear; the window shows your copy,
+                 and every exercise ends with the copy checked against what was
+                 sent, each error marked, and a record kept in the history
+      --weak     with --copy: random groups draw the characters that you copy
+                 worst more often
+      --stats    print the progress report from the history and exit
   -h, --help     show this help and exit
       --version  show the version and exit
+
+The history is $XDG_STATE_HOME/quentaro/history.tsv (by default
+~/.local/state/quentaro/history.tsv).
 
 The same exercise as an audio file, to practise away from the computer:
   --export FILE  write it to FILE, as .wav, .flac, .ogg (Vorbis), .opus or .mp3
@@ -49,23 +61,30 @@ const std::string HINT = "Try 'quentaro --help' for more information.\n";
 
 enum class Takes { Nothing, Value };
 
+// What an option belongs to: any use of the program, the export of an exercise (meaningless
+// without --export), or the program run on the terminal.
+enum class Belongs { Anywhere, Export, Run };
+
 struct OptionSpec {
     std::string_view name;
     Takes takes;
-    // An option of --export, meaningless without it.
-    bool of_export;
+    Belongs belongs;
 };
 
 constexpr OptionSpec OPTIONS[] = {
-    { "--help", Takes::Nothing, false },
-    { "-h", Takes::Nothing, false },
-    { "--version", Takes::Nothing, false },
-    { "--export", Takes::Value, true },
-    { "--wpm", Takes::Value, true },
-    { "--tone", Takes::Value, true },
-    { "--groups", Takes::Value, true },
-    { "--text", Takes::Value, true },
-    { "--demo", Takes::Nothing, true },
+    { "--help", Takes::Nothing, Belongs::Anywhere },
+    { "-h", Takes::Nothing, Belongs::Anywhere },
+    { "--version", Takes::Nothing, Belongs::Anywhere },
+    { "--export", Takes::Value, Belongs::Export },
+    { "--wpm", Takes::Value, Belongs::Export },
+    { "--tone", Takes::Value, Belongs::Export },
+    { "--groups", Takes::Value, Belongs::Export },
+    { "--text", Takes::Value, Belongs::Export },
+    { "--demo", Takes::Nothing, Belongs::Export },
+    { "--copy", Takes::Nothing, Belongs::Run },
+    { "-c", Takes::Nothing, Belongs::Run },
+    { "--weak", Takes::Nothing, Belongs::Run },
+    { "--stats", Takes::Nothing, Belongs::Run },
 };
 
 const OptionSpec* find_option(std::string_view name)
@@ -114,7 +133,7 @@ Given read_options(std::span<const std::string_view> arguments)
             return refuse(std::string(name) + " takes no value", true);
         }
         // Help and version may be asked for more than once; a choice is made once.
-        if (option->of_export && given.options.contains(option->name))
+        if (option->belongs == Belongs::Export && given.options.contains(option->name))
             return refuse(std::string(name) + " is given twice");
         given.options[option->name] = value;
     }
@@ -126,7 +145,8 @@ std::optional<std::string> read_export(const Given& given, ExportRequest& reques
 {
     const auto& options = given.options;
     for (const OptionSpec& option : OPTIONS) {
-        if (option.of_export && option.name != "--export" && options.contains(option.name) && !options.contains("--export"))
+        if (option.belongs == Belongs::Export && option.name != "--export" && options.contains(option.name)
+            && !options.contains("--export"))
             return std::string(option.name) + " is an option of --export FILE";
     }
     request.path = std::string(options.at("--export"));
@@ -169,9 +189,24 @@ std::optional<std::string> read_export(const Given& given, ExportRequest& reques
     return std::nullopt;
 }
 
+// The settings of the program run on the terminal, or the message why they cannot be.
+std::optional<std::string> read_run(const Given& given, CommandLine& answer)
+{
+    const auto& options = given.options;
+    Settings& settings = answer.settings;
+    settings.copy_check = options.contains("--copy") || options.contains("-c");
+    settings.weak_characters = options.contains("--weak");
+    answer.progress_report = options.contains("--stats");
+    if (settings.weak_characters && !settings.copy_check)
+        return std::string("--weak needs --copy");
+    if (answer.progress_report && (settings.copy_check || settings.weak_characters))
+        return std::string("--stats takes no other option");
+    return std::nullopt;
 }
 
-CommandLine answer_command_line(std::span<const std::string_view> arguments, std::string_view version, std::ostream& out, std::ostream& err)
+}
+
+CommandLine read_command_line(std::span<const std::string_view> arguments, std::string_view version, std::ostream& out, std::ostream& err)
 {
     CommandLine answer;
     if (arguments.empty())
@@ -183,22 +218,33 @@ CommandLine answer_command_line(std::span<const std::string_view> arguments, std
         return answer;
     }
     bool export_asked = false;
-    for (const auto& [name, value] : given.options)
-        export_asked = export_asked || find_option(name)->of_export;
+    std::string_view run_option;
+    for (const auto& [name, value] : given.options) {
+        Belongs belongs = find_option(name)->belongs;
+        export_asked = export_asked || belongs == Belongs::Export;
+        if (belongs == Belongs::Run && run_option.empty())
+            run_option = name;
+    }
+    auto refuse = [&](const std::string& message, bool with_hint) {
+        err << "quentaro: " << message << '\n' << (with_hint ? HINT : "");
+        answer.exit_status = BAD_ARGUMENT_EXIT_STATUS;
+        return answer;
+    };
     if (given.options.contains("--help") || given.options.contains("-h")) {
         out << USAGE;
         answer.exit_status = 0;
     } else if (given.options.contains("--version")) {
         out << "quentaro " << version << '\n';
         answer.exit_status = 0;
+    } else if (export_asked && !run_option.empty()) {
+        return refuse(std::string(run_option) + " is no option of --export FILE", true);
     } else if (export_asked) {
         ExportRequest request;
-        if (std::optional<std::string> error = read_export(given, request)) {
-            err << "quentaro: " << *error << '\n';
-            answer.exit_status = BAD_ARGUMENT_EXIT_STATUS;
-        } else {
-            answer.export_request = std::move(request);
-        }
+        if (std::optional<std::string> error = read_export(given, request))
+            return refuse(*error, false);
+        answer.export_request = std::move(request);
+    } else if (std::optional<std::string> error = read_run(given, answer)) {
+        return refuse(*error, true);
     }
     return answer;
 }

@@ -1,6 +1,6 @@
 // What the program does with its command line before anything else: the help, the version,
-// the export of an exercise to an audio file, and the refusal of anything else. It needs no
-// terminal.
+// the options of a run, the export of an exercise to an audio file, and the refusal of
+// anything else. It needs no terminal.
 #pragma once
 
 #include <optional>
@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/export.h"
+#include "app/settings.h"
 #include "platform/audiofile/audio_file_format.h"
 
 inline constexpr int BAD_ARGUMENT_EXIT_STATUS = 2;
@@ -22,15 +23,19 @@ struct ExportRequest {
     ExportSettings settings;
 };
 
+// What the command line asks for.
 struct CommandLine {
-    // The command line is answered: the program ends with this status.
+    // Answered already: the help or the version printed (0), or a one-line error (2).
     std::optional<int> exit_status;
+    // The options of the program run on the terminal.
+    Settings settings;
+    // --stats: the progress report, without the screen.
+    bool progress_report = false;
     // The exercise is to be written to a file instead of run on the terminal.
     std::optional<ExportRequest> export_request;
 };
 
-// Answers `arguments` (without the program's name): prints the help or the version to `out`
-// and gives 0, or prints an error to `err` and gives BAD_ARGUMENT_EXIT_STATUS, or gives the
-// export to be made. Gives neither when there are no arguments and the program runs.
-CommandLine answer_command_line(
-    std::span<const std::string_view> arguments, std::string_view version, std::ostream& out, std::ostream& err);
+// Reads `arguments` (without the program's name): prints the help or the version to `out`, or
+// an error to `err` with BAD_ARGUMENT_EXIT_STATUS; otherwise gives the options of the run or the
+// export to be made.
+CommandLine read_command_line(std::span<const std::string_view> arguments, std::string_view version, std::ostream& out, std::ostream& err);

@@ -15,10 +15,12 @@
 #include "platform/console.h"
 #include "platform/posix/demo_text_paths.h"
 #include "platform/posix/posix_file_service.h"
+#include "platform/posix/posix_history_store.h"
 #include "platform/posix/system_clock.h"
 #include "platform/posix/thread_wakeup.h"
 #include "platform/terminal/blocking_keyboard.h"
 #include "platform/terminal/terminal.h"
+#include "progress_command.h"
 #include "sources/text_file_source.h"
 
 namespace {
@@ -35,7 +37,7 @@ const char* const TITLE_SILENT = "QUENTARO - geen geluid";
 int main(int argc, char** argv)
 {
     std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    CommandLine command_line = answer_command_line(arguments, QUENTARO_VERSION, std::cout, std::cerr);
+    CommandLine command_line = read_command_line(arguments, QUENTARO_VERSION, std::cout, std::cerr);
     std::optional<int> status = command_line.exit_status;
     if (command_line.export_request)
         status = run_export_command(*command_line.export_request, demo_text_paths(DEMO_FILE_NAME, QUENTARO_DATA_DIR), std::cout, std::cerr);
@@ -47,6 +49,9 @@ int main(int argc, char** argv)
         }
         return *status;
     }
+    PosixHistoryStore history = PosixHistoryStore::from_environment();
+    if (command_line.progress_report)
+        return print_progress_report(history, std::cout, std::cerr);
 
     SystemClock clock;
     ThreadWakeup wakeup(clock);
@@ -56,6 +61,11 @@ int main(int argc, char** argv)
 
     if (!isatty(STDIN_FILENO)) {
         std::fprintf(stderr, "quentaro: standard input is not a terminal; start it from a terminal window\n");
+        return 1;
+    }
+    // Checked before the audio device is opened, so that no notice of the sound comes first.
+    if (!isatty(STDOUT_FILENO)) {
+        std::fprintf(stderr, "quentaro: standard output is not a terminal; the screen is drawn there\n");
         return 1;
     }
     // The audio device opens beside the program from the start; when it cannot be opened at
@@ -89,6 +99,8 @@ int main(int argc, char** argv)
 
     Session session { console, keyboard, *tone, clock, files };
     session.demo_text_paths = demo_text_paths(DEMO_FILE_NAME, QUENTARO_DATA_DIR);
+    session.settings = command_line.settings;
+    session.history = &history;
     int exit_status = run_program(session);
     tone->set_sound_listener({});
     terminal->close();
@@ -96,5 +108,7 @@ int main(int argc, char** argv)
     std::string after = tone->notice();
     if (!after.empty())
         std::fprintf(stderr, "quentaro: %s\n", after.c_str());
+    for (const std::string& told : session.notices)
+        std::fprintf(stderr, "quentaro: %s\n", told.c_str());
     return exit_status;
 }

@@ -28,8 +28,8 @@ const std::vector<Case>& cases()
 {
     static const std::vector<Case> table {
         { "no argument: the program runs", {}, std::nullopt, "", "" },
-        { "--help", { "--help" }, 0, "Usage: quentaro [--help | --version]\n", "" },
-        { "-h", { "-h" }, 0, "Usage: quentaro [--help | --version]\n", "" },
+        { "--help", { "--help" }, 0, "Usage: quentaro [--copy [--weak]]\n", "" },
+        { "-h", { "-h" }, 0, "Usage: quentaro [--copy [--weak]]\n", "" },
         { "help wins over an export", { "--export", "a.wav", "--help" }, 0, "Usage:", "" },
         { "--version", { "--version" }, 0, "quentaro 9.8.7\n", "" },
         { "help wins over version", { "--version", "-h" }, 0, "Usage:", "" },
@@ -68,6 +68,13 @@ const std::vector<Case>& cases()
             "quentaro: --groups must be a whole number from 1 to 100000 (groups), not '99999999999999999999'\n" },
         { "a value shown escaped", { "--export", "a.wav", "--wpm", "2\x1b" }, 2, "",
             "quentaro: --wpm must be a whole number from 1 to 32767 (words per minute), not '2\\x1B'\n" },
+        { "the copy check: the program runs", { "--copy" }, std::nullopt, "", "" },
+        { "-c and --weak", { "-c", "--weak" }, std::nullopt, "", "" },
+        { "--weak alone", { "--weak" }, 2, "", "quentaro: --weak needs --copy\n" + HINT },
+        { "--stats: the report", { "--stats" }, std::nullopt, "", "" },
+        { "--stats with an option of the screen", { "--stats", "--copy" }, 2, "", "quentaro: --stats takes no other option\n" + HINT },
+        { "an option of the screen with an export", { "--export", "a.wav", "--copy" }, 2, "",
+            "quentaro: --copy is no option of --export FILE\n" + HINT },
     };
     return table;
 }
@@ -81,22 +88,50 @@ TEST(CommandLine, EachArgumentAnsweredOnItsStreamWithItsStatus)
         std::vector<std::string_view> arguments(c.arguments.begin(), c.arguments.end());
         std::ostringstream out;
         std::ostringstream err;
-        EXPECT_EQ(answer_command_line(arguments, "9.8.7", out, err).exit_status, c.status);
+        EXPECT_EQ(read_command_line(arguments, "9.8.7", out, err).exit_status, c.status);
         EXPECT_TRUE(out.str().starts_with(c.out_start)) << out.str();
         EXPECT_EQ(out.str().empty(), c.out_start.empty()) << out.str();
         EXPECT_EQ(err.str(), c.err);
     }
 }
 
-TEST(CommandLine, HelpNamesEveryKey)
+TEST(CommandLine, TheOptionsOfARunAreItsSettings)
+{
+    struct Case {
+        std::vector<std::string_view> arguments;
+        bool copy_check;
+        bool weak;
+        bool report;
+    };
+    const Case cases[] = {
+        { {}, false, false, false },
+        { { "--copy" }, true, false, false },
+        { { "--weak", "-c" }, true, true, false },
+        { { "--stats" }, false, false, true },
+    };
+    for (const auto& c : cases) {
+        std::ostringstream out;
+        std::ostringstream err;
+        CommandLine choice = read_command_line(c.arguments, "1", out, err);
+        EXPECT_EQ(choice.exit_status, std::nullopt);
+        EXPECT_EQ(choice.settings.copy_check, c.copy_check);
+        EXPECT_EQ(choice.settings.weak_characters, c.weak);
+        EXPECT_EQ(choice.progress_report, c.report);
+    }
+}
+
+TEST(CommandLine, HelpNamesEveryKeyAndTheBoundsThatTheProgramKeeps)
 {
     std::vector<std::string_view> arguments { "--help" };
     std::ostringstream out;
     std::ostringstream err;
-    answer_command_line(arguments, "1", out, err);
-    for (const char* key :
-        { "Up / Down", "Right / Left", "F9", "F10", "Ctrl+C", "--version", "VORLIK", "--export FILE", "quentaro --export " })
+    read_command_line(arguments, "1", out, err);
+    for (const char* key : { "Up / Down", "Right / Left", "F9", "F10", "Ctrl+C", "Ctrl+Z", "--version", "VORLIK", "--copy", "--weak",
+             "--stats", "history.tsv", "--export FILE", "quentaro --export " })
         EXPECT_NE(out.str().find(key), std::string::npos) << key;
+    // The bounds that the program keeps, not the prompt's advice alone.
+    for (const char* bound : { "1 to 32767", "37 to 32767 Hz", "\"*Break*\", and the next key" })
+        EXPECT_NE(out.str().find(bound), std::string::npos) << bound;
     // The bounds of the export's choices as the program checks them.
     for (const ExportBound* bound : { &EXPORT_SPEED, &EXPORT_TONE, &EXPORT_GROUPS }) {
         std::string range = std::to_string(bound->lowest) + " to " + std::to_string(bound->highest);
@@ -134,7 +169,7 @@ TEST(CommandLine, ExportTakesTheFileItsFormatAndTheChoices)
         std::vector<std::string_view> arguments(c.arguments.begin(), c.arguments.end());
         std::ostringstream out;
         std::ostringstream err;
-        CommandLine answer = answer_command_line(arguments, "1", out, err);
+        CommandLine answer = read_command_line(arguments, "1", out, err);
         EXPECT_EQ(answer.exit_status, std::nullopt);
         EXPECT_EQ(out.str() + err.str(), "");
         ASSERT_TRUE(answer.export_request);

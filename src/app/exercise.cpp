@@ -1,12 +1,17 @@
 // Start-up, the steps of an exercise and the sending loop.
 #include "app/exercise.h"
 
+#include <optional>
+
 #include "app/fatal_report.h"
 #include "app/session.h"
 #include "app/stop_question.h"
 #include "app/title_screen.h"
 #include "controls/actions.h"
 #include "controls/key_controls.h"
+#include "copycheck/copy_exercise.h"
+#include "copycheck/history.h"
+#include "copycheck/weak_characters.h"
 #include "keying/timing.h"
 #include "platform/service_error.h"
 #include "screen/counter.h"
@@ -21,22 +26,84 @@ namespace {
 
 constexpr const char* SPEED_PROMPT = "Met welke snelheid seinen ? < 6-50 > ";
 
+// The key checks pass through the copy check while it sends, and go straight to the key
+// controls again on every way out of the loop.
+class CopyCheckSending {
+public:
+    explicit CopyCheckSending(Session& session)
+        : m_session(session)
+        , m_record(session.key_hooks, session.copy.sent)
+        , m_echo(*session.controls, session.console, session.keyboard, session.table, session.copy.typed)
+    {
+        session.copy = {};
+        session.copy.under_way = true;
+        session.copy.started_ns = session.clock.now_ns();
+        session.key_hooks.set_target(&m_echo);
+    }
+    ~CopyCheckSending()
+    {
+        if (m_session.key_hooks.target() == &m_echo)
+            m_session.key_hooks.set_target(m_session.controls);
+    }
+    CopyCheckSending(const CopyCheckSending&) = delete;
+    CopyCheckSending& operator=(const CopyCheckSending&) = delete;
+    SentText& sent() { return m_record; }
+
+private:
+    Session& m_session;
+    SentRecord m_record;
+    CopyEcho m_echo;
+};
+
 // The sending loop: the counter, then one step of the source; the end of a text leads to
-// the stop question.
+// the stop question. With the copy check the window shows what is typed instead of what is
+// sent.
 [[noreturn]] void sending_loop(Session& session)
 {
     session.report_location = "sending";
     WindowText window(session.console);
-    const SourceContext source { session.keyer, session.key_hooks, window, session.state };
+    std::optional<CopyCheckSending> copy_check;
+    if (session.settings.copy_check)
+        copy_check.emplace(session);
+    SentText& sent = copy_check ? copy_check->sent() : static_cast<SentText&>(window);
+    const SourceContext source { session.keyer, session.key_hooks, sent, session.state };
     for (;;) {
         if (session.keyboard.input_closed())
             throw InputClosed {};
         show_counter(session.console, session.state.sent_count);
         if (session.state.source_mode == SourceMode::RandomGroups)
-            random_group_step(source, session.random);
-        else if (text_file_step(source, session.files) == SourceStep::TextEnded)
+            random_group_step(source, session.random, session.draw ? &*session.draw : nullptr);
+        else if (text_file_step(source, session.files) == SourceStep::TextEnded) {
+            // Keys typed while the text was sent answer nothing.
+            session.keyboard.clear_buffer();
             stop_question(session);
+        }
     }
+}
+
+// How the random groups of this exercise are drawn: with the copy check's weak characters, by
+// the history, and the window's first line says how; otherwise evenly from the whole table.
+void choose_draw(Session& session)
+{
+    session.draw.reset();
+    const Settings& settings = session.settings;
+    if (session.state.source_mode != SourceMode::RandomGroups || !settings.copy_check || !settings.weak_characters)
+        return;
+    std::vector<int> alphabet;
+    for (int index = 0; index < MORSE_TABLE_SIZE; ++index)
+        alphabet.push_back(index);
+    std::string error;
+    std::optional<std::string> text = session.history ? session.history->read_all(error) : std::nullopt;
+    if (text)
+        session.draw = weak_character_draw(read_history(session.table, *text), alphabet);
+    if (!session.draw) {
+        session.console.print("Nog te weinig opgenomen voor zwakke tekens: alle tekens even vaak.", LineEnd::Break);
+        return;
+    }
+    std::string favoured = "Zwakke tekens vaker:";
+    for (int index : most_favoured(*session.draw, 5))
+        favoured += " " + session.table[index].glyph;
+    session.console.print(favoured, LineEnd::Break);
 }
 
 // The pause, tone and speed keys, in the order of the exercise set-up. The pause names its
@@ -47,7 +114,9 @@ void arm_live_keys(Session& session)
     controls.arm_key(KeyEvent::Pause, [&session] {
         const char* location = session.report_location;
         session.report_location = "pause";
+        std::int64_t paused_ns = session.clock.now_ns();
         pause_until_key(session.live_keys());
+        session.copy.paused_ns += session.clock.now_ns() - paused_ns;
         session.report_location = location;
     });
     controls.arm_key(KeyEvent::ToneUp, [&session] { raise_tone(session.live_keys()); });
@@ -65,6 +134,9 @@ void run_exercise(Session& session)
 
     // What one exercise counts starts from nothing; the tone, speed and timing of the last
     // exercise stay until the set-up below.
+    if (session.refresh_settings)
+        session.refresh_settings(session.settings);
+    session.copy = {};
     state.menu_choice.clear();
     state.sent_count = 0;
     state.group_fill = 0;
@@ -75,7 +147,7 @@ void run_exercise(Session& session)
 
     // The title screen, the status line left from before, the menu, and choice "0".
     show_title_screen(session);
-    draw_status_line(console, state.tone_hz, session.timing.char_speed_wpm);
+    show_status_line(session.live_keys());
     choose_from_menu(session);
     session.check_keys();
     if (state.menu_choice == "0")
@@ -106,7 +178,8 @@ void run_exercise(Session& session)
     state.tone_hz = START_TONE_HZ;
     session.check_keys();
     session.timing = compute_timing(state.speed_wpm);
-    draw_status_line(console, state.tone_hz, session.timing.char_speed_wpm);
+    show_status_line(session.live_keys());
+    choose_draw(session);
     console.print(LINE_INDENT);
 
     sending_loop(session);
@@ -123,8 +196,8 @@ public:
     {
         session.controls = &controls;
         session.key_hooks.set_target(&controls);
-        session.console.set_key_hooks(&controls);
-        session.tone.set_key_hooks(&controls);
+        session.console.set_key_hooks(&session.key_hooks);
+        session.tone.set_key_hooks(&session.key_hooks);
     }
     ~ControlsWiring()
     {

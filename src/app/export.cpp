@@ -13,7 +13,7 @@ std::string open_text(const ExportSettings& settings, const ExportServices& serv
 {
     if (settings.source == ExportSource::DemoText)
         return open_demo_text(services.files, services.demo_text_paths);
-    services.files.open_for_reading(settings.text_name);
+    services.files.open_for_reading(settings.text_name, FileName::Native);
     return settings.text_name;
 }
 
@@ -51,7 +51,7 @@ ExerciseExport::ExerciseExport(const ExportSettings& settings, const ExportServi
         m_state.source_mode = SourceMode::TextFile;
         std::string place = open_text(settings, services);
         TextLength length = read_through(services.files);
-        services.files.open_for_reading(place);
+        services.files.open_for_reading(place, FileName::Native);
         if (!length.sends_any)
             throw NothingToSend();
         m_total_steps = length.bytes;

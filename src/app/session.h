@@ -2,20 +2,26 @@
 // lives from start-up to the end, and what the parts below the flow are handed of them.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/settings.h"
 #include "controls/actions.h"
+#include "copycheck/copy_exercise.h"
 #include "keying/keyer.h"
 #include "keying/timing.h"
 #include "morse/morse_table.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/history_store.h"
 #include "platform/key_hooks.h"
 #include "platform/keyboard.h"
 #include "platform/text_file.h"
 #include "platform/tone_output.h"
 #include "screen/key_wait.h"
+#include "sources/character_draw.h"
 #include "sources/exercise_state.h"
 #include "sources/random_groups.h"
 #include "sources/text_file_source.h"
@@ -31,10 +37,22 @@ struct Session {
     // Where menu choice "3" looks for the demonstration text, in this order.
     std::vector<std::string> demo_text_paths { DEMO_FILE_NAME };
 
+    // The options, read at the start of every exercise: `refresh_settings`, when set, brings
+    // them up to date first (the page's switches take effect at the next exercise).
+    Settings settings {};
+    std::function<void(Settings&)> refresh_settings {};
+    // Where the records of progress are kept; none: they are not kept.
+    HistoryStore* history = nullptr;
+    // What to tell the user after the end, a line each.
+    std::vector<std::string> notices {};
+
     MorseTable table {};
     Timing timing {};
     ExerciseState state {};
     RandomGenerator random {};
+    // How this exercise's random groups are drawn when not evenly from the whole table.
+    std::optional<CharacterDraw> draw {};
+    CopyExercise copy {};
 
     // The key checks, passed on to the key controls once they exist.
     KeyHooksRelay key_hooks {};

@@ -1,6 +1,7 @@
 // Asks "Wilt U stoppen <J/N>" and says goodbye.
 #include "app/stop_question.h"
 
+#include "app/copy_check_end.h"
 #include "app/exercise.h"
 #include "app/session.h"
 #include "screen/layout.h"
@@ -12,6 +13,8 @@ void stop_question(Session& session)
     session.report_location = "stop question";
     std::string answer;
     session.files.close_all();
+    if (session.copy.under_way)
+        end_copy_check(session);
     console.line_break();
     console.line_break();
     console.print(" Wilt U stoppen <J/N> ", LineEnd::Break);

@@ -25,6 +25,10 @@ struct LiveKeyContext {
     Timing& timing;
 };
 
+// Draws the status line with the tone and the character speed as they stand after the key
+// check before it.
+void show_status_line(const LiveKeyContext& live);
+
 void pause_until_key(const LiveKeyContext& live);
 void raise_tone(const LiveKeyContext& live);
 void lower_tone(const LiveKeyContext& live);

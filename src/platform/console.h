@@ -105,6 +105,8 @@ public:
 
     // The key checks made before every operation that changes the screen or the print state.
     void set_key_hooks(KeyHooks* hooks) { m_key_hooks = hooks; }
+    // Within a single step: a redraw outside the text window or a typed line is under way.
+    bool in_single_step() const { return m_single_steps > 0; }
     void set_observer(ConsoleObserver* observer) { m_observer = observer; }
 
     // While one of these lives, the console's operations count as one step of the program's
@@ -113,10 +115,14 @@ public:
     // window, a typed line).
     class SingleStep {
     public:
-        explicit SingleStep(Console& console)
+        // Whether the step begins with the key check, as every step of the program's work does,
+        // or not (a step that runs inside a wait, where no key action may run).
+        enum class Check { First, None };
+        explicit SingleStep(Console& console, Check check = Check::First)
             : m_console(console)
         {
-            m_console.call_key_hook();
+            if (check == Check::First)
+                m_console.call_key_hook();
             ++m_console.m_single_steps;
         }
         ~SingleStep() { --m_console.m_single_steps; }

@@ -4,6 +4,8 @@
 
 #include <bit>
 
+#include "sources/character_draw.h"
+
 namespace {
 
 constexpr std::uint32_t STATE_MASK = 0xFFFFFF;
@@ -43,7 +45,7 @@ int next_random_index(RandomGenerator& generator)
 
 // Every comparison and value change is preceded by a key check, as every step of the program's
 // work is; the console and the keyer make their own.
-void random_group_step(const SourceContext& source, RandomGenerator& generator)
+void random_group_step(const SourceContext& source, RandomGenerator& generator, const CharacterDraw* draw)
 {
     ExerciseState& state = source.state;
 
@@ -66,11 +68,11 @@ void random_group_step(const SourceContext& source, RandomGenerator& generator)
     }
 
     source.hooks.check_keys();
-    int index = next_random_index(generator);
+    int index = draw ? next_drawn_index(generator, *draw) : next_random_index(generator);
     source.hooks.check_keys();
     state.group_fill += 1;
     send_entry(source.keyer, index);
-    source.sent.print(source.keyer.table[index].glyph);
+    source.sent.character(source.keyer.table[index].glyph, index);
     source.hooks.check_keys();
     state.sent_count += 1;
 }

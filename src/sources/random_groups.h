@@ -19,6 +19,9 @@ void seed_random_groups(RandomGenerator& generator, const TimeOfDay& time);
 float next_random(RandomGenerator& generator);
 // The index 0..42 of the next draw.
 int next_random_index(RandomGenerator& generator);
+struct CharacterDraw;
+
 // One pass of the sending loop in random group mode: the break before the character, its draw
-// from `generator`, its sound, and the glyph put where sent text goes.
-void random_group_step(const SourceContext& source, RandomGenerator& generator);
+// from `generator` (evenly from the whole table, or by `draw` when one is given), its sound, and
+// the glyph put where sent text goes.
+void random_group_step(const SourceContext& source, RandomGenerator& generator, const CharacterDraw* draw = nullptr);

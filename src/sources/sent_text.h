@@ -12,9 +12,12 @@ inline constexpr const char* LINE_INDENT = "    ";
 class SentText {
 public:
     virtual ~SentText() = default;
-    // An item without a line end: a glyph, the blank after a group or word, the indent of a
-    // line, a carriage return (a line end of the text).
+    // An item without a line end: the blank after a group or word, the indent of a line, a
+    // carriage return (a line end of the text).
     virtual void print(std::string_view text) = 0;
+    // A character that was sent: the table entry `index` that sounded, shown as `shown` (the
+    // entry's glyph, or the character of the text that mapped onto it).
+    virtual void character(std::string_view shown, int index) = 0;
     // The end of a line of random groups.
     virtual void line_break() = 0;
 };
@@ -27,6 +30,7 @@ public:
     {
     }
     void print(std::string_view text) override { m_console.print(text); }
+    void character(std::string_view shown, int) override { m_console.print(shown); }
     void line_break() override { m_console.line_break(); }
 
 private:

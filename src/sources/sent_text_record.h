@@ -19,6 +19,7 @@ public:
     // A carriage return ends the line; a blank is held back until something follows it on
     // the same line.
     void print(std::string_view text) override;
+    void character(std::string_view shown, int) override { print(shown); }
     void line_break() override;
     // Ends the last line, when it holds anything, and writes all that is held.
     void finish();

@@ -22,7 +22,7 @@ std::string open_demo_text(FileService& files, const std::vector<std::string>& d
     std::optional<ServiceError> first_failure;
     for (const std::string& path : demo_text_paths) {
         try {
-            files.open_for_reading(path);
+            files.open_for_reading(path, FileName::Native);
             return path;
         } catch (const ServiceError& error) {
             if (!is_missing(error))
@@ -33,7 +33,7 @@ std::string open_demo_text(FileService& files, const std::vector<std::string>& d
     }
     if (first_failure)
         throw *first_failure;
-    files.open_for_reading(DEMO_FILE_NAME);
+    files.open_for_reading(DEMO_FILE_NAME, FileName::Native);
     return DEMO_FILE_NAME;
 }
 
@@ -48,7 +48,7 @@ void open_text_file(
     console.put_position(layout::FILE_NAME_PROMPT_ROW, layout::PROMPT_COLUMN);
     state.file_name = enter_text(console, keys, FILE_NAME_PROMPT, QuestionMark::Add);
     keys.hooks.check_keys();
-    files.open_for_reading(state.file_name);
+    files.open_for_reading(state.file_name, FileName::Typed);
 }
 
 SourceStep text_file_step(const SourceContext& source, FileService& files)
@@ -65,7 +65,11 @@ SourceStep text_file_step(const SourceContext& source, FileService& files)
     case CharacterVerdict::Send: send_entry(source.keyer, mapped.index); break;
     case CharacterVerdict::Skip: return SourceStep::Continue;
     }
-    source.sent.print(std::string(1, static_cast<char>(mapped.shown)));
+    std::string shown(1, static_cast<char>(mapped.shown));
+    if (mapped.verdict == CharacterVerdict::Send)
+        source.sent.character(shown, mapped.index);
+    else
+        source.sent.print(shown);
     source.hooks.check_keys();
     if (mapped.shown != ' ')
         source.state.sent_count += 1;

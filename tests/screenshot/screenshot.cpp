@@ -1,6 +1,6 @@
 // `make screenshot`: runs the real program on the pseudo-terminal, takes it to the title
-// screen and to random groups being sent, and writes what the screen shows as
-// title.svg and sending.svg into the folder it is given (docs/).
+// screen, to random groups being sent and to the result of a copy check, and writes what the
+// screen shows as title.svg, sending.svg and result.svg into the folder it is given (docs/).
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -86,6 +86,37 @@ bool take_pictures(const std::filesystem::path& folder)
     return true;
 }
 
+// A short QSO copied with the copy check, with a few errors, to its end.
+bool take_result_picture(const std::filesystem::path& folder)
+{
+    TempDir start;
+    start.write("qso.txt", "CQ CQ DE PA0XYZ PA0XYZ K\r\nPA0XYZ DE ON4ABC ON4ABC K\r\n");
+    PtyOptions options;
+    options.working_directory = start.path().string();
+    options.arguments = { "--copy" };
+    options.environment = { { "XDG_STATE_HOME", (start.path() / "state").string() } };
+    PtyProgram program(options);
+    if (!program.wait_for_text(14, 12, "0   <- Retour naar DOS.", TIMEOUT))
+        return fail(program, "the menu");
+    program.type("1");
+    if (!program.wait_for_text(17, 12, "Geef volledige file naam (en path) ?", TIMEOUT))
+        return fail(program, "the file name question");
+    program.type("qso.txt\r");
+    if (!program.wait_for_text(19, 12, "Met welke snelheid seinen ? < 6-50 >", TIMEOUT))
+        return fail(program, "the speed question");
+    program.type("50\r");
+    if (!program.wait_for_text(22, 62, "Aant.tekens:", TIMEOUT))
+        return fail(program, "the counter");
+    // A character taken for another, one missed, one added, and a gap missed.
+    program.type("cq cq de pa0xyz pa0xy k\rpa0xyz de om4abc on4abbc k");
+    if (!program.wait_until([&] { return program.screen_text().find("Wilt U stoppen") != std::string::npos; }, std::chrono::minutes(2)))
+        return fail(program, "the result");
+    if (!write_picture(program, folder / "result.svg"))
+        return false;
+    program.type("J");
+    return program.wait_exit(TIMEOUT) == ExitStatus::exited(0);
+}
+
 }
 
 int main(int argc, char** argv)
@@ -94,5 +125,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: quentaro_screenshot FOLDER\n");
         return 2;
     }
-    return take_pictures(argv[1]) ? 0 : 1;
+    return take_pictures(argv[1]) && take_result_picture(argv[1]) ? 0 : 1;
 }

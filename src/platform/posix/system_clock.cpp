@@ -19,3 +19,14 @@ TimeOfDay SystemClock::time_of_day() const
     localtime_r(&seconds, &local);
     return { local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(now.tv_usec / 10000) };
 }
+
+std::int64_t SystemClock::utc_seconds() const { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+std::int32_t SystemClock::local_offset_seconds(std::int64_t utc_seconds) const
+{
+    std::tm local {};
+    auto seconds = static_cast<time_t>(utc_seconds);
+    if (!localtime_r(&seconds, &local))
+        return 0;
+    return static_cast<std::int32_t>(local.tm_gmtoff);
+}

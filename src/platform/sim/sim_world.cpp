@@ -5,6 +5,10 @@ std::int64_t SimClock::now_ns() const { return m_world.now_ns(); }
 
 TimeOfDay SimClock::time_of_day() const { return m_world.time_of_day(); }
 
+std::int64_t SimClock::utc_seconds() const { return m_world.utc_seconds(); }
+
+std::int32_t SimClock::local_offset_seconds(std::int64_t) const { return m_world.local_offset_seconds(); }
+
 void SimKeyboard::wait_for_activity(std::optional<std::int64_t> deadline_ns)
 {
     if (has_buffered_key() || traps().activity() || input_closed())

@@ -24,6 +24,8 @@ public:
     }
     std::int64_t now_ns() const override;
     TimeOfDay time_of_day() const override;
+    std::int64_t utc_seconds() const override;
+    std::int32_t local_offset_seconds(std::int64_t utc_seconds) const override;
 
 private:
     const SimWorld& m_world;
@@ -67,6 +69,15 @@ public:
 
     std::int64_t now_ns() const { return m_now_ns; }
     TimeOfDay time_of_day() const;
+    // The calendar: the world starts at `start_utc_seconds` (2026-12-26 12:00:00 UTC unless
+    // set), with the local time `local_offset_seconds` ahead of UTC.
+    std::int64_t utc_seconds() const { return m_start_utc_seconds + m_now_ns / SECOND; }
+    void set_calendar(std::int64_t start_utc_seconds, std::int32_t local_offset_seconds)
+    {
+        m_start_utc_seconds = start_utc_seconds;
+        m_local_offset_seconds = local_offset_seconds;
+    }
+    std::int32_t local_offset_seconds() const { return m_local_offset_seconds; }
 
     // A press delivered to the keyboard when the virtual clock reaches `at_ns`. Presses at
     // the same moment arrive in the order they were scripted.
@@ -87,6 +98,8 @@ public:
 private:
     TimeOfDay m_start;
     std::int64_t m_now_ns = 0;
+    std::int64_t m_start_utc_seconds = 1'798'286'400;  // 2026-12-26 12:00:00 UTC
+    std::int32_t m_local_offset_seconds = 0;
     std::int64_t m_limit_ns = INT64_MAX;
     std::uint64_t m_sequence = 0;
     std::multimap<std::pair<std::int64_t, std::uint64_t>, KeyPress> m_script;

@@ -2,6 +2,7 @@
 #include "platform/web/web_clock.h"
 
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <cmath>
 
@@ -11,6 +12,8 @@ EM_JS(int, web_time_of_day, (), {
     const now = new Date();
     return ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 100 + Math.floor(now.getMilliseconds() / 10);
 });
+// Minutes that UTC is ahead of the local time at a moment, as Date tells it.
+EM_JS(double, web_timezone_offset_minutes, (double utc_ms), { return new Date(utc_ms).getTimezoneOffset(); });
 // clang-format on
 
 std::int64_t WebClock::now_ns() const
@@ -23,4 +26,11 @@ TimeOfDay WebClock::time_of_day() const
 {
     int hundredths = web_time_of_day();
     return { hundredths / 360000, hundredths / 6000 % 60, hundredths / 100 % 60, hundredths % 100 };
+}
+
+std::int64_t WebClock::utc_seconds() const { return static_cast<std::int64_t>(std::floor(emscripten_date_now() / 1000.0)); }
+
+std::int32_t WebClock::local_offset_seconds(std::int64_t utc_seconds) const
+{
+    return static_cast<std::int32_t>(-std::lround(web_timezone_offset_minutes(static_cast<double>(utc_seconds) * 1000.0)) * 60);
 }

@@ -1,0 +1,66 @@
+// The result of a copy check and its record.
+#include "app/copy_check_end.h"
+
+#include "app/session.h"
+#include "controls/key_controls.h"
+#include "copycheck/copy_result.h"
+#include "copycheck/history.h"
+
+namespace {
+
+constexpr std::int64_t SECOND_NS = 1'000'000'000;
+
+HistoryRecord record_of(const Session& session, const CopyScore& score, std::int64_t seconds)
+{
+    HistoryRecord record;
+    record.utc_seconds = session.clock.utc_seconds();
+    const ExerciseState& state = session.state;
+    if (state.source_mode == SourceMode::RandomGroups) {
+        record.source = HistorySource::RandomGroups;
+    } else if (state.menu_choice == "3") {
+        record.source = HistorySource::DemoText;
+    } else {
+        record.source = HistorySource::TextFile;
+        record.file_name = state.file_name;
+    }
+    record.speed_wpm = state.speed_wpm;
+    record.tone_hz = state.tone_hz;
+    record.seconds = static_cast<int>(seconds);
+    record.sent = score.sent;
+    record.right = score.right;
+    record.sent_of = score.sent_of;
+    record.wrong_of = score.wrong_of;
+    return record;
+}
+
+// The record in the history. A history that cannot be written costs the record and a notice
+// after the end, never the exercise.
+void keep_record(Session& session, const HistoryRecord& record)
+{
+    if (!session.history || record.sent == 0)
+        return;
+    std::string error;
+    if (session.history->append(HISTORY_HEADER, history_line(session.table, record), error))
+        return;
+    std::string notice = "The record of progress could not be kept (" + error + ").";
+    for (const std::string& told : session.notices) {
+        if (told == notice)
+            return;
+    }
+    session.notices.push_back(notice);
+}
+
+}
+
+void end_copy_check(Session& session)
+{
+    CopyExercise& copy = session.copy;
+    copy.under_way = false;
+    // From here on the keys are the stop question's and the result's own.
+    session.key_hooks.set_target(session.controls);
+    std::int64_t lasted_ns = session.clock.now_ns() - copy.started_ns - copy.paused_ns;
+    std::int64_t seconds = (std::max<std::int64_t>(lasted_ns, 0) + SECOND_NS / 2) / SECOND_NS;
+    CopyResult result = copy_result(session.table, copy.sent, copy.typed.symbols());
+    keep_record(session, record_of(session, result.score, seconds));
+    show_result_pages(session.console, session.keys(), result_pages(session.table, result, session.state.speed_wpm, seconds));
+}

@@ -1,0 +1,130 @@
+// Laying out the result of a copy check and showing it page by page.
+#include "copycheck/copy_result.h"
+
+#include <cstdio>
+
+#include "screen/layout.h"
+
+namespace {
+
+// The result's rows are indented by one column; a line holds this many columns of the texts.
+constexpr std::size_t LINE_COLUMNS = 78;
+constexpr std::size_t LINES_PER_PAGE = 3;
+constexpr const char* TURN_HINT = " Een toets: volgend blad    Esc: meteen naar de vraag";
+constexpr char ESCAPE = '\x1b';
+
+char mark_of(Verdict verdict)
+{
+    switch (verdict) {
+    case Verdict::Right: return ' ';
+    case Verdict::Wrong: return '^';
+    case Verdict::Missed: return '-';
+    case Verdict::Extra: return '+';
+    }
+    return ' ';
+}
+
+}
+
+std::string duration_text(std::int64_t seconds)
+{
+    char text[32];
+    if (seconds >= 3600)
+        std::snprintf(text, sizeof text, "%lld:%02d:%02d", static_cast<long long>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
+            static_cast<int>(seconds % 60));
+    else
+        std::snprintf(text, sizeof text, "%d:%02d", static_cast<int>(seconds / 60), static_cast<int>(seconds % 60));
+    return text;
+}
+
+CopyResult copy_result(const MorseTable& table, const std::vector<SentSymbol>& sent, const std::vector<int>& typed)
+{
+    ComparedText compared = compared_sent(sent);
+    std::vector<AlignedColumn> columns = align_copy(compared.symbols, compared_copy(typed));
+    CopyResult result;
+    result.score = score_copy(columns);
+    ResultLine line;
+    std::size_t sent_at = 0;  // the sent symbol of the next column that has one
+    auto end_line = [&] {
+        if (!line.sent.empty())
+            result.lines.push_back(line);
+        line = {};
+    };
+    for (const AlignedColumn& column : columns) {
+        if (line.sent.size() == LINE_COLUMNS)
+            end_line();
+        line.sent += column.sent == NO_SYMBOL ? '_' : glyph_of_symbol(table, column.sent);
+        line.copied += column.copied == NO_SYMBOL ? '_' : glyph_of_symbol(table, column.copied);
+        line.marks += mark_of(column.verdict);
+        if (column.sent != NO_SYMBOL && compared.line_end[sent_at++])
+            end_line();
+    }
+    end_line();
+    return result;
+}
+
+std::vector<std::vector<std::string>> result_pages(
+    const MorseTable& table, const CopyResult& result, int speed_wpm, std::int64_t seconds, const std::vector<std::string>& notes)
+{
+    const CopyScore& score = result.score;
+    std::vector<std::string> summary;
+    char figures[128];
+    std::snprintf(figures, sizeof figures, " %d van %d tekens goed: %d%%    %d Wpm    %s", score.right, score.sent,
+        score.accuracy_percent(), speed_wpm, duration_text(seconds).c_str());
+    summary.emplace_back(figures);
+    std::string wrong = " Vaakst fout:";
+    std::vector<std::pair<int, int>> most = score.most_wrong(5);
+    for (const auto& [index, count] : most)
+        wrong += "  " + table[index].glyph + " " + std::to_string(count) + "x";
+    if (most.empty())
+        wrong = " Geen fouten.";
+    wrong.resize(std::max<std::size_t>(wrong.size() + 3, 50), ' ');
+    wrong += "^ fout  - gemist  + te veel";
+    summary.push_back(wrong);
+    for (const std::string& note : notes)
+        summary.push_back(" " + note);
+
+    std::size_t page_count = std::max<std::size_t>(1, (result.lines.size() + LINES_PER_PAGE - 1) / LINES_PER_PAGE);
+    std::vector<std::vector<std::string>> pages;
+    for (std::size_t page = 0; page < page_count; ++page) {
+        std::vector<std::string> rows;
+        if (page == 0) {
+            rows = summary;
+        } else {
+            rows.push_back(" Blad " + std::to_string(page + 1) + " van " + std::to_string(page_count));
+        }
+        for (std::size_t i = page * LINES_PER_PAGE; i < std::min(result.lines.size(), (page + 1) * LINES_PER_PAGE); ++i) {
+            rows.emplace_back();
+            rows.push_back(" " + result.lines[i].sent);
+            rows.push_back(" " + result.lines[i].copied);
+            rows.push_back(" " + result.lines[i].marks);
+        }
+        if (page + 1 < page_count) {
+            while (rows.size() < layout::WINDOW_BOTTOM - layout::WINDOW_TOP)
+                rows.emplace_back();
+            rows.emplace_back(TURN_HINT);
+        }
+        pages.push_back(std::move(rows));
+    }
+    return pages;
+}
+
+void show_result_pages(Console& console, KeyInput keys, const std::vector<std::vector<std::string>>& pages)
+{
+    console.set_print_limits(layout::WINDOW_TOP, layout::WINDOW_BOTTOM);
+    console.set_colour(layout::YELLOW, layout::BLACK);
+    for (std::size_t page = 0; page < pages.size(); ++page) {
+        console.clear();
+        const std::vector<std::string>& rows = pages[page];
+        for (std::size_t row = 0; row < rows.size(); ++row) {
+            // The hint stands on the window's last row, without a line end that would scroll it.
+            bool last_of_window = row + 1 == rows.size() && page + 1 < pages.size();
+            console.print(rows[row], last_of_window ? LineEnd::None : LineEnd::Break);
+        }
+        if (page + 1 == pages.size())
+            break;
+        std::string key = next_key(keys);
+        if (key.size() == 1 && key[0] == ESCAPE)
+            page = pages.size() - 2;
+    }
+}

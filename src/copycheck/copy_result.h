@@ -1,0 +1,43 @@
+// The result of a copy check: the sent text and the copy aligned line by line with every wrong,
+// missed and extra character marked, the figures, and the pages in which the text window shows
+// them. The marks do not rely on colour: the sent line above, the copy below it ("_" where one
+// of the two has nothing), and under each column "^" for a wrong character, "-" for a missed one
+// and "+" for an extra one.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "copycheck/alignment.h"
+#include "copycheck/copy_exercise.h"
+#include "copycheck/copy_score.h"
+#include "screen/key_wait.h"
+
+// One line of the result: three rows of the same length.
+struct ResultLine {
+    std::string sent;
+    std::string copied;
+    std::string marks;
+};
+
+struct CopyResult {
+    CopyScore score;
+    std::vector<ResultLine> lines;
+};
+
+// The sent text's lines end where it ended them (a new line of groups, a line end of a file);
+// a line longer than the window's width goes on in a further line.
+CopyResult copy_result(const MorseTable& table, const std::vector<SentSymbol>& sent, const std::vector<int>& typed);
+
+// How long an exercise lasted, as the result says it: "1:05", "1:02:05".
+std::string duration_text(std::int64_t seconds);
+
+// What the window shows, page by page: the figures and the first lines first; every page but the
+// last ends with the keys that turn it. Each page leaves room below it for the stop question.
+std::vector<std::vector<std::string>> result_pages(
+    const MorseTable& table, const CopyResult& result, int speed_wpm, std::int64_t seconds, const std::vector<std::string>& notes = {});
+
+// Shows the pages in the text window in yellow on black: any key shows the next page, Escape
+// the last; the last page stays shown. The other keys act as they do everywhere.
+void show_result_pages(Console& console, KeyInput keys, const std::vector<std::vector<std::string>>& pages);

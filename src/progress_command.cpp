@@ -1,0 +1,36 @@
+// The progress report on standard output, its chart in block characters where the locale's
+// character set is UTF-8 and in ASCII elsewhere.
+#include "progress_command.h"
+
+#include <langinfo.h>
+
+#include <clocale>
+#include <string>
+#include <string_view>
+
+#include "copycheck/progress_report.h"
+#include "platform/posix/system_clock.h"
+
+int print_progress_report(HistoryStore& history, std::ostream& out, std::ostream& err)
+{
+    std::setlocale(LC_CTYPE, "");
+    bool utf8 = std::string_view(nl_langinfo(CODESET)) == "UTF-8";
+    std::string error;
+    std::optional<std::string> text = history.read_all(error);
+    if (!text) {
+        err << "quentaro: " << error << "\n";
+        return 1;
+    }
+    MorseTable table;
+    build_morse_table(table);
+    SystemClock clock;
+    ReportClock report_clock { clock.utc_seconds(), [&clock](std::int64_t utc) { return clock.local_offset_seconds(utc); } };
+    out << progress_report(
+        table, read_history(table, *text), history.location(), report_clock, utf8 ? ChartGlyphs::Blocks : ChartGlyphs::Ascii);
+    out.flush();
+    if (!out) {
+        err << "quentaro: cannot write to standard output\n";
+        return 1;
+    }
+    return 0;
+}

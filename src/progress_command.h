@@ -1,0 +1,11 @@
+// `quentaro --stats`: the progress report from the history, printed without the screen, to a
+// terminal or a pipe alike.
+#pragma once
+
+#include <ostream>
+
+#include "platform/history_store.h"
+
+// Prints the report of `history` to `out`; gives the exit status (1 when the history cannot be
+// read, with a line on `err`).
+int print_progress_report(HistoryStore& history, std::ostream& out, std::ostream& err);

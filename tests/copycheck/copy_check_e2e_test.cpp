@@ -1,0 +1,113 @@
+// The copy check as a user runs it: the real binary on a pseudo-terminal with a history of its
+// own, `--stats` on a prepared history, and a history that cannot be kept.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "copycheck/history.h"
+#include "support/command_run.h"
+#include "support/pty_harness.h"
+#include "support/sim_program.h"
+
+namespace {
+
+bool shows(const PtyProgram& program, const std::string& text) { return program.screen_text().find(text) != std::string::npos; }
+
+std::string read_file(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A copy exercise of the text "CQ DE PA0", typed along as "CQ DE PA9", to the end of the text.
+void copy_a_short_text(PtyProgram& program)
+{
+    ASSERT_TRUE(program.wait_for_text(14, 12, "0   <- Retour naar DOS.")) << program.screen_text();
+    program.type("1");
+    ASSERT_TRUE(program.wait_for_text(17, 12, "Geef volledige file naam (en path) ?")) << program.screen_text();
+    program.type("qso.txt\r");
+    ASSERT_TRUE(program.wait_for_text(19, 12, "Met welke snelheid seinen ? < 6-50 >")) << program.screen_text();
+    program.type("40\r");
+    ASSERT_TRUE(program.wait_for_text(22, 62, "Aant.tekens: ")) << program.screen_text();
+    program.type("cq de pa9");
+    EXPECT_TRUE(program.wait_for_text(4, 5, "CQ DE PA9")) << "the window shows the copy as it is typed\n" << program.screen_text();
+}
+
+}
+
+TEST(CopyCheckEndToEnd, TypeAlongTheResultMarkedThenJEndsAndTheRecordIsKept)
+{
+    TempDir dir;
+    dir.write("qso.txt", "CQ DE PA0\r\n");
+    PtyOptions options;
+    options.arguments = { "--copy" };
+    options.working_directory = dir.path().string();
+    options.environment = { { "XDG_STATE_HOME", (dir.path() / "state").string() } };
+    PtyProgram program(options);
+    copy_a_short_text(program);
+    // At the end of the text: the result, then the question below it.
+    ASSERT_TRUE(program.wait_until([&] { return shows(program, " Wilt U stoppen <J/N>"); })) << program.screen_text();
+    EXPECT_EQ(program.row_text(4), " 6 van 7 tekens goed: 86%    40 Wpm    0:" + program.text(4, 42, 2)) << program.screen_text();
+    EXPECT_EQ(program.row_text(7), " CQ DE PA0");
+    EXPECT_EQ(program.row_text(8), " CQ DE PA9");
+    EXPECT_EQ(program.row_text(9), "         ^");
+    program.type("J");
+    EXPECT_EQ(program.wait_exit(), ExitStatus::exited(0));
+    std::string history = read_file(dir.path() / "state" / "quentaro" / "history.tsv");
+    ASSERT_TRUE(history.starts_with(HISTORY_HEADER)) << history;
+    EXPECT_NE(history.find("\tfile:qso.txt\t40\t\t\t800\t"), std::string::npos) << history;
+    EXPECT_NE(history.find("\t7\t6\tA:1:0 C:1:0 D:1:0 E:1:0 P:1:0 Q:1:0 0:1:1\n"), std::string::npos) << history;
+}
+
+TEST(CopyCheckEndToEnd, AHistoryThatCannotBeKeptCostsTheRecordAndANoticeNeverTheExercise)
+{
+    TempDir dir;
+    dir.write("qso.txt", "CQ DE PA0\r\n");
+    // A file where the history's folder should be: no one can make the folder, root neither.
+    dir.write("state", "not a folder");
+    PtyOptions options;
+    options.arguments = { "-c" };
+    options.working_directory = dir.path().string();
+    options.environment = { { "XDG_STATE_HOME", (dir.path() / "state").string() } };
+    PtyProgram program(options);
+    copy_a_short_text(program);
+    ASSERT_TRUE(program.wait_until([&] { return shows(program, " Wilt U stoppen <J/N>"); })) << program.screen_text();
+    program.type("j");
+    EXPECT_EQ(program.wait_exit(), ExitStatus::exited(0));
+    EXPECT_TRUE(shows(program, "quentaro: The record of progress could not be kept (cannot make ")) << program.screen_text();
+}
+
+TEST(CopyCheckEndToEnd, StatsReportsAPreparedHistoryPassingOverDamagedLines)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() / "quentaro");
+    std::string good_day_1 = "2026-12-20T10:00:00Z\tgroups\t20\t\t\t800\t600\t100\t90\tK:50:10 M:50:0\n";
+    std::string good_day_2 = "2026-12-26T09:00:00Z\tdemo\t22\t\t\t800\t1200\t100\t95\tK:50:5 M:50:0\n";
+    dir.write("quentaro/history.tsv", std::string(HISTORY_HEADER) + good_day_1 + "garbage\n" + good_day_2 + good_day_2.substr(0, 20));
+    CommandOptions options;
+    options.environment = { { "XDG_STATE_HOME", dir.path().string() }, { "TZ", "UTC" }, { "LC_ALL", "C" } };
+    CommandResult result = run_command({ QUENTARO_BINARY, "--stats" }, options);
+    EXPECT_EQ(result.status, ExitStatus::exited(0)) << result.err;
+    EXPECT_EQ(result.err, "");
+    const std::string expected_start = "Progress from " + (dir.path() / "quentaro" / "history.tsv").string()
+        + "\n2 exercises, 30 minutes, 200 characters sent, 93% copied right; 2 damaged lines passed over\n"
+          "\nAccuracy by day and speed\n"
+          "  2026-12-20     20 wpm  1 exercise     100 characters     90%\n"
+          "  2026-12-26     22 wpm  1 exercise     100 characters     95%\n"
+          "\nWeakest characters\n"
+          "  K   85%  (85 of 100 right)\n"
+          "  M  100%  (100 of 100 right)\n";
+    EXPECT_TRUE(result.out.starts_with(expected_start)) << result.out;
+    // ASCII in the C locale; the chart's last column is today (or later: the chart ends today).
+    EXPECT_EQ(result.out.find('\xE2'), std::string::npos) << result.out;
+
+    TempDir empty;
+    options.environment = { { "XDG_STATE_HOME", empty.path().string() } };
+    result = run_command({ QUENTARO_BINARY, "--stats" }, options);
+    EXPECT_EQ(result.status, ExitStatus::exited(0));
+    EXPECT_NE(result.out.find("No exercises in the history yet."), std::string::npos) << result.out;
+}

@@ -1,0 +1,102 @@
+// The history's lines: written, read back by the header's names, and damaged lines passed over.
+#include <gtest/gtest.h>
+
+#include "copycheck/history.h"
+
+namespace {
+
+const MorseTable& table()
+{
+    static const MorseTable built = [] {
+        MorseTable t;
+        build_morse_table(t);
+        return t;
+    }();
+    return built;
+}
+
+HistoryRecord sample()
+{
+    HistoryRecord record;
+    record.utc_seconds = 1'798'286'400;  // 2026-12-26T12:00:00Z
+    record.source = HistorySource::TextFile;
+    record.file_name = "les 1\t\"a\\b\"\r\n\xE9.txt";
+    record.speed_wpm = 20;
+    record.tone_hz = 800;
+    record.seconds = 65;
+    record.sent = 5;
+    record.right = 4;
+    record.sent_of[0] = 2;   // A
+    record.sent_of[37] = 3;  // ,
+    record.wrong_of[37] = 1;
+    return record;
+}
+
+}
+
+TEST(History, ALineReadsBackAsItWasWritten)
+{
+    std::string line = history_line(table(), sample());
+    EXPECT_EQ(line, "2026-12-26T12:00:00Z\tfile:les 1\\t\"a\\\\b\"\\r\\n\\xE9.txt\t20\t\t\t800\t65\t5\t4\tA:2:0 ,:3:1\n");
+    HistoryReading reading = read_history(table(), std::string(HISTORY_HEADER) + line);
+    ASSERT_EQ(reading.records.size(), 1u);
+    EXPECT_EQ(reading.damaged_lines, 0);
+    const HistoryRecord& read = reading.records[0];
+    EXPECT_EQ(read.utc_seconds, sample().utc_seconds);
+    EXPECT_EQ(read.file_name, sample().file_name);
+    EXPECT_EQ(read.speed_wpm, 20);
+    EXPECT_EQ(read.char_speed_wpm, std::nullopt);
+    EXPECT_EQ(read.lesson, std::nullopt);
+    EXPECT_EQ(read.sent_of, sample().sent_of);
+    EXPECT_EQ(read.wrong_of, sample().wrong_of);
+    EXPECT_EQ(source_description(read), "les 1\\t\"a\\\\b\"\\r\\n\\xE9.txt");
+}
+
+TEST(History, ColumnsAreReadByNameAndDamagedLinesAreCountedNotTaken)
+{
+    const std::string good = "2026-12-26T12:00:00Z\tgroups\t20\t\t\t800\t65\t2\t2\tK:1:0 M:1:0\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t records;
+        int damaged;
+    };
+    const Case cases[] = {
+        { "empty", "", 0, 0 },
+        { "a header alone", std::string(HISTORY_HEADER), 0, 0 },
+        { "a good line", std::string(HISTORY_HEADER) + good, 1, 0 },
+        { "cut short at the end", std::string(HISTORY_HEADER) + good + good.substr(0, 30), 1, 1 },
+        { "a good line without its line feed", std::string(HISTORY_HEADER) + good.substr(0, good.size() - 1), 0, 1 },
+        { "garbage", std::string(HISTORY_HEADER) + "\x01\x02 nonsense\n" + good, 1, 1 },
+        { "a field that does not parse",
+            std::string(HISTORY_HEADER) + "2026-12-26T12:00:00Z\tgroups\ttwenty\t\t\t800\t65\t2\t2\tK:1:0 M:1:0\n", 0, 1 },
+        { "a day that is not", std::string(HISTORY_HEADER) + "2026-02-30T12:00:00Z\tgroups\t20\t\t\t800\t65\t2\t2\tK:1:0 M:1:0\n", 0, 1 },
+        { "figures that do not add up", std::string(HISTORY_HEADER) + "2026-12-26T12:00:00Z\tgroups\t20\t\t\t800\t65\t3\t2\tK:1:0 M:1:0\n",
+            0, 1 },
+        { "more right than sent", std::string(HISTORY_HEADER) + "2026-12-26T12:00:00Z\tgroups\t20\t\t\t800\t65\t2\t3\t\n", 0, 1 },
+        { "no header: nothing can be read", good + good, 0, 2 },
+        { "a later version's columns in another order", "right\tsent\ttime_utc\tmood\n2\t2\t2026-12-26T12:00:00Z\thappy\n", 1, 0 },
+        { "a header again in the middle", std::string(HISTORY_HEADER) + good + std::string(HISTORY_HEADER) + good, 2, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HistoryReading reading = read_history(table(), c.text);
+        EXPECT_EQ(reading.records.size(), c.records);
+        EXPECT_EQ(reading.damaged_lines, c.damaged);
+    }
+    // Missing columns read as empty.
+    HistoryReading reading = read_history(table(), "right\tsent\ttime_utc\n1\t2\t2026-12-26T12:00:00Z\n");
+    ASSERT_EQ(reading.records.size(), 1u);
+    EXPECT_EQ(reading.records[0].speed_wpm, std::nullopt);
+    EXPECT_EQ(reading.records[0].right, 1);
+}
+
+TEST(History, DatesOfTheCalendar)
+{
+    EXPECT_EQ(iso_utc(0), "1970-01-01T00:00:00Z");
+    EXPECT_EQ(iso_utc(951'782'400), "2000-02-29T00:00:00Z");
+    EXPECT_EQ(parse_iso_utc("2000-02-29T00:00:00Z"), 951'782'400);
+    EXPECT_EQ(parse_iso_utc("2100-02-29T00:00:00Z"), std::nullopt);
+    EXPECT_EQ(iso_date(-1), "1969-12-31");
+    EXPECT_EQ(parse_iso_utc(iso_utc(1'798'286'399)), 1'798'286'399);
+}
