@@ -1,6 +1,7 @@
 // Start-up, the steps of an exercise and the sending loop.
 #include "app/exercise.h"
 
+#include <numeric>
 #include <optional>
 
 #include "app/fatal_report.h"
@@ -92,9 +93,8 @@ void choose_draw(Session& session)
     const Settings& settings = session.settings;
     if (session.state.source_mode != SourceMode::RandomGroups || !settings.copy_check || !settings.weak_characters)
         return;
-    std::vector<int> alphabet;
-    for (int index = 0; index < MORSE_TABLE_SIZE; ++index)
-        alphabet.push_back(index);
+    std::vector<int> alphabet(MORSE_TABLE_SIZE);
+    std::iota(alphabet.begin(), alphabet.end(), 0);
     std::string error;
     std::optional<std::string> text = session.history ? session.history->read_all(error) : std::nullopt;
     if (text)
