@@ -5,19 +5,14 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
-import { make_platform } from '../../src/platform/web/page/platform.js';
+import { make_export_platform, make_platform } from '../../src/platform/web/page/platform.js';
 import { SOURCE_DIR } from './support/page_harness.mjs';
 
 const WEB_DIR = path.join(SOURCE_DIR, 'src/platform/web');
 
-test('the web platform calls every member of the bridge, and no other name of the page', () => {
-    const sources = [
-        ...fs
-            .readdirSync(WEB_DIR)
-            .filter((name) => name.endsWith('.cpp'))
-            .map((name) => path.join(WEB_DIR, name)),
-    ];
-    sources.push(path.join(SOURCE_DIR, 'src/web_main.cpp'), path.join(SOURCE_DIR, 'src/web_narration.cpp'));
+// The members that the given sources call on Module.platform, and any other name of the page
+// that they reach.
+function called_by(sources) {
     const called = new Set();
     const elsewhere = [];
     for (const source of sources) {
@@ -25,9 +20,34 @@ test('the web platform calls every member of the bridge, and no other name of th
         for (const [, member] of text.matchAll(/Module\.platform\.(\w+)/g)) called.add(member);
         for (const [use] of text.matchAll(/Module\.(?!platform\.)\w+/g)) elsewhere.push(`${path.basename(source)}: ${use}`);
     }
-    assert.deepEqual(elsewhere, []);
+    return { called: [...called].sort(), elsewhere };
+}
+
+// The web platform's sources; those of the export worker's program are the export's own and
+// the file service that both share.
+const EXPORT_ONLY = ['web_wav_parts.cpp'];
+const web_sources = fs.readdirSync(WEB_DIR).filter((name) => name.endsWith('.cpp'));
+
+test('the web platform calls every member of the bridge, and no other name of the page', () => {
+    const page = called_by([
+        ...web_sources.filter((name) => !EXPORT_ONLY.includes(name)).map((name) => path.join(WEB_DIR, name)),
+        path.join(SOURCE_DIR, 'src/web_main.cpp'),
+        path.join(SOURCE_DIR, 'src/web_narration.cpp'),
+    ]);
+    assert.deepEqual(page.elsewhere, []);
     const bridge = make_platform({ wakeup: {}, screen: {}, keys: {}, files: {}, tone: {}, tone_log: null });
-    assert.deepEqual([...called].sort(), Object.keys(bridge).sort());
+    assert.deepEqual(page.called, Object.keys(bridge).sort());
+});
+
+test("the export worker's program calls every member of its bridge, and no other name", () => {
+    const exporter = called_by([
+        ...EXPORT_ONLY.map((name) => path.join(WEB_DIR, name)),
+        path.join(WEB_DIR, 'web_file_service.cpp'),
+        path.join(SOURCE_DIR, 'src/web_export.cpp'),
+    ]);
+    assert.deepEqual(exporter.elsewhere, []);
+    const bridge = make_export_platform({ text: {}, download: {} });
+    assert.deepEqual(exporter.called, Object.keys(bridge).sort());
 });
 
 test('the page asks at once for every module and file that its first screen needs', () => {
@@ -35,7 +55,7 @@ test('the page asks at once for every module and file that its first screen need
     const html = fs.readFileSync(path.join(page_dir, 'index.html'), 'utf8');
     const preloaded = new Set([...html.matchAll(/<link rel="(?:modulepreload|preload)" href="([^"]+)"/g)].map(([, href]) => href));
     // The modules that the page imports, and what it and the program fetch before the title.
-    const workers = new Set(['tone-recorder.js', 'timer-worker.js', 'service-worker.js']);
+    const workers = new Set(['tone-recorder.js', 'timer-worker.js', 'service-worker.js', 'export-worker.js']);
     const modules = fs.readdirSync(page_dir).filter((name) => name.endsWith('.js') && !workers.has(name));
     const needed = [...modules, 'numbers.js', 'quentaro.js', 'quentaro.wasm', 'font-8x16.bin', 'VORLIK'];
     assert.deepEqual(

@@ -3,6 +3,7 @@
 // a run and the start of the next. With "?test" in the address, a test hook reads the screen
 // model, the text twin and the played samples.
 import create_quentaro from './quentaro.js';
+import { Download } from './download.js';
 import { Files } from './files.js';
 import { Keypad } from './keypad.js';
 import { Keys } from './keys.js';
@@ -128,6 +129,7 @@ async function main() {
         if (test_mode && window.quentaro_test.on_update) window.quentaro_test.on_update(now);
     });
     files.attach(element('add-files'), element('file-input'), document.body, focus_screen);
+    new Download(element('download-audio'), element('download'), files, focus_screen);
     element('restart').addEventListener('click', () => start());
     await start();
     keep_offline();

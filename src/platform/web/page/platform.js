@@ -79,3 +79,25 @@ export function make_platform({ wakeup, screen, keys, files, tone, tone_log, pag
         ended: (exit_status) => page.ended(exit_status),
     });
 }
+
+// The bridge of the export worker's own instance of the program (export-worker.js), which
+// renders an exercise into a WAV file beside the page's: the one text it was given, and the
+// file's parts as they are made. Every member is called on the worker's thread and returns at
+// once. `text` holds the text's bytes in `text.bytes`; `download` takes the parts.
+export function make_export_platform({ text, download }) {
+    return Object.freeze({
+        // The size of the text that the worker was given, and its bytes (whatever the name).
+        text_size: () => text.bytes.length,
+        text_bytes: () => text.bytes,
+        // The next part of the WAV's samples, a copy the worker may keep.
+        download_audio: (bytes) => download.audio(bytes),
+        // The WAV's header, made once the length is known.
+        download_header: (bytes) => download.header(bytes),
+        // The next part of the text that was sent, beside the sound.
+        download_text: (bytes) => download.text(bytes),
+        // How much of the exercise is sent (0 to 1), and the samples made so far.
+        download_progress: (sent_fraction, samples) => download.progress(sent_fraction, samples),
+        // Why the file cannot be made.
+        download_failed: (message) => download.failed(message),
+    });
+}
