@@ -145,7 +145,7 @@ void run_exercise(Session& session)
 
     // The title screen, the status line left from before, the menu, and choice "0".
     show_title_screen(session);
-    draw_status_line(console, state.tone_hz, session.timing.char_speed_wpm);
+    draw_status_line(console, state.tone_hz, session.timing.char_speed_wpm, session.timing.overall_speed_wpm);
     choose_from_menu(session);
     session.check_keys();
     if (state.menu_choice == "0")
@@ -175,8 +175,8 @@ void run_exercise(Session& session)
     session.check_keys();
     state.tone_hz = START_TONE_HZ;
     session.check_keys();
-    session.timing = compute_timing(state.speed_wpm);
-    draw_status_line(console, state.tone_hz, session.timing.char_speed_wpm);
+    session.timing = compute_timing(state.speed_wpm, session.settings.char_speed_wpm);
+    draw_status_line(console, state.tone_hz, session.timing.char_speed_wpm, session.timing.overall_speed_wpm);
     choose_draw(session);
     console.print("    ");
 

@@ -69,5 +69,5 @@ struct Session {
     void poll_keys() { key_hooks.poll_keys(); }
 
     KeyInput keys() { return { keyboard, key_hooks }; }
-    LiveKeyContext live_keys() { return { console, keys(), state, timing }; }
+    LiveKeyContext live_keys() { return { console, keys(), state, timing, settings.char_speed_wpm }; }
 };

@@ -19,7 +19,7 @@ void pause_until_key(const LiveKeyContext& live)
     }
     next_key(live.keys);
     console.restore_print_state(saved);
-    draw_status_line(console, live.state.tone_hz, live.timing.char_speed_wpm);
+    draw_status_line(console, live.state.tone_hz, live.timing.char_speed_wpm, live.timing.overall_speed_wpm);
 }
 
 namespace {
@@ -31,7 +31,7 @@ void change_tone(const LiveKeyContext& live, int step_hz)
     if (tone_hz < MIN_AUDIBLE_FREQUENCY_HZ || tone_hz > HIGHEST_TONE_HZ)
         return;
     live.state.tone_hz = static_cast<std::int16_t>(tone_hz);
-    draw_status_line(live.console, live.state.tone_hz, live.timing.char_speed_wpm);
+    draw_status_line(live.console, live.state.tone_hz, live.timing.char_speed_wpm, live.timing.overall_speed_wpm);
 }
 
 void change_speed(const LiveKeyContext& live, int step_wpm)
@@ -42,8 +42,8 @@ void change_speed(const LiveKeyContext& live, int step_wpm)
         return;
     live.state.speed_wpm = static_cast<std::int16_t>(speed_wpm);
     live.keys.hooks.check_keys();
-    live.timing = compute_timing(live.state.speed_wpm);
-    draw_status_line(live.console, live.state.tone_hz, live.timing.char_speed_wpm);
+    live.timing = compute_timing(live.state.speed_wpm, live.char_speed_wpm);
+    draw_status_line(live.console, live.state.tone_hz, live.timing.char_speed_wpm, live.timing.overall_speed_wpm);
 }
 
 }
