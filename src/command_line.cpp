@@ -1,12 +1,13 @@
 // The program's options and its usage text.
 #include "command_line.h"
 
+#include <charconv>
 #include <cstdio>
 #include <string>
 
 namespace {
 
-constexpr std::string_view USAGE = R"(Usage: quentaro [--copy [--weak]]
+constexpr std::string_view USAGE = R"(Usage: quentaro [--copy [--weak]] [--char-speed C] [--koch [--lesson N]]
        quentaro --stats | --help | --version
 
 Morse code practice in the terminal: sounds random five-character groups or a
@@ -29,6 +30,16 @@ Options:
                  sent, each error marked, and a record kept in the history
       --weak     with --copy: random groups draw the characters that you copy
                  worst more often
+      --char-speed C
+                 Farnsworth spacing: characters at C words per minute (6 to
+                 32767), the gaps stretched so that the text comes at the
+                 speed you type at the prompt (and change with the arrows)
+      --koch     Koch lessons (with the copy check): random groups of the
+                 current lesson's characters, K and M in lesson 1 and one more
+                 in each lesson; a lesson is passed by 100 characters or more
+                 copied with 90% or better
+      --lesson N with --koch: practise lesson N (1 to 42) instead of the one
+                 the history gives
       --stats    print the progress report from the history and exit
   -h, --help     show this help and exit
       --version  show the version and exit
@@ -72,7 +83,26 @@ CommandLineChoice read_command_line(
         choice.exit_status = BAD_ARGUMENT_EXIT_STATUS;
         return choice;
     };
-    for (std::string_view argument : arguments) {
+    // An option's number: the next argument, or after "=" in the same one.
+    auto number_of = [&](std::size_t& i, std::string_view name, int lowest, int highest) -> std::optional<int> {
+        std::string_view argument = arguments[i];
+        std::string_view text;
+        if (argument.size() > name.size() && argument[name.size()] == '=')
+            text = argument.substr(name.size() + 1);
+        else if (i + 1 < arguments.size())
+            text = arguments[++i];
+        int value = 0;
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < lowest || value > highest)
+            return std::nullopt;
+        return value;
+    };
+    auto is_option = [](std::string_view argument, std::string_view name) {
+        return argument == name || (argument.starts_with(name) && argument.size() > name.size() && argument[name.size()] == '=');
+    };
+    bool lesson_asked = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string_view argument = arguments[i];
         if (argument == "--help" || argument == "-h") {
             help = true;
         } else if (argument == "--version") {
@@ -81,6 +111,20 @@ CommandLineChoice read_command_line(
             choice.settings.copy_check = true;
         } else if (argument == "--weak") {
             choice.settings.weak_characters = true;
+        } else if (argument == "--koch") {
+            choice.settings.koch_lessons = true;
+            choice.settings.copy_check = true;
+        } else if (is_option(argument, "--char-speed")) {
+            std::optional<int> value = number_of(i, "--char-speed", 6, 32767);
+            if (!value)
+                return refuse("--char-speed takes a whole number from 6 to 32767");
+            choice.settings.char_speed_wpm = static_cast<std::int16_t>(*value);
+        } else if (is_option(argument, "--lesson")) {
+            std::optional<int> value = number_of(i, "--lesson", 1, 42);
+            if (!value)
+                return refuse("--lesson takes a whole number from 1 to 42");
+            choice.settings.lesson = *value;
+            lesson_asked = true;
         } else if (argument == "--stats") {
             choice.progress_report = true;
         } else {
@@ -96,7 +140,10 @@ CommandLineChoice read_command_line(
         choice.exit_status = 0;
     } else if (choice.settings.weak_characters && !choice.settings.copy_check) {
         return refuse("--weak needs --copy");
-    } else if (choice.progress_report && (choice.settings.copy_check || choice.settings.weak_characters)) {
+    } else if (lesson_asked && !choice.settings.koch_lessons) {
+        return refuse("--lesson needs --koch");
+    } else if (choice.progress_report
+        && (choice.settings.copy_check || choice.settings.weak_characters || choice.settings.char_speed_wpm > 0)) {
         return refuse("--stats takes no other option");
     }
     return choice;

@@ -26,8 +26,8 @@ const std::vector<Case>& cases()
 {
     static const std::vector<Case> table {
         { "no argument: the program runs", {}, std::nullopt, "", "" },
-        { "--help", { "--help" }, 0, "Usage: quentaro [--copy [--weak]]\n", "" },
-        { "-h", { "-h" }, 0, "Usage: quentaro [--copy [--weak]]\n", "" },
+        { "--help", { "--help" }, 0, "Usage: quentaro [--copy [--weak]] [--char-speed C] [--koch [--lesson N]]\n", "" },
+        { "-h", { "-h" }, 0, "Usage: quentaro [--copy [--weak]] [--char-speed C] [--koch [--lesson N]]\n", "" },
         { "--version", { "--version" }, 0, "quentaro 9.8.7\n", "" },
         { "help wins over version", { "--version", "-h" }, 0, "Usage:", "" },
         { "unknown option", { "--speed=20" }, 2, "", "quentaro: unknown option '--speed=20'\n" + HINT },
@@ -42,6 +42,16 @@ const std::vector<Case>& cases()
         { "--weak alone", { "--weak" }, 2, "", "quentaro: --weak needs --copy\n" + HINT },
         { "--stats: the report", { "--stats" }, std::nullopt, "", "" },
         { "--stats with an option of the screen", { "--stats", "--copy" }, 2, "", "quentaro: --stats takes no other option\n" + HINT },
+        { "--char-speed 20", { "--char-speed", "20" }, std::nullopt, "", "" },
+        { "--char-speed=6", { "--char-speed=6" }, std::nullopt, "", "" },
+        { "--char-speed below 6", { "--char-speed", "5" }, 2, "", "quentaro: --char-speed takes a whole number from 6 to 32767\n" + HINT },
+        { "--char-speed too high", { "--char-speed=32768" }, 2, "", "quentaro: --char-speed takes a whole number from 6 to 32767\n" + HINT },
+        { "--char-speed not a number", { "--char-speed", "fast" }, 2, "", "quentaro: --char-speed takes a whole number from 6 to 32767\n" + HINT },
+        { "--char-speed without its number", { "--char-speed" }, 2, "", "quentaro: --char-speed takes a whole number from 6 to 32767\n" + HINT },
+        { "--koch --lesson 42", { "--koch", "--lesson", "42" }, std::nullopt, "", "" },
+        { "--lesson 0", { "--koch", "--lesson=0" }, 2, "", "quentaro: --lesson takes a whole number from 1 to 42\n" + HINT },
+        { "--lesson 2.5", { "--koch", "--lesson", "2.5" }, 2, "", "quentaro: --lesson takes a whole number from 1 to 42\n" + HINT },
+        { "--lesson without --koch", { "--lesson", "3" }, 2, "", "quentaro: --lesson needs --koch\n" + HINT },
     };
     return table;
 }
@@ -69,12 +79,18 @@ TEST(CommandLine, TheOptionsOfARunAreItsSettings)
         bool copy_check;
         bool weak;
         bool report;
+        std::int16_t char_speed_wpm = 0;
+        bool koch = false;
+        std::optional<int> lesson;
     };
     const Case cases[] = {
         { {}, false, false, false },
         { { "--copy" }, true, false, false },
         { { "--weak", "-c" }, true, true, false },
         { { "--stats" }, false, false, true },
+        { { "--char-speed", "25" }, false, false, false, 25 },
+        { { "--koch" }, true, false, false, 0, true },
+        { { "--lesson=7", "--koch", "--weak" }, true, true, false, 0, true, 7 },
     };
     for (const auto& c : cases) {
         std::ostringstream out;
@@ -84,6 +100,9 @@ TEST(CommandLine, TheOptionsOfARunAreItsSettings)
         EXPECT_EQ(choice.settings.copy_check, c.copy_check);
         EXPECT_EQ(choice.settings.weak_characters, c.weak);
         EXPECT_EQ(choice.progress_report, c.report);
+        EXPECT_EQ(choice.settings.char_speed_wpm, c.char_speed_wpm);
+        EXPECT_EQ(choice.settings.koch_lessons, c.koch);
+        EXPECT_EQ(choice.settings.lesson, c.lesson);
     }
 }
 

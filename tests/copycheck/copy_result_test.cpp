@@ -44,7 +44,7 @@ TEST(CopyResult, PagesOfThreeLinesTheFiguresFirstAndRoomForTheQuestion)
     EXPECT_EQ(result.lines[0].sent, "ABCDE FGHIJ ");
     EXPECT_EQ(result.lines[0].copied, "XBCDE FGHIJ ");
     EXPECT_EQ(result.lines[0].marks, "^           ");
-    std::vector<std::vector<std::string>> pages = result_pages(table(), result, 20, 125);
+    std::vector<std::vector<std::string>> pages = result_pages(table(), result, "20", 125);
     ASSERT_EQ(pages.size(), 3u);
     EXPECT_EQ(pages[0][0], " 69 van 70 tekens goed: 99%    20 Wpm    2:05");
     EXPECT_TRUE(pages[0][1].starts_with(" Vaakst fout:  A 1x")) << pages[0][1];
@@ -59,14 +59,14 @@ TEST(CopyResult, PagesOfThreeLinesTheFiguresFirstAndRoomForTheQuestion)
     }
     // The last page leaves the question's four rows, so that nothing scrolls away.
     EXPECT_LE(pages[2].size(), 14u);
-    EXPECT_LE(result_pages(table(), lines_of_groups(3), 20, 5)[0].size(), 14u);
-    EXPECT_EQ(result_pages(table(), lines_of_groups(3), 20, 5).size(), 1u);
+    EXPECT_LE(result_pages(table(), lines_of_groups(3), "20", 5)[0].size(), 14u);
+    EXPECT_EQ(result_pages(table(), lines_of_groups(3), "20", 5).size(), 1u);
     EXPECT_EQ(duration_text(3725), "1:02:05");
 }
 
 TEST(CopyResult, AnyKeyTurnsThePageEscapeGoesToTheLastAndItStays)
 {
-    std::vector<std::vector<std::string>> pages = result_pages(table(), lines_of_groups(10), 20, 60);
+    std::vector<std::vector<std::string>> pages = result_pages(table(), lines_of_groups(10), "20", 60);
     ASSERT_EQ(pages.size(), 4u);
     struct Case {
         const char* keys;
