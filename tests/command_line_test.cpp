@@ -81,7 +81,7 @@ TEST(CommandLine, TheOptionsOfARunAreItsSettings)
         bool report;
         std::int16_t char_speed_wpm = 0;
         bool koch = false;
-        std::optional<int> lesson;
+        std::optional<int> lesson {};
     };
     const Case cases[] = {
         { {}, false, false, false },
