@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "copycheck/progress_report.h"
+#include "lessons/lesson_report.h"
 #include "platform/posix/system_clock.h"
 
 int print_progress_report(HistoryStore& history, std::ostream& out, std::ostream& err)

@@ -80,7 +80,7 @@ std::string lesson_outcome(const MorseTable& table, int lesson, int sent, int ri
     }
     int accuracy = whole_percent(right, sent);
     if (accuracy >= LESSON_ACCURACY_NEEDED_PERCENT)
-        return name + ": " + std::to_string(accuracy) + "% van " + std::to_string(sent) + " tekens, " + std::to_string(LESSON_CHARACTERS_NEEDED)
-            + " nodig";
+        return name + ": " + std::to_string(accuracy) + "% van " + std::to_string(sent) + " tekens, "
+            + std::to_string(LESSON_CHARACTERS_NEEDED) + " nodig";
     return name + ": " + std::to_string(accuracy) + "%, " + std::to_string(LESSON_ACCURACY_NEEDED_PERCENT) + "% nodig";
 }
