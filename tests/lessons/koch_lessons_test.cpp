@@ -4,6 +4,7 @@
 #include <set>
 
 #include "lessons/koch_lessons.h"
+#include "lessons/lesson_report.h"
 #include "sources/character_draw.h"
 
 namespace {
@@ -109,4 +110,32 @@ TEST(KochLessons, ALessonsGroupsDrawItsCharactersOnlyEachOfThem)
             EXPECT_NEAR(drawn[index], 20'000.0 / static_cast<double>(alphabet.size()), 20'000.0 / static_cast<double>(alphabet.size()) / 5);
         }
     }
+}
+
+TEST(KochLessons, TheReportNamesTheLessonThePassedOnesAndTheLessonsCharacters)
+{
+    HistoryReading history;
+    HistoryRecord first = exercise(1, 100, 95, 1'797'940'800);  // 2026-12-22
+    first.sent_of[10] = 50;                                     // K
+    first.wrong_of[10] = 5;
+    first.sent_of[12] = 50;  // M
+    HistoryRecord second = exercise(2, 100, 92, 1'798'027'200);  // 2026-12-23
+    second.sent_of[10] = 30;
+    second.wrong_of[10] = 3;
+    second.sent_of[12] = 30;
+    second.wrong_of[12] = 3;
+    second.sent_of[17] = 40;  // R
+    second.wrong_of[17] = 2;
+    history.records = { first, second };
+    ReportClock clock { 1'798'286'400, [](std::int64_t) { return 3600; } };
+    EXPECT_EQ(lesson_report(table(), history, clock),
+        "\nKoch lessons: lesson 3 now (K M R S)\n"
+        "  lesson 1 passed on 2026-12-22\n"
+        "  lesson 2 passed on 2026-12-23\n"
+        "  the characters of lesson 3:\n"
+        "    K   90%  (72 of 80 right)\n"
+        "    M   96%  (77 of 80 right)\n"
+        "    R   95%  (38 of 40 right)\n"
+        "    S  not sent yet\n");
+    EXPECT_EQ(lesson_report(table(), HistoryReading {}, clock), "");
 }
