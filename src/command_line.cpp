@@ -15,14 +15,16 @@ text file as Morse code and prints each character once it has sounded.
 
 At the menu:  1 a text file (type its name)   2 random groups
               3 the demonstration text VORLIK  0 leave
-Then type the speed in words per minute (6 to 50) and press Enter.
+Then type the speed in words per minute and press Enter: 1 to 32767 is taken,
+6 to 50 is the prompt's advice.
 
 While sending:
-  Up / Down      tone 25 Hz higher / lower
-  Right / Left   speed 1 wpm faster / slower
+  Up / Down      tone 25 Hz higher / lower, within 37 to 32767 Hz
+  Right / Left   speed 1 wpm faster / slower, within 1 to 32767
   F9             pause until any other key
   F10            "Wilt U stoppen <J/N>": N a new exercise, J the end
-  Ctrl+C         end at once
+  Ctrl+C         end: the screen shows "*Break*", and the next key leaves
+  Ctrl+Z         suspend (fg goes on); nothing without a job-control shell
 
 Options:
   -c, --copy     copy check: type what you hear; the window shows your copy,

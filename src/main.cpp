@@ -58,6 +58,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "quentaro: standard input is not a terminal; start it from a terminal window\n");
         return 1;
     }
+    // Checked before the audio device is opened, so that no notice of the sound comes first.
+    if (!isatty(STDOUT_FILENO)) {
+        std::fprintf(stderr, "quentaro: standard output is not a terminal; the screen is drawn there\n");
+        return 1;
+    }
     // The audio device opens beside the program from the start; when it cannot be opened at
     // once the user is told before the screen opens. A sound server that does not answer
     // holds up nothing: the window title tells while the run is silent.

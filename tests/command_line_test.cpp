@@ -109,15 +109,18 @@ TEST(CommandLine, TheOptionsOfARunAreItsSettings)
     }
 }
 
-TEST(CommandLine, HelpNamesEveryKey)
+TEST(CommandLine, HelpNamesEveryKeyAndTheBoundsThatTheProgramKeeps)
 {
     std::vector<std::string_view> arguments { "--help" };
     std::ostringstream out;
     std::ostringstream err;
     read_command_line(arguments, "1", out, err);
-    for (const char* key :
-        { "Up / Down", "Right / Left", "F9", "F10", "Ctrl+C", "--version", "VORLIK", "--copy", "--weak", "--stats", "history.tsv" })
+    for (const char* key : { "Up / Down", "Right / Left", "F9", "F10", "Ctrl+C", "Ctrl+Z", "--version", "VORLIK", "--copy", "--weak",
+             "--stats", "history.tsv" })
         EXPECT_NE(out.str().find(key), std::string::npos) << key;
+    // The bounds that the program keeps, not the prompt's advice alone.
+    for (const char* bound : { "1 to 32767", "37 to 32767 Hz", "\"*Break*\", and the next key" })
+        EXPECT_NE(out.str().find(bound), std::string::npos) << bound;
 }
 
 // The real binary, with standard input from /dev/null and its outputs on pipes: it answers

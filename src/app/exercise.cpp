@@ -73,8 +73,11 @@ private:
         show_counter(session.console, session.state.sent_count);
         if (session.state.source_mode == SourceMode::RandomGroups)
             random_group_step(source, session.random, session.draw ? &*session.draw : nullptr);
-        else if (text_file_step(source, session.files) == SourceStep::TextEnded)
+        else if (text_file_step(source, session.files) == SourceStep::TextEnded) {
+            // Keys typed while the text was sent answer nothing.
+            session.keyboard.clear_buffer();
             stop_question(session);
+        }
     }
 }
 
@@ -119,7 +122,7 @@ void run_exercise(Session& session)
 
     // The title screen, the status line left from before, the menu, and choice "0".
     show_title_screen(session);
-    draw_status_line(console, state.tone_hz, session.timing.char_speed_wpm, session.timing.overall_speed_wpm);
+    show_status_line(session.live_keys());
     choose_from_menu(session);
     session.check_keys();
     if (state.menu_choice == "0")
@@ -150,7 +153,7 @@ void run_exercise(Session& session)
     state.tone_hz = START_TONE_HZ;
     session.check_keys();
     session.timing = compute_timing(state.speed_wpm, session.settings.char_speed_wpm);
-    draw_status_line(console, state.tone_hz, session.timing.char_speed_wpm, session.timing.overall_speed_wpm);
+    show_status_line(session.live_keys());
     prepare_random_groups(session);
     console.print("    ");
 

@@ -6,6 +6,14 @@
 #include "screen/redraw.h"
 #include "screen/status_line.h"
 
+void show_status_line(const LiveKeyContext& live)
+{
+    // The values are read after the check before the redraw: an action run by that check
+    // (a speed key pressed with a tone key) draws its own line first, and this one keeps it.
+    Console::SingleStep step(live.console);
+    draw_status_line(live.console, live.state.tone_hz, live.timing.char_speed_wpm, live.timing.overall_speed_wpm);
+}
+
 void pause_until_key(const LiveKeyContext& live)
 {
     Console& console = live.console;
@@ -19,7 +27,7 @@ void pause_until_key(const LiveKeyContext& live)
     }
     next_key(live.keys);
     console.restore_print_state(saved);
-    draw_status_line(console, live.state.tone_hz, live.timing.char_speed_wpm, live.timing.overall_speed_wpm);
+    show_status_line(live);
 }
 
 namespace {
@@ -31,7 +39,7 @@ void change_tone(const LiveKeyContext& live, int step_hz)
     if (tone_hz < MIN_AUDIBLE_FREQUENCY_HZ || tone_hz > HIGHEST_TONE_HZ)
         return;
     live.state.tone_hz = static_cast<std::int16_t>(tone_hz);
-    draw_status_line(live.console, live.state.tone_hz, live.timing.char_speed_wpm, live.timing.overall_speed_wpm);
+    show_status_line(live);
 }
 
 void change_speed(const LiveKeyContext& live, int step_wpm)
@@ -43,7 +51,7 @@ void change_speed(const LiveKeyContext& live, int step_wpm)
     live.state.speed_wpm = static_cast<std::int16_t>(speed_wpm);
     live.keys.hooks.check_keys();
     live.timing = compute_timing(live.state.speed_wpm, live.char_speed_wpm);
-    draw_status_line(live.console, live.state.tone_hz, live.timing.char_speed_wpm, live.timing.overall_speed_wpm);
+    show_status_line(live);
 }
 
 }

@@ -28,6 +28,10 @@ struct LiveKeyContext {
     std::int16_t char_speed_wpm = 0;
 };
 
+// Draws the status line with the tone and the character speed as they stand after the key
+// check before it.
+void show_status_line(const LiveKeyContext& live);
+
 void pause_until_key(const LiveKeyContext& live);
 void raise_tone(const LiveKeyContext& live);
 void lower_tone(const LiveKeyContext& live);

@@ -17,7 +17,7 @@ void KeyControls::arm_key(KeyEvent event, std::function<void()> action)
         if (trap.pending)
             m_pending_keys.push_back(event);
     }
-    m_keyboard.traps().arm(key_index(event), trap_scan_code(event));
+    m_keyboard.traps().arm(key_index(event), trap_scan_code(event), trap_type_ahead(event));
 }
 
 bool KeyControls::armed(KeyEvent event) const { return m_keyboard.traps().armed(key_index(event)); }
@@ -48,6 +48,10 @@ void KeyControls::check_keys()
 {
     if (m_keyboard.traps().activity())
         poll_keys();
+    if (m_action_starting) {
+        m_action_starting = false;
+        return;
+    }
     if (m_pending_keys.empty())
         return;
     KeyEvent event = m_pending_keys.front();
@@ -57,7 +61,14 @@ void KeyControls::check_keys()
     trap.held = true;
     // An action that leaves by an exception (the stop question starting the next exercise)
     // keeps its key held until it is armed again.
-    trap.action();
+    m_action_starting = true;
+    try {
+        trap.action();
+    } catch (...) {
+        m_action_starting = false;
+        throw;
+    }
+    m_action_starting = false;
     trap.held = false;
     if (trap.pending)
         m_pending_keys.push_back(event);

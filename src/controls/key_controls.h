@@ -26,10 +26,14 @@ public:
     // Armed: the keyboard records the key's presses instead of buffering them.
     bool armed(KeyEvent event) const;
 
-    // Runs the action of at most one pending key, after taking over what was recorded.
+    // Runs the action of at most one pending key, after taking over what was recorded. The
+    // check that starts an action is also the check before the action's first step: the
+    // action's own first check only takes over presses, so that every action begins with its
+    // own first step (the pause shows its message before a press queued with it acts).
     void check_keys() override;
     // Takes over recorded presses in trap-number order. Ctrl+C raises "*Break*".
     void poll_keys() override;
+    bool presses_waiting() const override { return !m_pending_keys.empty(); }
 
     const KeyTrap& trap(KeyEvent event) const { return m_traps[key_index(event)]; }
     const std::deque<KeyEvent>& pending_keys() const { return m_pending_keys; }
@@ -38,6 +42,7 @@ private:
     Keyboard& m_keyboard;
     std::array<KeyTrap, KEY_EVENT_COUNT> m_traps {};
     std::deque<KeyEvent> m_pending_keys;
+    bool m_action_starting = false;  // an action has begun and made no check of its own yet
 };
 
 // Thrown when Ctrl+C has been pressed: the fatal error report shows "*Break*".

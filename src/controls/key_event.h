@@ -33,5 +33,12 @@ inline constexpr std::uint8_t trap_scan_code(KeyEvent event)
     return CODES[key_index(event)];
 }
 
+// The pause and the stop question wait for keys typed after F9 or F10: a press of either
+// discards the keys typed before it.
+inline constexpr TypeAhead trap_type_ahead(KeyEvent event)
+{
+    return event == KeyEvent::Pause || event == KeyEvent::Stop ? TypeAhead::Discard : TypeAhead::Keep;
+}
+
 // A press of a trap key, as a keyboard delivers it.
 inline KeyPress trap_key_press(KeyEvent event) { return KeyPress::scan_code(trap_scan_code(event)); }

@@ -58,6 +58,7 @@ public:
     }
     void check_keys() override;
     void poll_keys() override;
+    bool presses_waiting() const override { return m_controls.presses_waiting(); }
 
 private:
     void take_typed_keys();

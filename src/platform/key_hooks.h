@@ -11,6 +11,9 @@ public:
     // While a service waits (a tone request for the queue) and while a step lasts: takes over
     // the recorded presses in the order in which they arrive. It runs no key action.
     virtual void poll_keys() = 0;
+    // Whether a press taken over still waits for its action: a wait acts on every one of them
+    // before it sleeps.
+    virtual bool presses_waiting() const { return false; }
 };
 
 // Hooks that pass every call on to the ones set, and do nothing while none are: what the
@@ -30,6 +33,7 @@ public:
         if (m_target)
             m_target->poll_keys();
     }
+    bool presses_waiting() const override { return m_target && m_target->presses_waiting(); }
 
 private:
     KeyHooks* m_target = nullptr;

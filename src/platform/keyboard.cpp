@@ -35,16 +35,34 @@ void Keyboard::wait_on(Wakeup& wakeup, const Clock& clock, std::optional<std::in
     }
 }
 
-void Keyboard::deliver(const KeyPress& press)
+void Keyboard::deliver(std::span<const KeyPress> presses)
 {
-    if (press.is_break) {
-        m_traps.record_break();
-    } else if (!m_traps.record_press(press)) {
+    bool recorded = false;
+    {
         std::lock_guard lock(m_mutex);
-        // A flood of unread keys must not grow without bound.
-        if (m_buffer.size() < 4096)
-            m_buffer.push_back(press.code);
+        for (const KeyPress& press : presses) {
+            if (press.is_break) {
+                m_traps.record_break();
+                recorded = true;
+                continue;
+            }
+            switch (m_traps.record_press(press)) {
+            case TrapRecorder::Match::None: {
+                std::size_t limit = m_reads_under_way.load() > 0 ? READ_KEYS_MAX : UNREAD_KEYS_MAX;
+                if (m_buffer.size() < limit)
+                    m_buffer.push_back(press.code);
+                break;
+            }
+            case TrapRecorder::Match::RecordedDiscardingTypeAhead:
+                m_buffer.clear();
+                recorded = true;
+                break;
+            case TrapRecorder::Match::Recorded: recorded = true; break;
+            }
+        }
     }
+    if (recorded)
+        m_traps.announce();
     on_input();
 }
 

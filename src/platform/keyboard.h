@@ -8,6 +8,7 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "platform/clock.h"
@@ -28,6 +29,9 @@ struct KeyPress {
     bool operator==(const KeyPress&) const = default;
 };
 
+// What a press of an armed key does to the keys typed before it that wait in the buffer.
+enum class TypeAhead { Keep, Discard };
+
 // The recording of presses of armed keys: up to SLOTS keys without a character, each armed in
 // a slot of its own by its scan code. THREADING (docs/threads.md): the flow arms slots and takes over noticed
 // presses; the input thread reads the armed codes and sets `noticed` and the summary flag.
@@ -36,29 +40,32 @@ class TrapRecorder {
 public:
     static constexpr int SLOTS = 6;  // as many keys as the program traps
 
-    void arm(int slot, std::uint8_t scan_code) { m_armed_scan[slot].store(scan_code); }
+    enum class Match { None, Recorded, RecordedDiscardingTypeAhead };
+
+    void arm(int slot, std::uint8_t scan_code, TypeAhead type_ahead = TypeAhead::Keep)
+    {
+        m_discards_type_ahead[slot].store(type_ahead == TypeAhead::Discard);
+        m_armed_scan[slot].store(scan_code);
+    }
     bool armed(int slot) const { return m_armed_scan[slot].load() != 0; }
 
-    // Input thread: records a press of an armed key. False when no slot holds the key.
-    bool record_press(const KeyPress& press)
+    // Input thread: records a press of an armed key, to be announced.
+    Match record_press(const KeyPress& press)
     {
         std::uint8_t scan = press.scan();
         if (scan == 0)
-            return false;
+            return Match::None;
         for (int slot = 0; slot < SLOTS; ++slot) {
             if (m_armed_scan[slot].load() == scan) {
                 m_noticed[slot].store(true);
-                m_activity.store(true);
-                return true;
+                return m_discards_type_ahead[slot].load() ? Match::RecordedDiscardingTypeAhead : Match::Recorded;
             }
         }
-        return false;
+        return Match::None;
     }
-    void record_break()
-    {
-        m_break.store(true);
-        m_activity.store(true);
-    }
+    void record_break() { m_break.store(true); }
+    // Input thread: what was recorded is there for the flow to take over, all of it at once.
+    void announce() { m_activity.store(true, std::memory_order_release); }
 
     // The one-flag test of a key check: anything recorded since the last take_activity().
     bool activity() const { return m_activity.load(std::memory_order_acquire); }
@@ -68,6 +75,7 @@ public:
 
 private:
     std::array<std::atomic<std::uint8_t>, SLOTS> m_armed_scan {};  // 0: the slot is not armed
+    std::array<std::atomic<bool>, SLOTS> m_discards_type_ahead {};
     std::array<std::atomic<bool>, SLOTS> m_noticed {};
     std::atomic<bool> m_activity { false };
     std::atomic<bool> m_break { false };
@@ -75,6 +83,12 @@ private:
 
 class Keyboard {
 public:
+    // While no read of the program takes keys (while it sends), the buffer holds this many
+    // keys, as the PC's did; further keys are dropped.
+    static constexpr std::size_t UNREAD_KEYS_MAX = 15;
+    // While a read is under way, a paste arrives whole: only a flood is cut.
+    static constexpr std::size_t READ_KEYS_MAX = 4096;
+
     virtual ~Keyboard() = default;
 
     // An empty text when no key is waiting, else the oldest buffered key.
@@ -90,10 +104,31 @@ public:
 
     TrapRecorder& traps() { return m_traps; }
 
-    // Routes one decoded press, at the moment it arrives: an armed key is recorded and never
-    // buffered, Ctrl+C is recorded as a break, everything else is buffered.
-    void deliver(const KeyPress& press);
+    // Routes decoded presses, at the moment they arrive: an armed key is recorded and never
+    // buffered, and a press of F9 or F10 (armed to) discards the keys typed before it, so that
+    // neither the pause nor the stop question takes them; Ctrl+C is recorded as a break;
+    // everything else is buffered. Presses that arrive together (one read of the terminal)
+    // are taken over together.
+    void deliver(std::span<const KeyPress> presses);
+    void deliver(const KeyPress& press) { deliver(std::span(&press, 1)); }
     void close_input();
+
+    // While one lives, a read of the program takes the keys as they come (the menu, a prompt,
+    // a pause, the stop question), and the buffer holds up to READ_KEYS_MAX keys.
+    class ReadUnderWay {
+    public:
+        explicit ReadUnderWay(Keyboard& keyboard)
+            : m_keyboard(keyboard)
+        {
+            ++m_keyboard.m_reads_under_way;
+        }
+        ~ReadUnderWay() { --m_keyboard.m_reads_under_way; }
+        ReadUnderWay(const ReadUnderWay&) = delete;
+        ReadUnderWay& operator=(const ReadUnderWay&) = delete;
+
+    private:
+        Keyboard& m_keyboard;
+    };
 
 protected:
     bool has_buffered_key() const;
@@ -109,6 +144,8 @@ private:
     mutable std::mutex m_mutex;
     std::deque<std::string> m_buffer;
     std::atomic<bool> m_closed { false };
+    // THREADING: changed by the flow, read by the input thread.
+    std::atomic<int> m_reads_under_way { 0 };
 };
 
 // Upper-cases a text: only the letters a..z change.

@@ -8,12 +8,17 @@
 inline constexpr int FILE_NOT_FOUND_NUMBER = 53;
 inline constexpr int PATH_NOT_FOUND_NUMBER = 76;
 
+// How a name is written: as typed at the prompt, in code page 437 like every text of the
+// program, or as the system's own path (where the demonstration text is looked for).
+enum class FileName { Typed, Native };
+
 class FileService {
 public:
     virtual ~FileService() = default;
-    // Opens the named file for reading, closing any file open before. Failures raise a
-    // ServiceError with the message and number of the failure (see the implementation).
-    virtual void open_for_reading(const std::string& name) = 0;
+    // Opens the named file for reading, closing any file open before. A typed name opens the
+    // file whose name has its characters (é, ü, ß) as the system writes them. Failures raise
+    // a ServiceError with the message and number of the failure (see the implementation).
+    virtual void open_for_reading(const std::string& name, FileName form) = 0;
     // The next byte, unchanged. The byte 26 ends the file. No byte left: "Input past end of file".
     virtual std::uint8_t read_byte() = 0;
     // True when at least one more byte can be read: false at the end or before a byte 26.

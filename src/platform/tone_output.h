@@ -22,7 +22,8 @@ public:
     // the keys whenever a recorded key press may have arrived.
     virtual void sound(std::int16_t frequency_hz, float duration_ticks) = 0;
 
-    // Program end: the sound stops at once and the queue is dropped.
+    // Program end: the queue is dropped and the sound stops at once; a mark that sounds ends
+    // with the falling edge that every mark has, and the stop waits for that edge, no longer.
     virtual void stop_now() = 0;
 
     void set_key_hooks(KeyHooks* hooks) { m_key_hooks = hooks; }

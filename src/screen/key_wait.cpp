@@ -5,11 +5,16 @@
 std::string wait_for_key(KeyInput keys, TrapKeys trap_keys)
 {
     Keyboard& keyboard = keys.keyboard;
+    Keyboard::ReadUnderWay reading(keyboard);
     for (;;) {
-        if (trap_keys == TrapKeys::Act)
-            keys.hooks.check_keys();
-        else if (trap_keys == TrapKeys::Record)
+        if (trap_keys == TrapKeys::Act) {
+            // A check runs one action: every press queued already acts before the wait goes on.
+            do
+                keys.hooks.check_keys();
+            while (keys.hooks.presses_waiting());
+        } else if (trap_keys == TrapKeys::Record) {
             keys.hooks.poll_keys();
+        }
         if (keyboard.input_closed()) {
             if (trap_keys == TrapKeys::EndWait)
                 return {};

@@ -154,6 +154,8 @@ auto run_entry(Console& console, KeyInput keys, std::string_view prompt, Questio
     // The whole entry is one step: the keys are checked once before it, and no key action
     // runs until the line is accepted.
     Console::SingleStep step(console);
+    // Typed keys are read as they come from the prompt on, a paste whole.
+    Keyboard::ReadUnderWay reading(keys.keyboard);
     for (;;) {
         print_prompt(console, prompt, mark);
         LineEditor editor(console, keys);

@@ -20,7 +20,7 @@ void open_demo_text(FileService& files, const std::vector<std::string>& demo_tex
     std::optional<ServiceError> first_failure;
     for (const std::string& path : demo_text_paths) {
         try {
-            files.open_for_reading(path);
+            files.open_for_reading(path, FileName::Native);
             return;
         } catch (const ServiceError& error) {
             if (!is_missing(error))
@@ -31,7 +31,7 @@ void open_demo_text(FileService& files, const std::vector<std::string>& demo_tex
     }
     if (first_failure)
         throw *first_failure;
-    files.open_for_reading(DEMO_FILE_NAME);
+    files.open_for_reading(DEMO_FILE_NAME, FileName::Native);
 }
 
 }
@@ -47,7 +47,7 @@ void open_text_file(
     console.put_position(layout::FILE_NAME_PROMPT_ROW, layout::PROMPT_COLUMN);
     state.file_name = enter_text(console, keys, FILE_NAME_PROMPT, QuestionMark::Add);
     keys.hooks.check_keys();
-    files.open_for_reading(state.file_name);
+    files.open_for_reading(state.file_name, FileName::Typed);
 }
 
 SourceStep text_file_step(const SourceContext& source, FileService& files)

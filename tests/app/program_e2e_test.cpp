@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "support/latin1_locale.h"
 #include "support/pty_harness.h"
 #include "support/sim_program.h"
 
@@ -162,4 +163,104 @@ TEST(ProgramEndToEnd, StandardInputNotATerminal)
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_NE(output.find("not a terminal"), std::string::npos) << output;
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+}
+
+// The screen needs standard output on the terminal too: `quentaro > file` says so on the
+// terminal (standard error) at once, before any notice of the sound, and exits with status 1.
+TEST(ProgramEndToEnd, StandardOutputNotATerminal)
+{
+    PtyOptions options;
+    options.binary = "/bin/sh";
+    options.arguments = { "-c", "exec \"$0\" > /dev/null", QUENTARO_BINARY };
+    PtyProgram program(options);
+    EXPECT_EQ(program.wait_exit(), ExitStatus::exited(1));
+    EXPECT_EQ(program.row_text(1), "quentaro: standard output is not a terminal; the screen is drawn there") << program.screen_text();
+    EXPECT_EQ(program.row_text(2), "");
+}
+
+// Presses that come together are each acted upon at the next check: Up written with F9 pauses
+// and raises the tone shown over the pause message, as Up alone during the pause does, with
+// no other key; the pause lasts until a key comes.
+TEST(ProgramEndToEnd, KeysWrittenTogetherEachActWithoutAnotherKey)
+{
+    UserSession s;
+    PtyProgram& program = s.program;
+    s.start_random_groups("20\r");
+    program.type("\x1b[A\x1b[20~");
+    EXPECT_TRUE(program.wait_until(
+        [&] { return program.row_text(23).find("TOON = 825 Hz.") != std::string::npos; }, std::chrono::milliseconds(1000)))
+        << program.screen_text();
+    std::string paused = program.screen_text();
+    program.read_for(std::chrono::milliseconds(400));
+    EXPECT_EQ(program.screen_text(), paused) << "paused";
+    program.type("x");
+    EXPECT_TRUE(program.wait_until([&] { return program.screen_text() != paused; })) << "goes on after a key";
+}
+
+// A letter beyond ASCII typed at the file name prompt is one character of the line: shown as
+// itself, taken back whole by Backspace, and the name opens the file of that name on disk, in
+// a UTF-8 terminal and in a Latin-1 one. The name comes in one write, as a paste does, and
+// arrives whole.
+TEST(ProgramEndToEnd, LettersBeyondAsciiAtTheFileNamePromptOpenTheirFile)
+{
+    Latin1Locale latin1;
+    ASSERT_TRUE(latin1.made()) << "localedef (Debian package locales) makes the Latin-1 locale";
+    const std::string name = "een-lange-naam-met-een-";  // with the prompt, the row holds it whole
+    struct Case {
+        const char* terminal;
+        std::vector<std::pair<std::string, std::string>> environment;
+        TerminalCharset charset;
+        std::string e_acute;  // as the terminal sends it and the system writes it
+    };
+    const Case cases[] = {
+        { "UTF-8", {}, TerminalCharset::Utf8, "\xC3\xA9" },
+        { "Latin-1", { { "LOCPATH", latin1.folder() }, { "LC_ALL", Latin1Locale::NAME } }, TerminalCharset::Latin1, "\xE9" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.terminal);
+        TempDir dir;
+        dir.write(name + c.e_acute + ".txt", "CQ");
+        PtyOptions options;
+        options.working_directory = dir.path().string();
+        options.environment = c.environment;
+        options.charset = c.charset;
+        PtyProgram program(options);
+        ASSERT_TRUE(program.wait_for_text(14, 12, "0   <- Retour naar DOS.")) << program.screen_text();
+        program.type("1");
+        ASSERT_TRUE(program.wait_for_text(17, 12, "Geef volledige file naam (en path) ?")) << program.screen_text();
+        program.type(name + c.e_acute + c.e_acute);
+        EXPECT_TRUE(program.wait_for_text(17, 49, name + "éé")) << program.screen_text();
+        EXPECT_EQ(program.cursor(), (CursorState { 17, 49 + static_cast<int>(name.size()) + 2, true }));
+        program.type("\x7f");
+        EXPECT_TRUE(program.wait_until([&] { return program.row_text(17).ends_with(name + "é"); })) << program.row_text(17);
+        program.type(".txt\r");
+        ASSERT_TRUE(program.wait_for_text(19, 12, "Met welke snelheid seinen ? < 6-50 >")) << program.screen_text();
+        program.type("50\r");
+        EXPECT_TRUE(program.wait_for_text(4, 1, "    CQ")) << program.screen_text();
+    }
+}
+
+// The window title is set only where the old one comes back at the end (xterm's title
+// stack); in tmux, whose status line cannot be put back as it was, the pane's title is never
+// touched.
+TEST(ProgramEndToEnd, WindowTitleOnlyWhereTheOldOneComesBack)
+{
+    struct Case {
+        const char* term;
+        bool titled;
+    };
+    const Case cases[] = { { "xterm-256color", true }, { "tmux-256color", false }, { "screen-256color", false } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.term);
+        PtyOptions options;
+        options.environment = { { "TERM", c.term } };
+        PtyProgram program(options);
+        ASSERT_TRUE(program.wait_for_text(14, 12, "0   <- Retour naar DOS.")) << program.screen_text();
+        // The title tells of the run without sound as soon as the screen shows.
+        program.read_for(std::chrono::milliseconds(200));
+        EXPECT_EQ(program.title().starts_with("QUENTARO"), c.titled) << program.title();
+        program.type("0");
+        EXPECT_EQ(program.wait_exit(), ExitStatus::exited(0));
+        EXPECT_EQ(program.title(), "");
+    }
 }

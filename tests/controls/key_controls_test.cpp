@@ -145,7 +145,7 @@ TEST(KeyControls, PressesNoticedTogetherRunInTrapOrderOnePerCheck)
     EXPECT_EQ(f.ran, (std::vector { KeyEvent::Pause, KeyEvent::SpeedUp, KeyEvent::ToneDown }));
 }
 
-TEST(KeyControls, PressDuringItsOwnActionRunsItOnceMoreAfterwards)
+TEST(KeyControls, PressDuringItsOwnActionRunsItOnceMoreAfterwardsOthersAtItsLaterChecks)
 {
     Fixture f;
     int depth = 0;
@@ -155,7 +155,9 @@ TEST(KeyControls, PressDuringItsOwnActionRunsItOnceMoreAfterwards)
             f.press(KeyEvent::ToneUp);
             f.press(KeyEvent::ToneUp);
             f.press(KeyEvent::SpeedUp);
-            f.controls.check_keys();  // inside: another key's action may run, not this one's
+            f.controls.check_keys();  // the action's first check, before its first step: it only takes over
+            EXPECT_EQ(f.ran, (std::vector { KeyEvent::ToneUp }));
+            f.controls.check_keys();  // a later one: another key's action may run, not this one's
         }
     });
     f.arm(KeyEvent::SpeedUp);

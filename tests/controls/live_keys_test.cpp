@@ -171,27 +171,43 @@ TEST(Pause, SecondF9DuringThePauseStartsItAgainAfterward)
     EXPECT_EQ(s.requests().size(), 3u);
 }
 
-TEST(Pause, UpAndF9InOneBurstPauseAndRaiseTheTone)
+// Presses noticed together act in trap order, the pause first: it shows its message, and its
+// wait acts on every press queued with it before it sleeps, so that the status line drawn over
+// the message shows their changes without another key.
+TEST(Pause, KeysInOneBurstWithF9ActDuringThePause)
 {
     Sending reference;
     reference.run_until(reference.typed_ns + 2 * SimWorld::SECOND);
     std::int64_t dash_ns = reference.program.sound_start_ns(0);
 
-    for (bool resume : { false, true }) {
-        SCOPED_TRACE(resume ? "resumed" : "paused");
-        Sending s;
-        s.program.press_trap(dash_ns + 50 * MS, KeyEvent::ToneUp);
-        s.program.press_trap(dash_ns + 50 * MS, KeyEvent::Pause);
-        s.program.world.script_key(dash_ns + 3 * SimWorld::SECOND, KeyPress::character('x'));
-        if (!resume) {
-            s.run_until(dash_ns + 2 * SimWorld::SECOND);
-            EXPECT_EQ(s.program.row(23), PAUSE_TEXT);
-            EXPECT_EQ(s.program.timed_tone.sounding_request(), std::nullopt);
-            continue;
+    struct Case {
+        const char* name;
+        std::vector<KeyEvent> burst;
+        std::int16_t tone_hz;
+        std::int16_t speed_wpm;
+    };
+    const Case cases[] = {
+        { "Up F9", { KeyEvent::ToneUp, KeyEvent::Pause }, 825, 12 },
+        { "Up Right F9", { KeyEvent::ToneUp, KeyEvent::SpeedUp, KeyEvent::Pause }, 825, 13 },
+    };
+    for (const Case& c : cases) {
+        for (bool resume : { false, true }) {
+            SCOPED_TRACE(std::string(c.name) + (resume ? ", resumed" : ", paused"));
+            Sending s;
+            for (KeyEvent event : c.burst)
+                s.program.press_trap(dash_ns + 50 * MS, event);
+            s.program.world.script_key(dash_ns + 3 * SimWorld::SECOND, KeyPress::character('x'));
+            if (!resume) {
+                s.run_until(dash_ns + 2 * SimWorld::SECOND);
+                EXPECT_NE(s.status().find(status_for(c.tone_hz, c.speed_wpm)), std::string::npos) << s.status();
+                EXPECT_EQ(s.program.timed_tone.sounding_request(), std::nullopt);
+                EXPECT_EQ(s.requests().size(), 2u);
+                continue;
+            }
+            s.run_until(dash_ns + 3 * SimWorld::SECOND + 200 * MS);
+            EXPECT_NE(s.status().find(status_for(c.tone_hz, c.speed_wpm)), std::string::npos);
+            ASSERT_GT(s.requests().size(), 2u);
+            EXPECT_EQ(s.requests()[2].frequency_hz, c.tone_hz);
         }
-        s.run_until(dash_ns + 3 * SimWorld::SECOND + 200 * MS);
-        EXPECT_NE(s.status().find(status_for(825, 12)), std::string::npos);
-        ASSERT_GT(s.requests().size(), 2u);
-        EXPECT_EQ(s.requests()[2].frequency_hz, 825);
     }
 }

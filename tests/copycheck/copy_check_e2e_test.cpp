@@ -126,7 +126,8 @@ TEST(CopyCheckEndToEnd, AKochLessonIntroducesItsCharacterAndTheResultSaysHowFarI
     program.type("40\r");
     ASSERT_TRUE(program.wait_for_text(4, 1, "Les 3: nieuw S ...")) << program.screen_text();
     // Typed along, a few characters of the lesson.
-    ASSERT_TRUE(program.wait_until([&] { return program.row_text(22).find("Aant.tekens:  3") != std::string::npos; })) << program.screen_text();
+    ASSERT_TRUE(program.wait_until([&] { return program.row_text(22).find("Aant.tekens:  3") != std::string::npos; }))
+        << program.screen_text();
     program.type("kmrs");
     ASSERT_TRUE(program.wait_for_text(5, 5, "KMRS")) << program.screen_text();
     program.type("\x1b[21~");  // F10

@@ -117,6 +117,8 @@ int main(int argc, char** argv)  // NOLINT(bugprone-exception-escape)
     }
 
     draw_screen(console);
+    // The demo reads every key as it comes.
+    Keyboard::ReadUnderWay reading(keyboard);
     int keys = 0;
     int traps = 0;
     bool cursor = false;

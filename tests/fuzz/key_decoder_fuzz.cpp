@@ -10,9 +10,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "fuzz_check.h"
+#include "platform/code_page.h"
 #include "platform/terminal/key_decoder.h"
 
 namespace {
@@ -138,16 +140,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz_check(std::equal(begin, end, fresh_part.begin(), fresh_part.end()), "after the timeout the decoder starts afresh");
     }
 
-    // Without an Escape every byte is one key, and a printable byte is itself.
+    // Without an Escape and without bytes beyond ASCII every byte is one key, and a printable
+    // byte is itself.
     bool any_escape = false;
-    for (const Feed& feed : feeds)
+    bool any_beyond_ascii = false;
+    std::string bytes;
+    for (const Feed& feed : feeds) {
         any_escape = any_escape || feed.byte == ESCAPE;
-    if (!any_escape) {
+        any_beyond_ascii = any_beyond_ascii || feed.byte >= 0x80;
+        bytes += static_cast<char>(feed.byte);
+    }
+    if (!any_escape && !any_beyond_ascii) {
         fuzz_check(presses.size() == feeds.size(), "without Escape each byte is one key");
         for (std::size_t k = 0; k < feeds.size(); ++k) {
             if (feeds[k].byte >= 0x20 && feeds[k].byte <= 0x7E)
                 fuzz_check(presses[k] == KeyPress::character(static_cast<char>(feeds[k].byte)), "a printable byte is its own key");
         }
+    }
+    // A key beyond ASCII is the glyph of a character that was typed whole in UTF-8.
+    for (const KeyPress& press : presses) {
+        auto glyph = static_cast<std::uint8_t>(press.code[0]);
+        if (press.code.size() != 1 || glyph < 0x80)
+            continue;
+        std::string typed;
+        append_utf8(typed, cp437_to_unicode(glyph));
+        fuzz_check(bytes.find(typed) != std::string::npos, "a key beyond ASCII was typed as its character");
     }
 
     // At rest, the next byte is a key of its own.

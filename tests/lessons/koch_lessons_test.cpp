@@ -118,7 +118,7 @@ TEST(KochLessons, TheReportNamesTheLessonThePassedOnesAndTheLessonsCharacters)
     HistoryRecord first = exercise(1, 100, 95, 1'797'940'800);  // 2026-12-22
     first.sent_of[10] = 50;                                     // K
     first.wrong_of[10] = 5;
-    first.sent_of[12] = 50;  // M
+    first.sent_of[12] = 50;                                      // M
     HistoryRecord second = exercise(2, 100, 92, 1'798'027'200);  // 2026-12-23
     second.sent_of[10] = 30;
     second.wrong_of[10] = 3;

@@ -2,6 +2,7 @@
 #include "support/pty_harness.h"
 
 #include "platform/terminal/cp437.h"
+#include "support/job_shell.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -134,6 +135,11 @@ PtyProgram::PtyProgram(const PtyOptions& options)
         fail("openpty");
     ::tcgetattr(slave, &m_initial_modes);
     ::fcntl(m_master, F_SETFD, FD_CLOEXEC);
+    const bool as_a_job = options.start == PtyOptions::Start::AsAJob;
+    int stops[2] = { -1, -1 };
+    int go_on[2] = { -1, -1 };
+    if (as_a_job && (::pipe2(stops, O_CLOEXEC) != 0 || ::pipe2(go_on, O_CLOEXEC) != 0))
+        fail("pipe");
 
     m_pid = ::fork();
     if (m_pid < 0)
@@ -143,15 +149,27 @@ PtyProgram::PtyProgram(const PtyOptions& options)
         sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
         ::login_tty(slave);
+        if (as_a_job) {
+            ::dup2(stops[1], JOB_STOPS_FD);
+            ::dup2(go_on[0], JOB_CONTINUE_FD);
+            ::close_range(JOB_CONTINUE_FD + 1, ~0u, 0);
+            run_as_job(argv.data(), envp.data(), options.working_directory.c_str());
+        }
         ::close_range(3, ~0u, 0);
-        if (!options.working_directory.empty() && ::chdir(options.working_directory.c_str()) != 0)
-            ::_exit(126);
-        ::execve(argv[0], argv.data(), envp.data());
-        ::_exit(127);
+        exec_program(argv.data(), envp.data(), options.working_directory.c_str());
     }
     // Only the child holds the slave now: once it has ended, reads give EIO after the last
     // byte it wrote.
     ::close(slave);
+    m_program_pid = m_pid;
+    if (as_a_job) {
+        ::close(stops[1]);
+        ::close(go_on[0]);
+        m_job_stops = stops[0];
+        m_job_continue = go_on[1];
+        if (::read(m_job_stops, &m_program_pid, sizeof m_program_pid) != sizeof m_program_pid)
+            fail("start of the job");
+    }
     ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
     m_pidfd = static_cast<int>(::syscall(SYS_pidfd_open, m_pid, 0));
 
@@ -178,11 +196,14 @@ PtyProgram::PtyProgram(const PtyOptions& options)
 PtyProgram::~PtyProgram()
 {
     if (!m_exit && m_pid > 0) {
+        ::kill(m_program_pid, SIGKILL);
         ::kill(m_pid, SIGKILL);
         ::waitpid(m_pid, nullptr, 0);
     }
-    if (m_pidfd >= 0)
-        ::close(m_pidfd);
+    for (int fd : { m_pidfd, m_job_stops, m_job_continue }) {
+        if (fd >= 0)
+            ::close(fd);
+    }
     int master = m_master;
     m_master = -1;
     if (master >= 0)
@@ -324,7 +345,38 @@ void PtyProgram::resize(int rows, int columns)
 void PtyProgram::send_signal(int signal)
 {
     if (!m_exit)
-        ::kill(m_pid, signal);
+        ::kill(m_program_pid, signal);
+}
+
+bool PtyProgram::wait_stopped(std::chrono::milliseconds timeout)
+{
+    if (m_job_stops < 0)
+        return false;
+    // What the program wrote before it stopped is taken in meanwhile.
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        pollfd fds[2] = { { m_job_stops, POLLIN, 0 }, { m_output_closed ? -1 : m_master, POLLIN, 0 } };
+        int ready = ::poll(fds, 2, to_ms(deadline - std::chrono::steady_clock::now()));
+        if (ready < 0 && errno != EINTR)
+            fail("poll");
+        if (ready == 0)
+            return false;
+        if (fds[1].revents)
+            pump(std::chrono::steady_clock::now());
+        if (fds[0].revents) {
+            char stopped = 0;
+            bool told = ::read(m_job_stops, &stopped, 1) == 1;
+            while (pump(std::chrono::steady_clock::now() + std::chrono::milliseconds(1))) { }
+            return told;
+        }
+    }
+}
+
+void PtyProgram::continue_job()
+{
+    char go = 'c';
+    if (m_job_continue < 0 || ::write(m_job_continue, &go, 1) != 1)
+        fail("continue the job");
 }
 
 void PtyProgram::hang_up()

@@ -43,6 +43,12 @@ struct PtyOptions {
     std::vector<std::pair<std::string, std::string>> environment;
     // The terminal's character set.
     TerminalCharset charset = TerminalCharset::Utf8;
+    // How the program is started. Alone: it leads a session of its own on the terminal, as
+    // under `tmux new-session` or `xterm -e`, where nothing could continue it after a stop.
+    // AsAJob: a job-control shell of the harness's own leads the session and runs the program
+    // as a job in the foreground, takes the terminal back when it stops and hands it back on
+    // continue_job(), as `fg` does.
+    enum class Start { Alone, AsAJob } start = Start::Alone;
 };
 
 // One cell as the terminal shows it. Colours are palette indexes (0..15 for the 16 standard
@@ -114,7 +120,11 @@ public:
     // Changes the window size; the program gets SIGWINCH.
     void resize(int rows, int columns);
     void send_signal(int signal);
-    pid_t pid() const { return m_pid; }
+    pid_t pid() const { return m_program_pid; }
+    // Started as a job: waits until the program has stopped and the shell has the terminal
+    // back; then lets it go on in the foreground, as `fg` does.
+    bool wait_stopped(std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
+    void continue_job();
     // Closes the terminal, as closing its window does: the program's terminal hangs up.
     void hang_up();
 
@@ -135,7 +145,10 @@ private:
     int m_columns;
     TerminalCharset m_charset;
     int m_master = -1;
-    pid_t m_pid = -1;
+    pid_t m_pid = -1;  // the child: the program, or the shell that runs it as a job
+    pid_t m_program_pid = -1;
+    int m_job_stops = -1;     // the shell tells each stop of its job here
+    int m_job_continue = -1;  // and is told here to continue it
     int m_pidfd = -1;
     std::optional<ExitStatus> m_exit;
     bool m_output_closed = false;

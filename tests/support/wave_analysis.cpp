@@ -50,6 +50,22 @@ std::vector<WaveEdge> half_amplitude_edges(const std::vector<double>& envelope, 
     return edges;
 }
 
+double edge_span_samples(const std::vector<double>& envelope, double full_amplitude, const WaveEdge& edge)
+{
+    const double low = 0.1 * full_amplitude;
+    const double high = 0.9 * full_amplitude;
+    auto at = static_cast<std::ptrdiff_t>(edge.at_sample);
+    auto size = static_cast<std::ptrdiff_t>(envelope.size());
+    // Before a falling edge the level is high, after it low; a rising edge the other way.
+    std::ptrdiff_t before = at;
+    while (before > 0 && (edge.rising ? envelope[before] > low : envelope[before] < high))
+        --before;
+    std::ptrdiff_t after = at;
+    while (after + 1 < size && (edge.rising ? envelope[after] < high : envelope[after] > low))
+        ++after;
+    return static_cast<double>(after - before);
+}
+
 double measure_pitch_hz(std::span<const std::int16_t> samples, double rate_hz)
 {
     double first = -1;

@@ -23,6 +23,10 @@ struct WaveEdge {
 // Every crossing of half of `full_amplitude` by the envelope, in order.
 std::vector<WaveEdge> half_amplitude_edges(const std::vector<double>& envelope, double full_amplitude);
 
+// How long, in samples, the envelope takes around the edge at `at_sample` to pass between a
+// tenth and nine tenths of `full_amplitude` (a raised cosine of 192 samples takes 113).
+double edge_span_samples(const std::vector<double>& envelope, double full_amplitude, const WaveEdge& edge);
+
 // The pitch from the rising zero crossings of a steady stretch of tone.
 double measure_pitch_hz(std::span<const std::int16_t> samples, double rate_hz);
 

@@ -158,12 +158,21 @@ describe('the page', () => {
         await page.waitForFunction(() => document.getElementById('texts').textContent === 'VORLIK, gevallen.txt');
         const chooser = page.waitForEvent('filechooser');
         await page.locator('#add-files').click();
-        await (await chooser).setFiles([{ name: 'oefen.txt', mimeType: 'text/plain', buffer: Buffer.from('ab c\r\n') }]);
-        await page.waitForFunction(() => document.getElementById('texts').textContent.includes('oefen.txt'));
+        await (await chooser).setFiles([{ name: 'oefen-é.txt', mimeType: 'text/plain', buffer: Buffer.from('ab c\r\n') }]);
+        await page.waitForFunction(() => document.getElementById('texts').textContent.includes('oefen-é.txt'));
         await page.locator('#screen').focus();
         await type_keys(page, ['1']);
         await wait_for_screen(page, has_text('Geef volledige file naam (en path) ?'), { what: 'the name question' });
-        await type_keys(page, [...'oefen.txt', 'Enter']);
+        // A letter beyond ASCII is one character of the line, and Backspace takes it back whole.
+        // The browser's keyboard has no é of its own here: the page gets the keydown of one.
+        const e_acute = () => page.locator('#screen').dispatchEvent('keydown', { key: 'é', bubbles: true, cancelable: true });
+        await type_keys(page, [...'oefen-']);
+        await e_acute();
+        await e_acute();
+        await type_keys(page, ['Backspace']);
+        // The screen holds the glyph's byte of the code page: 0x82.
+        await wait_for_screen(page, (rows) => rows[16].trimEnd().endsWith('? oefen-\x82'), { what: 'the name typed so far' });
+        await type_keys(page, [...'.txt', 'Enter']);
         await wait_for_screen(page, has_text('Met welke snelheid seinen ?'), { what: 'the speed question' });
         await type_keys(page, ['5', '0', 'Enter']);
         const rows = await wait_for_screen(page, has_text('Wilt U stoppen <J/N>'), { what: 'the stop question at the end of the text' });

@@ -5,8 +5,8 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { launch_browser, open_page, serve_site, type_keys, wait_for_screen } from './support/page_harness.mjs';
 import {
-    RATE_HZ, half_amplitude_edges, interval_samples, joined_recording, mark_space_lengths, measure_pitch_hz, pitch_hz,
-    sine_envelope, steady_amplitude,
+    RATE_HZ, edge_span_samples, half_amplitude_edges, interval_samples, joined_recording, mark_space_lengths, measure_pitch_hz,
+    pitch_hz, sine_envelope, steady_amplitude,
 } from './support/wave.mjs';
 
 let site;
@@ -21,6 +21,15 @@ after(async () => {
     await browser?.close();
     await site?.close();
 });
+
+// Waits until the worklet has played past `frame`: each look waits for the worklet's answer.
+async function worklet_past(page, frame, timeout_ms = 10000) {
+    const deadline = Date.now() + timeout_ms;
+    while ((await page.evaluate(() => window.quentaro_test.tone_stats())).frame <= frame) {
+        if (Date.now() > deadline)
+            throw new Error(`the worklet did not reach frame ${frame}`);
+    }
+}
 
 // Sends the text at the speed and gives the queued intervals and the worklet's recording once
 // the last interval has been played.
@@ -80,4 +89,39 @@ describe('the sound', () => {
             console.log(`# ${speed_wpm} wpm: ${expected.length} marks and spaces, worst length error ${worst.toFixed(3)} samples, ${RATE_HZ} Hz`);
         });
     }
+
+    test('Ctrl+C while a mark sounds ends it with the falling edge that every mark has', async () => {
+        const { page, errors } = await open_page(browser, site, { query: 'test&record' });
+        await page.evaluate(() => window.quentaro_test.add_text('T', 'TT'));
+        await type_keys(page, ['1']);
+        await wait_for_screen(page, (rows) => rows.some((row) => row.includes('Geef volledige file naam')));
+        await type_keys(page, ['T', 'Enter']);
+        await wait_for_screen(page, (rows) => rows.some((row) => row.includes('Met welke snelheid seinen ?')));
+        await type_keys(page, ['6', 'Enter']);
+        // 150 ms into the first dash, which lasts 600 ms at 6 wpm.
+        await page.waitForFunction(() => window.quentaro_test.tone_log().some((interval) => interval.frequency_hz === 800), null, { polling: 20 });
+        const mark = (await page.evaluate(() => window.quentaro_test.tone_log())).find((interval) => interval.frequency_hz === 800);
+        await worklet_past(page, mark.start_frame + 7200);
+        await type_keys(page, ['Control+c']);
+        await wait_for_screen(page, (rows) => rows.some((row) => row.includes('*Break*')));
+        const stopped = (await page.evaluate(() => window.quentaro_test.tone_stats())).frame;
+        await worklet_past(page, stopped + 4800);
+        const recording = await page.evaluate(async () => {
+            const answer = await window.quentaro_test.recording();
+            return answer.chunks.map((chunk) => Array.from(chunk));
+        });
+        await page.close();
+        assert.deepEqual(errors, []);
+        const samples = joined_recording({ chunks: recording.map((chunk) => Int16Array.from(chunk)) });
+        const envelope = sine_envelope(samples, pitch_hz(800));
+        const amplitude = steady_amplitude(envelope);
+        const edges = half_amplitude_edges(envelope, amplitude);
+        assert.equal(edges.length, 2, 'one mark, cut short: a click adds edges');
+        const mark_ms = (edges[1].at_sample - edges[0].at_sample) / 48;
+        assert.ok(mark_ms > 100 && mark_ms < 550, `the mark ended at the stop, after ${mark_ms} ms`);
+        const rise = edge_span_samples(envelope, amplitude, edges[0]);
+        const fall = edge_span_samples(envelope, amplitude, edges[1]);
+        assert.ok(Math.abs(fall - rise) <= 12, `the falling edge (${fall} samples) has the shape of the rising one (${rise})`);
+        console.log(`# Ctrl+C: the mark cut after ${mark_ms.toFixed(1)} ms, rising edge ${rise} samples, falling edge ${fall} samples`);
+    });
 });

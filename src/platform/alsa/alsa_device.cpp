@@ -7,7 +7,7 @@
 
 namespace {
 
-// The device's ring holds 200 ms: room for a long interval at slow speeds in one write. Its
+// The device's ring holds 200 ms, more than the output gives it (see the playback ring). Its
 // period is what the PulseAudio plugin asks of the sound server as latency and request size:
 // the server renders one period ahead of the listener, and every period played wakes the
 // client library's thread here. 20 ms halves those wakes against 10 ms; the price is that

@@ -55,6 +55,8 @@ std::optional<std::int64_t> AlsaToneOutput::Engine::wait_deadline_ns(bool& state
     if (stopped)
         return std::nullopt;
     std::int64_t now_ns = clock.now_ns();
+    if (flow_deadline_ns)
+        ring.woke(now_ns, *flow_deadline_ns);
     if (ring.stalled(now_ns)) {
         fail(STALL_REASON, now_ns);
         state_changed = true;
@@ -63,7 +65,26 @@ std::optional<std::int64_t> AlsaToneOutput::Engine::wait_deadline_ns(bool& state
     std::optional<std::int64_t> deadline_ns = ring.wait_deadline_ns(schedule.ready_sample(heard), heard, now_ns);
     if (deadline_ns)
         flow_waiting = true;
+    flow_deadline_ns = deadline_ns;
     return deadline_ns;
+}
+
+void AlsaToneOutput::Engine::end_sound()
+{
+    if (!ring.running()) {
+        schedule.clear();
+        ring.cut_queue();
+        return;
+    }
+    std::int64_t from = ring.rendered();
+    schedule.cut_at(from + TONE_HALF_EDGE_SAMPLES);
+    ring.end_sound_at(from + TONE_EDGE_SAMPLES);
+}
+
+void AlsaToneOutput::Engine::wait_for_work_until(std::unique_lock<std::mutex>& lock, std::int64_t deadline_ns)
+{
+    audio_work.wait_until(lock, steady_time(deadline_ns));
+    ring.woke(clock.now_ns(), deadline_ns);
 }
 
 void AlsaToneOutput::Engine::rest_device(std::unique_lock<std::mutex>& lock, std::int64_t now_ns)
@@ -90,9 +111,8 @@ void AlsaToneOutput::Engine::run()
             continue;
         }
         std::int64_t now_ns = clock.now_ns();
-        if (stop_pending) {
-            if (ring.running())
-                rest_device(lock, now_ns);
+        // At the end the device plays out the edge of the sound, and then rests.
+        if (stop_pending && !ring.running()) {
             stop_pending = false;
             audio_done.notify_all();
             continue;
@@ -120,7 +140,7 @@ void AlsaToneOutput::Engine::run()
         if (std::optional<std::int64_t> stall_ns = ring.stall_deadline_ns(now_ns))
             deadline_ns = std::min(deadline_ns.value_or(*stall_ns), *stall_ns);
         if (deadline_ns)
-            audio_work.wait_until(lock, steady_time(*deadline_ns));
+            wait_for_work_until(lock, *deadline_ns);
         else
             audio_work.wait(lock);
     }
@@ -196,7 +216,7 @@ void AlsaToneOutput::Engine::write_device(std::unique_lock<std::mutex>& lock, st
     ring.finish_write(write, done, written_ns, restamp ? std::optional<std::int64_t>(delay) : std::nullopt);
     if (done == 0) {
         // No room yet: look again once a period has been played, or when it stalls.
-        audio_work.wait_for(lock, std::chrono::nanoseconds(ring.period_ns()));
+        wait_for_work_until(lock, clock.now_ns() + ring.period_ns());
         return;
     }
     if (starting && flow_waiting)

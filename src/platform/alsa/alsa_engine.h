@@ -41,6 +41,12 @@ struct AlsaToneOutput::Engine {
     void write_device(std::unique_lock<std::mutex>& lock, std::int64_t target);
     // With the lock held: the device has failed or stalled, and the clock takes over.
     void fail(const std::string& reason, std::int64_t now_ns);
+    // With the lock held, at the program's end: what the device has been given plays, and a
+    // mark that sounds where that ends falls there with its edge; nothing follows.
+    void end_sound();
+    // The audio thread's timed wait for work; a wake far past its deadline is time that the
+    // program did not run (see PlaybackRing::woke).
+    void wait_for_work_until(std::unique_lock<std::mutex>& lock, std::int64_t deadline_ns);
     // Without the lock: tells the listener the state if it has changed.
     void report_state();
     SoundState state_locked() const { return ring.on_clock() ? SoundState::Silent : SoundState::Sounding; }
@@ -64,6 +70,7 @@ struct AlsaToneOutput::Engine {
     ToneSchedule schedule { TONE_HALF_EDGE_SAMPLES };
     PlaybackRing ring;
     bool flow_waiting = false;
+    std::optional<std::int64_t> flow_deadline_ns;  // of the flow's wait under way
     bool stopped = false;
     bool stop_pending = false;
     bool quit = false;

@@ -38,7 +38,7 @@ void AlsaToneOutput::Engine::open_device(std::unique_lock<std::mutex>& lock)
     }
     std::int64_t now_ns = clock.now_ns();
     if (now_ns < next_open_ns) {
-        audio_work.wait_until(lock, steady_time(next_open_ns));
+        wait_for_work_until(lock, next_open_ns);
         return;
     }
     next_open_ns = now_ns + REOPEN_NS;

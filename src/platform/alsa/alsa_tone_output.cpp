@@ -12,8 +12,8 @@
 namespace {
 
 constexpr std::int64_t MS_NS = 1'000'000;
-// The program's end waits this long for the device to stop, and then this long for the
-// audio thread to let go of it.
+// The program's end waits this long for the device to play out the falling edge of the sound
+// and stop, and then this long for the audio thread to let go of it.
 constexpr std::int64_t STOP_WAIT_NS = 50 * MS_NS;
 constexpr std::int64_t END_WAIT_NS = 40 * MS_NS;
 
@@ -154,6 +154,7 @@ void AlsaToneOutput::sound(std::int16_t frequency_hz, float duration_ticks)
         {
             std::lock_guard lock(engine.mutex);
             engine.flow_waiting = false;
+            engine.flow_deadline_ns.reset();
         }
     } clear_waiting { engine };
     auto next_deadline_ns = [&] {
@@ -187,8 +188,7 @@ void AlsaToneOutput::stop_now()
     if (!engine.stopped) {
         engine.stopped = true;
         engine.stop_pending = !engine.ring.on_clock();
-        engine.schedule.clear();
-        engine.ring.cut_queue();
+        engine.end_sound();
         engine.audio_work.notify_all();
         engine.wakeup.notify();
     }

@@ -1,8 +1,9 @@
 // The tone output through ALSA's "default" device, played from its own thread, which also
 // opens the device, and opens it again after it has failed. The queue's waits follow the
 // position that is heard, so the program keeps in step with the listener however much sound
-// the device holds; the audio thread writes each interval once it is queued, in one go, so
-// that it wakes about once per interval. Without a working device (not yet open, failed, or
+// the device holds; the audio thread keeps the device half a period beyond the least it must
+// hold, so that the program's end can end a sounding mark with its falling edge within about
+// 40 ms. Without a working device (not yet open, failed, or
 // stalled: nothing heard for 300 ms while sound is due) the queue goes on by the clock,
 // silently and in step, and a device that opens takes over at the next quiet moment. No call
 // of the program's flow waits on the device.

@@ -39,6 +39,7 @@ std::int64_t first_quiet_sample(const std::deque<ScheduledInterval>& intervals, 
 PlaybackRing::PlaybackRing(std::int64_t now_ns)
     : m_stamp_ns(now_ns)
     , m_resting_since_ns(now_ns)
+    , m_last_wake_ns(now_ns)
     , m_on_clock(true)
 {
 }
@@ -46,6 +47,7 @@ PlaybackRing::PlaybackRing(std::int64_t now_ns)
 PlaybackRing::PlaybackRing(std::int64_t period_frames, std::int64_t buffer_frames, std::int64_t now_ns)
     : m_stamp_ns(now_ns)
     , m_resting_since_ns(now_ns)
+    , m_last_wake_ns(now_ns)
 {
     use_device(period_frames, buffer_frames);
 }
@@ -56,6 +58,9 @@ void PlaybackRing::use_device(std::int64_t period_frames, std::int64_t buffer_fr
     m_period_ns = period_frames * SECOND_NS / TONE_SAMPLE_RATE_HZ;
     m_keep_frames = period_frames + KEEP_MARGIN_FRAMES;
     m_refill_frames = m_keep_frames + REFILL_MARGIN_FRAMES;
+    // Half a period more than the least it holds: written every half period while sound is
+    // due, so that a mark that the end of the program cuts short falls within about 40 ms.
+    m_lead_frames = m_keep_frames + period_frames / 2;
 }
 
 std::int64_t PlaybackRing::heard_at(std::int64_t now_ns) const
@@ -134,6 +139,17 @@ bool PlaybackRing::stalled(std::int64_t now_ns) const
     return deadline_ns && now_ns >= *deadline_ns;
 }
 
+void PlaybackRing::woke(std::int64_t now_ns, std::int64_t deadline_ns)
+{
+    std::int64_t not_run_ns = std::min(now_ns - deadline_ns, now_ns - m_last_wake_ns);
+    m_last_wake_ns = std::max(m_last_wake_ns, now_ns);
+    if (not_run_ns < NOT_RUN_NS)
+        return;
+    // The position and the moment from which a standstill counts go on from where they were.
+    m_stamp_ns += not_run_ns;
+    m_resting_since_ns += not_run_ns;
+}
+
 bool PlaybackRing::played_out(std::int64_t heard) const
 {
     return m_running && m_written >= m_audio_end && heard >= m_audio_end + PLAYED_OUT_FRAMES;
@@ -143,24 +159,22 @@ std::int64_t PlaybackRing::write_target(std::int64_t heard) const
 {
     std::int64_t target = safe_end();
     if (!m_running)
-        return std::min(target > m_written ? target : m_audio_end, m_written + m_buffer_frames);
+        return std::min(target > m_written ? target : m_audio_end, lead_limit(m_written));
     // Sound is left to be heard but the queue holds too little: the run ends here. Its last
     // edge and zeros keep the device going until the last sound has been heard, or until the
     // flow queues a new run.
     if (target < heard + m_keep_frames && m_written < heard + m_keep_frames)
         target = std::max(m_audio_end, heard + m_keep_frames + PAD_FRAMES);
-    return std::min(target, heard + m_buffer_frames);
+    return std::min(target, lead_limit(heard));
 }
 
 std::optional<std::int64_t> PlaybackRing::next_write_ns(std::int64_t heard) const
 {
     if (!m_running)
         return std::nullopt;
-    std::int64_t next = m_written < safe_end()
-        // The ring is full: write again once half of it has been heard.
-        ? m_written - m_buffer_frames / 2
-        // All that is known is written: write again when the device runs short.
-        : m_written - m_keep_frames;
+    // Write again when the device runs down to the least it holds: the next half period, or,
+    // with all that is known written, the pad that ends the run.
+    std::int64_t next = m_written - m_keep_frames;
     // And rest the device once the last sound has been heard.
     if (m_written >= m_audio_end && m_audio_end + PLAYED_OUT_FRAMES > heard)
         next = std::min(next, m_audio_end + PLAYED_OUT_FRAMES);

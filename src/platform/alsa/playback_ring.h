@@ -6,6 +6,7 @@
 // nothing is read from a device or a clock.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -23,6 +24,8 @@ struct RingWrite {
 // A device whose heard position has stood still this long while sound is due counts as
 // stalled: the output goes on by the clock.
 inline constexpr std::int64_t STALL_NS = 300'000'000;
+// A thread of the output that wakes this much later than it meant to has not run meanwhile.
+inline constexpr std::int64_t NOT_RUN_NS = 100'000'000;
 
 // The first frame from `from` on at which `intervals` sound nothing: outside every mark and
 // its edges. Where a device takes over from the clock, so that it never starts inside a mark.
@@ -76,11 +79,24 @@ public:
     // sound became due on a resting device. Empty on the clock or when nothing is due.
     std::optional<std::int64_t> stall_deadline_ns(std::int64_t now_ns) const;
     bool stalled(std::int64_t now_ns) const;
+    // A thread of the output woke at `now_ns` from a wait meant to end at `deadline_ns`. Woken
+    // NOT_RUN_NS or more past it, the program did not run meanwhile (it was stopped, or not
+    // given the processor): that time is passed over, once, whichever thread sees it first,
+    // so that it counts neither as sound heard nor towards a stall.
+    void woke(std::int64_t now_ns, std::int64_t deadline_ns);
 
     // Whether all sound has been heard, so that the device may rest until the next run.
     bool played_out(std::int64_t heard) const;
     // How far to write with the listener at `heard`; nothing to write when it is written().
+    // A device is given at most lead_limit() ahead of the listener: the end of the program can
+    // end the sound there, with its falling edge, and waits for no more than that.
     std::int64_t write_target(std::int64_t heard) const;
+    std::int64_t lead_limit(std::int64_t heard) const { return heard + m_lead_frames; }
+    // Where the sound can still be changed: past every frame rendered for the device.
+    std::int64_t rendered() const { return m_rendered; }
+    // The sound ends at `end_sample`, the end of the last release edge: nothing after it is
+    // written but zeros.
+    void end_sound_at(std::int64_t end_sample) { m_audio_end = std::min(m_audio_end, std::max(end_sample, m_written)); }
     // When to look again once all that can be written is written; empty while the device
     // rests (the flow's next request wakes the audio thread).
     std::optional<std::int64_t> next_write_ns(std::int64_t heard) const;
@@ -113,6 +129,7 @@ private:
     std::int64_t m_keep_frames = 0;
     // A request returns early once no more than this is queued ahead of the listener.
     std::int64_t m_refill_frames = 0;
+    std::int64_t m_lead_frames = 0;  // the most a device holds ahead of the listener
 
     std::int64_t m_written = 0;      // frames handed to the device
     std::int64_t m_rendered = 0;     // frames rendered: m_written, or more while they are written
@@ -122,6 +139,7 @@ private:
     std::int64_t m_sound_from = 0;
     // Resting: since when the device has held back sound that is due.
     std::int64_t m_resting_since_ns = 0;
+    std::int64_t m_last_wake_ns = 0;
     bool m_running = false;
     bool m_on_clock = false;
     int m_underruns = 0;

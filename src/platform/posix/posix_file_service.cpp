@@ -4,10 +4,13 @@
 
 #include <cassert>
 #include <cerrno>
+#include <climits>
+#include <cwchar>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/code_page.h"
 #include "platform/posix/file_name_check.h"
 #include "platform/service_error.h"
 
@@ -26,10 +29,34 @@ constexpr FileError INPUT_PAST_END { 62, "Input past end of file" };
 constexpr FileError PERMISSION_DENIED { 70, "Permission denied" };
 constexpr FileError ACCESS_ERROR { 75, "Path/File access error" };
 constexpr FileError PATH_NOT_FOUND { PATH_NOT_FOUND_NUMBER, "Path not found" };
+constexpr FileError BAD_FILE_NAME { 64, "Bad file name" };
 
 [[noreturn]] void fail(const FileError& error) { throw ServiceError(error.message, error.number); }
 
 bool is_lock_conflict(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == ETXTBSY; }
+
+// The name as the system writes it: a typed name's characters of the code page in the
+// encoding of the locale.
+std::string system_name(const std::string& name, FileName form)
+{
+    if (form == FileName::Native)
+        return name;
+    std::string result;
+    std::mbstate_t state {};
+    for (char c : name) {
+        auto byte = static_cast<std::uint8_t>(c);
+        if (byte < 0x80) {
+            result += c;
+            continue;
+        }
+        char bytes[MB_LEN_MAX];
+        std::size_t length = std::wcrtomb(bytes, static_cast<wchar_t>(cp437_to_unicode(byte)), &state);
+        if (length == static_cast<std::size_t>(-1))
+            fail(BAD_FILE_NAME);
+        result.append(bytes, length);
+    }
+    return result;
+}
 
 // True when the directory part of the name (all before its last "/") exists as a directory.
 bool directory_part_exists(const std::string& name)
@@ -71,10 +98,11 @@ PosixFileService::PosixFileService(std::size_t buffer_bytes)
 
 PosixFileService::~PosixFileService() { close_all(); }
 
-void PosixFileService::open_for_reading(const std::string& name)
+void PosixFileService::open_for_reading(const std::string& typed_or_native, FileName form)
 {
     close_all();
-    check_file_name(name);
+    check_file_name(typed_or_native);
+    const std::string name = system_name(typed_or_native, form);
 
     // Without O_NONBLOCK a FIFO with no writer would block the open for ever.
     int fd;

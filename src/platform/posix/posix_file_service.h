@@ -19,11 +19,13 @@ public:
     PosixFileService(const PosixFileService&) = delete;
     PosixFileService& operator=(const PosixFileService&) = delete;
 
-    // The name's bytes are passed to the system unchanged. Only plain files open: a directory,
+    // A native name's bytes are passed to the system unchanged, a typed name's characters
+    // beyond ASCII in the encoding of the locale; one that the locale cannot write is a "Bad
+    // file name". Only plain files open: a directory,
     // FIFO, socket or device is refused as "Path/File access error", so that a typed name can
     // never block the program or stream without end. Reading with no file open is
     // "Bad file name or number".
-    void open_for_reading(const std::string& name) override;
+    void open_for_reading(const std::string& name, FileName form) override;
     std::uint8_t read_byte() override;
     bool has_more_byte() override;
     void close_all() override;

@@ -158,6 +158,7 @@ void KeyDecoder::feed(std::uint8_t byte, std::int64_t now_ns, std::vector<KeyPre
             abandon(byte, presses);
         }
         return;
+    case State::Character: character_byte(byte, presses); return;
     }
 }
 
@@ -169,6 +170,9 @@ void KeyDecoder::flush_if_stale(std::int64_t now_ns, std::vector<KeyPress>& pres
         presses.push_back(KeyPress::character('\x1B'));
         if (m_escape_twice)
             presses.push_back(KeyPress::character('\x1B'));
+    } else if (m_state == State::Character) {
+        m_utf8.reset();
+        m_multibyte = {};
     } else if ((m_state == State::ControlSequence || m_state == State::SingleShift) && m_parameters.empty() && !m_unusable) {
         // Alt+'[' or Alt+'O' with nothing after it.
         if (m_escape_twice)
@@ -201,8 +205,58 @@ void KeyDecoder::ground(std::uint8_t byte, std::vector<KeyPress>& presses)
         // Ctrl+2 (Ctrl+@), which the PC reports as NUL and scan code 3.
         presses.push_back(KeyPress::scan_code(0x03));
         return;
-    default: presses.push_back(KeyPress::character(static_cast<char>(byte))); return;
+    default:
+        if (byte >= 0x80) {
+            character_byte(byte, presses);
+            return;
+        }
+        presses.push_back(KeyPress::character(static_cast<char>(byte)));
+        return;
     }
+}
+
+void KeyDecoder::character_byte(std::uint8_t byte, std::vector<KeyPress>& presses)
+{
+    // A control byte or Escape ends a character begun before it, which is dropped.
+    if (m_state == State::Character && (byte < 0x20 || byte == 0x7F)) {
+        m_utf8.reset();
+        m_multibyte = {};
+        abandon(byte, presses);
+        return;
+    }
+    m_state = State::Ground;
+    if (m_encoding == TypedEncoding::Utf8) {
+        switch (m_utf8.feed(byte)) {
+        case Utf8Decoder::Step::Incomplete: m_state = State::Character; return;
+        case Utf8Decoder::Step::Complete: typed_character(m_utf8.character(), presses); return;
+        case Utf8Decoder::Step::Invalid: return;
+        case Utf8Decoder::Step::Refused: ground(byte, presses); return;
+        }
+        return;
+    }
+    wchar_t wide = 0;
+    auto in = static_cast<char>(byte);
+    std::size_t result = std::mbrtowc(&wide, &in, 1, &m_multibyte);
+    if (result == static_cast<std::size_t>(-2)) {
+        m_state = State::Character;
+        return;
+    }
+    if (result == static_cast<std::size_t>(-1)) {
+        m_multibyte = {};
+        return;
+    }
+    // The C library's wide characters are Unicode.
+    typed_character(static_cast<char32_t>(wide), presses);
+}
+
+void KeyDecoder::typed_character(char32_t character, std::vector<KeyPress>& presses)
+{
+    if (character < 0x80) {
+        ground(static_cast<std::uint8_t>(character), presses);
+        return;
+    }
+    if (std::optional<std::uint8_t> glyph = cp437_upper_byte(character))
+        presses.push_back(KeyPress::character(static_cast<char>(*glyph)));
 }
 
 void KeyDecoder::add_parameter(std::uint8_t byte)

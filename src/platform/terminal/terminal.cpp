@@ -61,7 +61,7 @@ bool Terminal::Impl::start(std::string& error)
     restore.install_signals();
     if (!renderer.open(term, error))
         return false;
-    renderer.title().use(current_title_strings(term));
+    renderer.title().use(title_strings(term));
     // The first drawing shows the whole model.
     renderer.frames().show_all(console);
     restore.arm();

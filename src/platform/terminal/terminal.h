@@ -25,8 +25,9 @@ struct TerminalDevice {
 void block_terminal_signals();
 
 // Before Terminal::open, with the signals blocked: waits `timeout_ms` for one that ends the
-// program (SIGTERM, SIGHUP, SIGINT, SIGQUIT) and gives it, or 0 when none came. A stop from
-// the keyboard stops the program meanwhile; the other handled signals are let go.
+// program (SIGTERM, SIGHUP, SIGUSR1 and the others of is_ending_signal()) and gives it, or 0
+// when none came. A stop from the keyboard stops the program meanwhile; the other handled
+// signals are let go.
 int wait_for_ending_signal(int timeout_ms);
 
 // Owns the terminal from open() to close(): raw mode, the 80 x 25 screen at the top left (a
@@ -34,8 +35,8 @@ int wait_for_ending_signal(int timeout_ms);
 // the render thread (all terminal output, at most about 100 frames a second) and the input
 // thread (key bytes, and the signals, which their handlers pass on to it through a pipe).
 // The terminal is put back as it was on every way out:
-// close(), SIGTERM, SIGHUP, SIGINT, SIGQUIT (exit status 128 + signal), exit() and an
-// uncaught exception. The last screen stays visible and the shell's prompt comes below it.
+// close(), every signal that ends a process from outside (SIGTERM, SIGHUP, SIGINT, SIGUSR1, ...:
+// exit status 128 + signal), exit() and an uncaught exception. The last screen stays visible and the shell's prompt comes below it.
 //
 // Open it on the program's main thread before any other thread starts: the signals it
 // handles are blocked on that thread and so in every thread started after it, leaving them

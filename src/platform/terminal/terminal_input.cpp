@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
+#include <langinfo.h>
 #include <poll.h>
+#include <string_view>
 #include <vector>
 
 #include "platform/terminal/key_decoder.h"
@@ -16,6 +19,13 @@ namespace {
 std::int64_t steady_now_ns()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The terminal sends typed characters in the encoding of the locale that the renderer took.
+TypedEncoding typed_encoding()
+{
+    std::string_view codeset = ::nl_langinfo(CODESET);
+    return codeset == "UTF-8" ? TypedEncoding::Utf8 : TypedEncoding::Locale;
 }
 
 }
@@ -35,12 +45,29 @@ void TerminalInput::stop()
     }
 }
 
+void TerminalInput::deliver(const std::vector<KeyPress>& presses)
+{
+    // Ctrl+Z (raw mode lets it through as a byte) stops the program as SIGTSTP does; the
+    // keys before it are delivered first, those after it once the program goes on.
+    auto begin = presses.begin();
+    for (auto it = presses.begin(); it != presses.end(); ++it) {
+        if (*it != KeyPress::character(CTRL_Z))
+            continue;
+        if (it != begin)
+            m_keyboard.deliver(std::span(begin, it));
+        m_on_signal(SIGTSTP);
+        begin = it + 1;
+    }
+    if (begin != presses.end())
+        m_keyboard.deliver(std::span(begin, presses.end()));
+}
+
 void TerminalInput::run()
 {
     // The handled signals come to this thread alone (see the Terminal class comment).
     unblock_terminal_signals();
 
-    KeyDecoder decoder;
+    KeyDecoder decoder(typed_encoding());
     std::vector<KeyPress> presses;
     bool input_open = true;
     for (;;) {
@@ -78,8 +105,7 @@ void TerminalInput::run()
             }
         }
         decoder.flush_if_stale(steady_now_ns(), presses);
-        for (const KeyPress& press : presses)
-            m_keyboard.deliver(press);
+        deliver(presses);
         if (!input_open && !m_keyboard.input_closed())
             m_keyboard.close_input();
     }

@@ -1,10 +1,12 @@
 // The terminal's input thread: it waits on the terminal's input, the signal pipe and a wake
 // pipe of its own, feeds the key bytes to the key decoder with the moment they came, and
-// delivers the presses to the keyboard service. The signals it reads are handed on.
+// delivers the presses to the keyboard service. The signals it reads are handed on, and so is
+// Ctrl+Z, as the SIGTSTP that the terminal sends for it outside raw mode.
 #pragma once
 
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "platform/keyboard.h"
 #include "platform/terminal/self_pipe.h"
@@ -31,7 +33,10 @@ public:
     void close_wake_pipe() { m_wake_pipe.close(); }
 
 private:
+    static constexpr char CTRL_Z = '\x1A';
+
     void run();
+    void deliver(const std::vector<KeyPress>& presses);
 
     const int m_input_fd;
     Keyboard& m_keyboard;

@@ -1,6 +1,7 @@
 // The signal handlers and their pipe, the hooks on exit() and std::terminate(), job control,
 // and the putting back of the terminal with its last screen.
 #include "platform/terminal/terminal_restore.h"
+#include "platform/terminal/job_control.h"
 #include "platform/terminal/terminal_write.h"
 
 #include <algorithm>
@@ -51,11 +52,46 @@ sigset_t handled_signal_set()
 {
     sigset_t set;
     sigemptyset(&set);
-    for (int signal : TERMINAL_SIGNALS)
+    for (int signal : terminal_signals())
         sigaddset(&set, signal);
     return set;
 }
 
+}
+
+bool is_ending_signal(int signal)
+{
+    switch (signal) {
+    case SIGHUP:
+    case SIGINT:
+    case SIGQUIT:
+    case SIGUSR1:
+    case SIGUSR2:
+    case SIGPIPE:
+    case SIGALRM:
+    case SIGTERM:
+    case SIGSTKFLT:
+    case SIGXCPU:
+    case SIGXFSZ:
+    case SIGVTALRM:
+    case SIGPROF:
+    case SIGPOLL:
+    case SIGPWR: return true;
+    default: return signal >= SIGRTMIN && signal <= SIGRTMAX;
+    }
+}
+
+const std::vector<int>& terminal_signals()
+{
+    static const std::vector<int> signals = [] {
+        std::vector<int> all { SIGWINCH, SIGTSTP, SIGCONT };
+        for (int signal = 1; signal <= SIGRTMAX; ++signal) {
+            if (is_ending_signal(signal))
+                all.push_back(signal);
+        }
+        return all;
+    }();
+    return signals;
 }
 
 void block_terminal_signals()
@@ -78,7 +114,7 @@ int wait_for_ending_signal(int timeout_ms)
             continue;
         if (signal < 0)
             return 0;
-        if (signal == SIGTERM || signal == SIGHUP || signal == SIGINT || signal == SIGQUIT)
+        if (is_ending_signal(signal))
             return signal;
         if (signal == SIGTSTP)
             ::raise(SIGSTOP);
@@ -102,8 +138,10 @@ void TerminalRestore::install_signals()
     action.sa_handler = on_signal;
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
-    for (std::size_t i = 0; i < TERMINAL_SIGNALS.size(); ++i)
-        ::sigaction(TERMINAL_SIGNALS[i], &action, &m_previous_actions[i]);
+    const std::vector<int>& handled = terminal_signals();
+    m_previous_actions.assign(handled.size(), {});
+    for (std::size_t i = 0; i < handled.size(); ++i)
+        ::sigaction(handled[i], &action, &m_previous_actions[i]);
     sigset_t set = handled_signal_set();
     ::pthread_sigmask(SIG_BLOCK, &set, &m_previous_mask);
     m_signals_installed = true;
@@ -149,6 +187,10 @@ void TerminalRestore::handle_signal(int signal)
 
 void TerminalRestore::suspend()
 {
+    // Nothing could continue a stopped program here: the stop is dropped, as the system
+    // drops a stop from the keyboard for such a process group.
+    if (!stop_can_be_resumed())
+        return;
     {
         std::lock_guard output(m_renderer.output_mutex());
         if (!m_renderer.leave_locked())
@@ -258,16 +300,16 @@ void TerminalRestore::uninstall_signals()
     if (!m_signals_installed)
         return;
     m_signals_installed = false;
-    for (std::size_t i = 0; i < TERMINAL_SIGNALS.size(); ++i)
-        ::sigaction(TERMINAL_SIGNALS[i], &m_previous_actions[i], nullptr);
+    const std::vector<int>& handled = terminal_signals();
+    for (std::size_t i = 0; i < handled.size(); ++i)
+        ::sigaction(handled[i], &m_previous_actions[i], nullptr);
     g_signal_pipe.store(-1);
     // A fatal signal that came after the input thread had ended still ends the program.
     unsigned char signals[16];
     ssize_t count = m_signal_pipe.read_fd >= 0 ? ::read(m_signal_pipe.read_fd, signals, sizeof signals) : 0;
     for (ssize_t i = 0; i < count; ++i) {
-        int signal = signals[i];
-        if (signal == SIGTERM || signal == SIGHUP || signal == SIGINT || signal == SIGQUIT)
-            fatal_signal(signal);
+        if (is_ending_signal(signals[i]))
+            fatal_signal(signals[i]);
     }
     ::pthread_sigmask(SIG_SETMASK, &m_previous_mask, nullptr);
 }

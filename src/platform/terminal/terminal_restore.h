@@ -7,19 +7,27 @@
 // and the shell's prompt comes below it.
 #pragma once
 
-#include <array>
 #include <functional>
 #include <mutex>
 #include <signal.h>
 #include <string>
 #include <termios.h>
+#include <vector>
 
 #include "platform/terminal/self_pipe.h"
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/terminal_renderer.h"
 
-// The signals that the terminal handles.
-inline constexpr std::array<int, 7> TERMINAL_SIGNALS { SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT };
+// The signals that end the program as they would end any process, when they come from
+// outside (kill, the terminal going away, a timer, a limit): every one whose default action
+// ends the process, but those of a fault of the program itself (SIGSEGV, SIGBUS, SIGILL,
+// SIGFPE, SIGTRAP, SIGABRT, SIGSYS), which end it as the system does. Each ends it with the
+// terminal put back and the exit status 128 + its number.
+bool is_ending_signal(int signal);
+
+// The signals that the terminal handles: the ending ones, a window resize, a stop from the
+// keyboard and a continue.
+const std::vector<int>& terminal_signals();
 
 // Lets the signals that the terminal handles through on the calling thread: the input thread.
 void unblock_terminal_signals();
@@ -52,7 +60,7 @@ public:
 
     // Runs on a fatal signal before the terminal is put back.
     void set_emergency_stop(std::function<void()> stop);
-    // What a signal read from the pipe does.
+    // What a signal read from the pipe does; Ctrl+Z typed comes here as SIGTSTP.
     void handle_signal(int signal);
 
     // Puts the terminal back (once): the screen drawn up to date, curses ended, the last
@@ -67,7 +75,8 @@ public:
 
 private:
     // Stops the program the way the shell's job control expects, with the terminal put back
-    // meanwhile; the next drawing takes the terminal again.
+    // meanwhile; the next drawing takes the terminal again. Without a job-control shell that
+    // could continue it, nothing happens.
     void suspend();
     [[noreturn]] void fatal_signal(int signal);
     std::string final_screen_text() const;
@@ -81,7 +90,7 @@ private:
 
     SelfPipe m_signal_pipe;
     bool m_signals_installed = false;
-    std::array<struct sigaction, TERMINAL_SIGNALS.size()> m_previous_actions {};
+    std::vector<struct sigaction> m_previous_actions;
     sigset_t m_previous_mask {};
     termios m_saved_modes {};
     bool m_modes_saved = false;

@@ -6,39 +6,20 @@
 #include <cerrno>
 #include <unistd.h>
 
-// After the program's own headers: ncurses' names must not turn into macros there.
-#define NCURSES_NOMACROS
-#include <curses.h>
-
 namespace {
 
 // Terminals that take xterm's title sequences under a name of their own.
 constexpr std::array<std::string_view, 7> XTERM_KIN { "xterm", "alacritty", "foot", "kitty", "wezterm", "contour", "konsole" };
 
-// ncurses gives (char*)-1 for a name that is no string capability.
-bool present(const char* capability)
-{
-    return capability && capability != reinterpret_cast<const char*>(-1) && *capability;  // NOLINT(performance-no-int-to-ptr)
 }
 
-}
-
-TitleStrings title_strings(std::string_view term, bool has_status_line, const char* tsl, const char* fsl, const char* dsl)
+TitleStrings title_strings(std::string_view term)
 {
-    if (has_status_line && present(tsl) && present(fsl)) {
-        std::string clear = present(dsl) ? std::string(dsl) : std::string(tsl) + fsl;
-        return { "", tsl, fsl, clear };
-    }
     for (std::string_view kin : XTERM_KIN) {
         if (term.substr(0, kin.size()) == kin)
             return { "\x1b[22;0t", "\x1b]2;", "\x07", std::string("\x1b]2;\x07") + "\x1b[23;0t" };
     }
     return {};
-}
-
-TitleStrings current_title_strings(std::string_view term)
-{
-    return title_strings(term, ::tigetflag("hs") > 0, ::tigetstr("tsl"), ::tigetstr("fsl"), ::tigetstr("dsl"));
 }
 
 void TerminalTitle::use(TitleStrings strings)

@@ -15,14 +15,12 @@ struct TitleStrings {
     std::string leave;  // puts back the title kept, or leaves an empty one
 };
 
-// A type that declares a status line in its terminfo entry (`hs` with `tsl` and `fsl`: tmux,
-// rxvt) has it set there and cleared with `dsl`. Otherwise an xterm, or a terminal that calls
-// itself by the name of one of xterm's kin, gets OSC 2, and its title stack keeps and puts
-// back the title it had; one without the stack is left an empty title. Any other type gets none.
-TitleStrings title_strings(std::string_view term, bool has_status_line, const char* tsl, const char* fsl, const char* dsl);
-
-// title_strings() of the terminal type that curses has set up now.
-TitleStrings current_title_strings(std::string_view term);
+// A title is set only where the one the terminal had can be kept and put back: on an xterm,
+// or a terminal that calls itself by the name of one of xterm's kin, with OSC 2, its title
+// stack keeping the old title. Any other type gets none: neither a status line (tmux, screen
+// and rxvt declare one in terminfo, which can be set and cleared but not put back as it was)
+// nor a title without the stack.
+TitleStrings title_strings(std::string_view term);
 
 // THREADING (docs/threads.md): set() runs on any thread; the writes run where the terminal's output is written,
 // with its output mutex held.

@@ -66,6 +66,18 @@ void ToneSchedule::drop_ended(std::int64_t sample)
         m_intervals.pop_front();
 }
 
+void ToneSchedule::cut_at(std::int64_t sample)
+{
+    while (!m_intervals.empty() && m_intervals.back().start_sample >= sample)
+        m_intervals.pop_back();
+    for (ScheduledInterval& interval : m_intervals) {
+        if (interval.end_sample > sample) {
+            interval.end_sample = sample;
+            interval.last_period_sample = std::min(interval.last_period_sample, sample);
+        }
+    }
+}
+
 void ToneSchedule::clear() { m_intervals.clear(); }
 
 std::optional<std::int64_t> ToneSchedule::end_sample() const

@@ -61,6 +61,9 @@ public:
 
     // Forgets the intervals that end at or before `sample`.
     void drop_ended(std::int64_t sample);
+    // Ends every interval that lasts past `sample` there, and forgets those that start there or
+    // later: a mark that sounds then ends at `sample`, with the edge that every mark ends with.
+    void cut_at(std::int64_t sample);
     void clear();
 
     const std::deque<ScheduledInterval>& intervals() const { return m_intervals; }

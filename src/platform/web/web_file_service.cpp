@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/code_page.h"
 #include "platform/posix/file_name_check.h"
 #include "platform/service_error.h"
 
@@ -31,10 +32,12 @@ constexpr std::uint8_t END_OF_FILE_BYTE = 26;
 
 }
 
-void WebFileService::open_for_reading(const std::string& name)
+void WebFileService::open_for_reading(const std::string& typed_or_native, FileName form)
 {
     close_all();
-    check_file_name(name);
+    check_file_name(typed_or_native);
+    // The page keeps its texts under their names in UTF-8.
+    const std::string name = form == FileName::Typed ? cp437_text_to_utf8(typed_or_native) : typed_or_native;
     std::string base = name;
     std::size_t slash = name.rfind('/');
     if (slash != std::string::npos) {

@@ -20,7 +20,7 @@ public:
     // The name's bytes are looked up unchanged among the page's texts. There are no
     // directories: a name whose directory part is "." is looked up without it, and any other
     // directory part is "Path not found".
-    void open_for_reading(const std::string& name) override;
+    void open_for_reading(const std::string& name, FileName form) override;
     std::uint8_t read_byte() override;
     bool has_more_byte() override;
     void close_all() override;

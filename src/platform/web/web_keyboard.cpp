@@ -29,6 +29,22 @@ std::optional<KeyPress> browser_key_press(int encoded)
     }
 }
 
+std::optional<KeyPress> typed_key(Utf8Decoder& decoder, std::uint8_t byte)
+{
+    if (byte < 0x80 && !decoder.in_progress())
+        return KeyPress::character(static_cast<char>(byte));
+    Utf8Decoder::Step step = decoder.feed(byte);
+    if (step == Utf8Decoder::Step::Refused)
+        step = decoder.feed(byte);
+    if (step != Utf8Decoder::Step::Complete)
+        return std::nullopt;
+    if (decoder.character() < 0x80)
+        return KeyPress::character(static_cast<char>(decoder.character()));
+    if (std::optional<std::uint8_t> glyph = cp437_upper_byte(decoder.character()))
+        return KeyPress::character(static_cast<char>(*glyph));
+    return std::nullopt;
+}
+
 WebKeyboard::WebKeyboard(BrowserWakeup& wakeup, const Clock& clock)
     : m_wakeup(wakeup)
     , m_clock(clock)
@@ -39,7 +55,10 @@ WebKeyboard::WebKeyboard(BrowserWakeup& wakeup, const Clock& clock)
 void WebKeyboard::take_browser_keys()
 {
     for (int encoded = web_next_key(); encoded >= 0; encoded = web_next_key()) {
-        if (auto press = browser_key_press(encoded))
+        std::optional<KeyPress> press = browser_key_press(encoded);
+        if (press && press->code.size() == 1 && !press->is_break)
+            press = typed_key(m_typed, static_cast<std::uint8_t>(press->code[0]));
+        if (press)
             deliver(*press);
     }
 }

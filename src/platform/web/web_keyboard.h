@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/clock.h"
+#include "platform/code_page.h"
 #include "platform/keyboard.h"
 #include "platform/web/browser_wakeup.h"
 
@@ -21,9 +22,16 @@ private:
 
     BrowserWakeup& m_wakeup;
     const Clock& m_clock;
+    // The page sends a typed character beyond ASCII as its UTF-8 bytes, as a terminal does.
+    Utf8Decoder m_typed;
 };
 
 // The press that the keys module's number stands for: the kind in bits 8 and up (0 a
 // character byte, 1 a key without a character and its scan code, 2 the break) and the byte
 // or scan code in bits 0..7. Nothing for a number of no kind.
 std::optional<KeyPress> browser_key_press(int encoded);
+
+// The key of a character byte that the page sent: itself below 128; else, once `decoder` has
+// the whole UTF-8 character, the byte of code page 437 that shows it. Nothing for a byte
+// within a character, and for a character that the code page lacks.
+std::optional<KeyPress> typed_key(Utf8Decoder& decoder, std::uint8_t byte);

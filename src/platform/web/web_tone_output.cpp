@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/tone/tone_rules.h"
+#include "platform/tone/tone_synth.h"
 #include "platform/tone/tone_wait.h"
 
 // clang-format off
@@ -22,7 +23,8 @@ EM_JS(double, web_tone_render_frame, (), { return Module.platform.tone.render_fr
 EM_JS(void, web_tone_play, (double start_frame, const std::int16_t* samples, int count), {
     Module.platform.tone.play(start_frame, HEAP16.slice(samples >> 1, (samples >> 1) + count));
 });
-EM_JS(void, web_tone_clear, (), { Module.platform.tone.clear(); });
+// Drops what was sent; the sound that plays falls over `fade_frames` frames, as every mark ends.
+EM_JS(void, web_tone_clear, (int fade_frames), { Module.platform.tone.clear(fade_frames); });
 // The context rests between runs; this wakes it for the next one.
 EM_JS(void, web_tone_wake, (), { Module.platform.tone.wake(); });
 // Tells the test hook, where the page has one, of every queued interval: its frequency, its
@@ -85,7 +87,7 @@ void WebToneOutput::go_silent(std::int64_t now_ns, BrowserAudio reason)
         m_heard_stamp = heard_sample(now_ns);
         m_stamp_ns = now_ns;
         m_output = Output::Silent;
-        web_tone_clear();
+        web_tone_clear(TONE_EDGE_SAMPLES);
         m_nonzero_end = 0;
     }
     if (m_told.insert(reason).second) {
@@ -220,6 +222,6 @@ void WebToneOutput::stop_now()
     m_stopped = true;
     m_schedule.clear();
     if (m_output == Output::Sound)
-        web_tone_clear();
+        web_tone_clear(TONE_EDGE_SAMPLES);
     m_wakeup.notify();
 }

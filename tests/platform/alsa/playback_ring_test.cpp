@@ -1,8 +1,8 @@
 // The ALSA output's ring and position arithmetic with numbers alone: a device of 20 ms
 // periods (960 frames at 48 kHz) and a ring of 200 ms (9600 frames), so that the lead and
-// the least held ahead are 960 + 288 = 1248 frames, the refill point 1248 + 384 = 1632
-// frames before the safe end, and the safe end 192 frames (two half edges) before the end of
-// the queued sound.
+// the least held ahead are 960 + 288 = 1248 frames, the most held ahead half a period more,
+// 1728 frames, the refill point 1248 + 384 = 1632 frames before the safe end, and the safe end
+// 192 frames (two half edges) before the end of the queued sound.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,6 +16,7 @@ namespace {
 constexpr std::int64_t PERIOD_FRAMES = 960;
 constexpr std::int64_t RING_FRAMES = 9600;
 constexpr std::int64_t LEAD_FRAMES = 1248;
+constexpr std::int64_t MOST_AHEAD_FRAMES = 1728;
 constexpr std::int64_t START_NS = 1'000'000'000;
 constexpr std::int64_t MS_NS = 1'000'000;
 
@@ -90,7 +91,7 @@ TEST(PlaybackRing, HeardPositionFollowsTheStampAndTheClock)
     }
 }
 
-TEST(PlaybackRing, WriteTargetFillsTheRingAndPadsARunThatRunsShort)
+TEST(PlaybackRing, WriteTargetHoldsHalfAPeriodPastTheLeastAheadAndPadsARunThatRunsShort)
 {
     struct Case {
         const char* name;
@@ -106,12 +107,12 @@ TEST(PlaybackRing, WriteTargetFillsTheRingAndPadsARunThatRunsShort)
         };
     };
     const Case cases[] = {
-        { "resting: up to the safe end", resting_with(RING_FRAMES, 6144), 0, 5952 },
-        { "resting: a ring full at most", resting_with(RING_FRAMES, 20000), 0, 9600 },
-        { "resting: a ring of at least four periods", resting_with(2000, 20000), 0, 3840 },
+        { "resting: up to the safe end", resting_with(RING_FRAMES, 1500), 0, 1308 },
+        { "resting: half a period past the least ahead at most", resting_with(RING_FRAMES, 20000), 0, MOST_AHEAD_FRAMES },
         { "resting: sound shorter than its edges goes whole", resting_with(RING_FRAMES, 100), 0, 100 },
-        { "playing: up to the safe end", [] { return playing(4800, 8000); }, 2400, 7808 },
-        { "playing: a ring ahead of the listener at most", [] { return playing(4800, 30000); }, 2400, 12000 },
+        { "playing: up to the safe end", [] { return playing(4800, 8000); }, 6400, 7808 },
+        { "playing: half a period past the least ahead of the listener at most", [] { return playing(4800, 30000); }, 4000,
+            4000 + MOST_AHEAD_FRAMES },
         { "playing: enough ahead, nothing to write", [] { return playing(4800, 4900); }, 3000, 4708 },
         { "playing: short, padded past the least ahead", [] { return playing(4800, 4900); }, 4000, 4000 + LEAD_FRAMES + 240 },
     };
@@ -121,7 +122,7 @@ TEST(PlaybackRing, WriteTargetFillsTheRingAndPadsARunThatRunsShort)
     }
 }
 
-TEST(PlaybackRing, NextWriteWhenHalfTheRingIsHeardTheDeviceRunsShortOrTheSoundIsOver)
+TEST(PlaybackRing, NextWriteWhenTheDeviceRunsDownToTheLeastItHoldsOrTheSoundIsOver)
 {
     struct Case {
         const char* name;
@@ -131,7 +132,7 @@ TEST(PlaybackRing, NextWriteWhenHalfTheRingIsHeardTheDeviceRunsShortOrTheSoundIs
     };
     const Case cases[] = {
         { "resting: when the flow queues", [] { return resting(); }, 0, std::nullopt },
-        { "ring full: half of it heard", [] { return playing(9600, 30000); }, 3000, START_NS + 100 * MS_NS },
+        { "more to write: the least ahead left", [] { return playing(9600, 30000); }, 3000, START_NS + 174 * MS_NS },
         { "all known written: the least ahead left", [] { return playing(9600, 9700); }, 3000, START_NS + 174 * MS_NS },
         { "all sound written: rest 1 ms after its end", [] { return playing(9600, 8000); }, 7000, START_NS + 167'666'667 },
         { "its end heard already", [] { return playing(9600, 8000); }, 9000, START_NS + 174 * MS_NS },
@@ -213,9 +214,9 @@ TEST(PlaybackRing, DeviceRestsOnceTheLastSoundHasBeenHeard)
 TEST(PlaybackRing, WritesStartARunAndHandBackWhatTheDeviceRefused)
 {
     PlaybackRing ring = resting();
-    ring.queued_until(LEAD_FRAMES + 4800, START_NS);
+    ring.queued_until(LEAD_FRAMES + 300, START_NS);
     std::int64_t target = ring.write_target(0);
-    ASSERT_EQ(target, LEAD_FRAMES + 4800 + 96 - 192);
+    ASSERT_EQ(target, LEAD_FRAMES + 300 + 96 - 192);
 
     RingWrite refused = ring.begin_write(target);
     EXPECT_EQ(refused.first, 0);
@@ -227,24 +228,24 @@ TEST(PlaybackRing, WritesStartARunAndHandBackWhatTheDeviceRefused)
     EXPECT_EQ(ring.next_interval_start(START_NS), LEAD_FRAMES);
 
     RingWrite first = ring.begin_write(target);
-    ring.finish_write(first, 3000, START_NS + 5 * MS_NS, 2000);
+    ring.finish_write(first, 1000, START_NS + 5 * MS_NS, 600);
     EXPECT_TRUE(ring.running());
-    EXPECT_EQ(ring.written(), 3000);
-    EXPECT_EQ(ring.heard_at(START_NS + 5 * MS_NS), 1000);
-    EXPECT_EQ(ring.heard_at(START_NS + 15 * MS_NS), 1480);
+    EXPECT_EQ(ring.written(), 1000);
+    EXPECT_EQ(ring.heard_at(START_NS + 5 * MS_NS), 400);
+    EXPECT_EQ(ring.heard_at(START_NS + 15 * MS_NS), 880);
 
     RingWrite rest = ring.begin_write(target);
-    EXPECT_EQ(rest.first, 3000);
-    EXPECT_EQ(rest.frames, target - 3000);
+    EXPECT_EQ(rest.first, 1000);
+    EXPECT_EQ(rest.frames, target - 1000);
     EXPECT_FALSE(rest.starts_run);
 
     ring.count_underrun();
     ring.rest(START_NS + 20 * MS_NS);
     EXPECT_EQ(ring.underruns(), 1);
     EXPECT_FALSE(ring.running());
-    EXPECT_EQ(ring.heard_at(START_NS + 500 * MS_NS), 3000);
-    EXPECT_EQ(ring.next_interval_start(START_NS + 500 * MS_NS), 3000 + LEAD_FRAMES);
-    EXPECT_EQ(ring.write_target(3000), target);
+    EXPECT_EQ(ring.heard_at(START_NS + 500 * MS_NS), 1000);
+    EXPECT_EQ(ring.next_interval_start(START_NS + 500 * MS_NS), 1000 + LEAD_FRAMES);
+    EXPECT_EQ(ring.write_target(1000), target);
 }
 
 // A device counts as stalled once its heard position has stood still for 300 ms while sound is
@@ -358,10 +359,78 @@ TEST(PlaybackRing, ClockPacesTheQueueUntilADeviceTakesOver)
     RingWrite first = ring.begin_write(ring.write_target(4800));
     EXPECT_EQ(first.first, 4800);
     EXPECT_TRUE(first.starts_run);
+    EXPECT_EQ(first.frames, MOST_AHEAD_FRAMES);
     ring.finish_write(first, first.frames, START_NS + 110 * MS_NS, std::nullopt);
-    EXPECT_EQ(ring.heard_at(START_NS + 160 * MS_NS), 4800 + 2400);
+    EXPECT_EQ(ring.heard_at(START_NS + 130 * MS_NS), 4800 + 960);
+    EXPECT_EQ(ring.heard_at(START_NS + 160 * MS_NS), 4800 + MOST_AHEAD_FRAMES) << "never past what was written";
 
     ring.fail(START_NS + 160 * MS_NS);
     EXPECT_TRUE(ring.on_clock());
-    EXPECT_EQ(ring.heard_at(START_NS + 210 * MS_NS), 4800 + 4800);
+    EXPECT_EQ(ring.heard_at(START_NS + 210 * MS_NS), 4800 + MOST_AHEAD_FRAMES + 2400);
+}
+
+// A thread of the output that wakes far past its deadline tells of time that the program did
+// not run (a stop, Ctrl+Z): that time counts neither as heard by the clock nor towards a
+// stall; the sound goes on from where it was. Two threads that wake from the same stop pass
+// it over once; a wake on time with the position standing still is a stall as before.
+TEST(PlaybackRing, TimeTheProgramDidNotRunIsNeitherHeardNorAStall)
+{
+    struct Wake {
+        std::int64_t at_ms;
+        std::int64_t deadline_ms;
+    };
+    struct Case {
+        const char* name;
+        std::function<PlaybackRing()> ring;
+        std::vector<Wake> wakes;  // after START_NS
+        std::int64_t now_ms;
+        std::int64_t heard;
+        bool stalled;
+    };
+    auto on_the_clock = [] {
+        PlaybackRing ring = playing(4800, 20000);
+        ring.fail(START_NS);
+        return ring;
+    };
+    auto resting_with_sound_due = [] {
+        PlaybackRing ring = resting();
+        ring.queued_until(9000, START_NS);
+        return ring;
+    };
+    const Case cases[] = {
+        { "playing, stopped 3 s", [] { return playing(4800, 20000); }, { { 3020, 20 } }, 3020, 960, false },
+        { "playing, the stop passed over, then still for 300 ms", [] { return playing(4800, 20000); }, { { 3020, 20 } }, 3400, 4800, true },
+        { "two threads wake from the same stop", [] { return playing(4800, 20000); }, { { 3020, 20 }, { 3021, 25 } }, 3021, 1008, false },
+        { "late by less than a tenth of a second: nothing passed over", [] { return playing(4800, 20000); }, { { 99, 20 } }, 99, 4752,
+            false },
+        { "woken on time while the device stands still: a stall", [] { return playing(4800, 20000); }, { { 390, 390 } }, 400, 4800, true },
+        { "on the clock, stopped 3 s", on_the_clock, { { 3020, 20 } }, 3020, 960, false },
+        { "resting with sound due, stopped 3 s", resting_with_sound_due, { { 3020, 20 } }, 3200, 0, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlaybackRing ring = c.ring();
+        for (const Wake& wake : c.wakes)
+            ring.woke(START_NS + wake.at_ms * MS_NS, START_NS + wake.deadline_ms * MS_NS);
+        EXPECT_EQ(ring.heard_at(START_NS + c.now_ms * MS_NS), c.heard);
+        EXPECT_EQ(ring.stalled(START_NS + c.now_ms * MS_NS), c.stalled);
+    }
+}
+
+// The program's end: the sound ends at the end of the release edge that starts where the
+// device's frames end; the rest is written, padded, and the device rests once it is heard.
+TEST(PlaybackRing, SoundEndedAtTheEndOfTheProgramIsWrittenToItsEdgeAndPlayedOut)
+{
+    PlaybackRing ring = playing(4800, 30000);
+    const std::int64_t edge_end = ring.rendered() + 192;
+    ring.end_sound_at(edge_end);
+    EXPECT_FALSE(ring.played_out(4800));
+    // Once the device runs down to the least it holds, the edge and the pad are written.
+    std::int64_t heard = 4800 - LEAD_FRAMES + 1;
+    std::int64_t target = ring.write_target(heard);
+    EXPECT_GE(target, edge_end);
+    EXPECT_LE(target, heard + MOST_AHEAD_FRAMES);
+    ring.finish_write(ring.begin_write(target), target - 4800, START_NS + 80 * MS_NS, std::nullopt);
+    EXPECT_FALSE(ring.played_out(edge_end));
+    EXPECT_TRUE(ring.played_out(edge_end + 48));
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <alsa/asoundlib.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -152,4 +153,143 @@ TEST(AlsaToneOutputThroughPulse, RecordingHasEveryMarkAndSpaceOnTime)
     std::size_t from = static_cast<std::size_t>(edges[2].at_sample) + 480;
     std::size_t to = static_cast<std::size_t>(edges[3].at_sample) - 480;
     EXPECT_NEAR(measure_pitch_hz(std::span<const std::int16_t>(wav.samples).subspan(from, to - from), 48000.0), pitch_hz, 0.1);
+}
+
+// A stop of the program itself (kill -STOP, Ctrl+Z) is no fault of the device: time that the
+// program did not run never counts as a stall, and the sound simply goes on afterwards.
+TEST(AlsaToneOutputThroughPulse, StopOfTheProgramItselfIsNoDeviceFailure)
+{
+    PulseServer server;
+    std::string error;
+    ASSERT_TRUE(server.start(error)) << error;
+    PulseRecorder listener;  // as a sound card takes the sound at the pace it is heard
+    ASSERT_TRUE(listener.start(server, server.folder() + "/listened.wav", error)) << error;
+    int started[2];
+    ASSERT_EQ(pipe(started), 0);
+    std::fflush(nullptr);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(started[0]);
+        server.apply_environment();
+        SystemClock clock;
+        ThreadWakeup wakeup(clock);
+        auto tone = AlsaToneOutput::open(wakeup, error);
+        if (!tone)
+            _exit(2);
+        std::vector<ToneRequest> requests;
+        for (int i = 0; i < 2; ++i)
+            add_paris(requests, 0.942f);  // 20 wpm, about 6 s
+        for (std::size_t i = 0; i < requests.size(); ++i) {
+            tone->sound(requests[i].frequency_hz, requests[i].ticks);
+            if (i == 20 && write(started[1], "x", 1) != 1)
+                _exit(5);
+        }
+        for (int i = 0; i < 3; ++i)
+            tone->sound(SILENT_FREQUENCY, 1.0f);
+        std::string notice = tone->notice();
+        tone.reset();
+        snd_config_update_free_global();
+        if (!notice.empty()) {
+            std::fprintf(stderr, "%s\n", notice.c_str());
+            _exit(4);
+        }
+        _exit(0);
+    }
+    close(started[1]);
+    pollfd ready { started[0], POLLIN, 0 };
+    char byte = 0;
+    bool playing = poll(&ready, 1, 10000) == 1 && read(started[0], &byte, 1) == 1;
+    close(started[0]);
+    int status = 0;
+    if (playing) {
+        kill(child, SIGSTOP);
+        // Held stopped for 3 s: the child cannot end meanwhile.
+        EXPECT_FALSE(wait_for_child(child, 3000, status));
+        kill(child, SIGCONT);
+    }
+    bool ended = wait_for_child(child, 30000, status);
+    if (!ended) {
+        kill(child, SIGKILL);
+        wait_for_child(child, 5000, status);
+    }
+    listener.stop(error);
+    ASSERT_TRUE(playing) << "the child did not start playing\n" << server.log();
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the playing child failed (2: no device, 4: the device counted as failed), status " << status;
+}
+
+// Every way out (the answer J, Ctrl+C's end, a signal, a fatal report) stops the output while
+// the last mark may still sound: the mark ends with the falling edge that every mark has,
+// with no click, and the stop waits for that edge and no longer.
+TEST(AlsaToneOutputThroughPulse, StopEndsASoundingMarkWithItsFallingEdgeAtOnce)
+{
+    PulseServer server;
+    std::string error;
+    ASSERT_TRUE(server.start(error)) << error;
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::fflush(nullptr);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(go[1]);
+        char byte = 0;
+        if (read(go[0], &byte, 1) != 1)
+            _exit(5);
+        server.apply_environment();
+        SystemClock clock;
+        ThreadWakeup wakeup(clock);
+        auto tone = AlsaToneOutput::open(wakeup, error);
+        if (!tone)
+            _exit(2);
+        tone->sound(SILENT_FREQUENCY, 2.0f);
+        tone->sound(800, 10.0f);  // 566 ms
+        // The silence before it heard, the mark sounding for a while: as a user answers J.
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        auto stopping = std::chrono::steady_clock::now();
+        tone->stop_now();
+        double stop_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - stopping).count();
+        tone.reset();
+        snd_config_update_free_global();
+        std::fprintf(stderr, "the stop took %.1f ms\n", stop_ms);
+        if (stop_ms > 50.0)
+            _exit(6);
+        _exit(0);
+    }
+    close(go[0]);
+    std::string path = server.folder() + "/recording.wav";
+    PulseRecorder recorder;
+    bool recording = recorder.start(server, path, error);
+    if (recording && write(go[1], "x", 1) != 1)
+        recording = false;
+    close(go[1]);
+    int status = 0;
+    bool ended = recording && wait_for_child(child, 20000, status);
+    if (!ended) {
+        kill(child, SIGKILL);
+        wait_for_child(child, 5000, status);
+    }
+    ASSERT_TRUE(recorder.stop(error)) << error;
+    ASSERT_TRUE(ended) << error;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the playing child failed (2: no device, 6: the stop was slow), status " << status;
+
+    WavData wav = read_wav(path);
+    std::vector<double> envelope = sine_envelope(wav.samples, divisor_pitch_hz(1491), 48000.0);
+    double amplitude = steady_amplitude(envelope);
+    std::vector<WaveEdge> edges = half_amplitude_edges(envelope, amplitude);
+    ASSERT_EQ(edges.size(), 2u) << "one mark, cut short: a click or a dropout adds edges";
+    double mark_ms = (edges[1].at_sample - edges[0].at_sample) / 48.0;
+    EXPECT_GT(mark_ms, 200.0);
+    EXPECT_LT(mark_ms, 320.0) << "the mark ended at the stop, not at its own end";
+    double rise = edge_span_samples(envelope, amplitude, edges[0]);
+    double fall = edge_span_samples(envelope, amplitude, edges[1]);
+    RecordProperty("rise_samples", std::to_string(rise));
+    RecordProperty("fall_samples", std::to_string(fall));
+    std::fprintf(stderr, "the mark cut short after %.1f ms: rising edge %.0f samples, falling edge %.0f samples (10%% to 90%%)\n", mark_ms,
+        rise, fall);
+    EXPECT_NEAR(fall, rise, 12.0) << "the falling edge has the shape of the rising one";
+    EXPECT_NEAR(fall, 113.0, 20.0);
 }

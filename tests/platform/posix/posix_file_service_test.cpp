@@ -1,6 +1,7 @@
 // The POSIX file service: byte reading with the end-of-file byte, and the file errors.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -18,6 +19,7 @@
 
 #include "platform/posix/posix_file_service.h"
 #include "platform/service_error.h"
+#include "support/latin1_locale.h"
 
 namespace {
 
@@ -98,7 +100,7 @@ std::string message_of(int number)
 std::pair<int, std::string> open_error(FileService& files, const std::string& name)
 {
     try {
-        files.open_for_reading(name);
+        files.open_for_reading(name, FileName::Native);
     } catch (const ServiceError& error) {
         return { error.number(), error.what() };
     }
@@ -155,7 +157,7 @@ TEST(PosixFileService, DeliversEveryByteUpToTheEndOrTheByte26)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PosixFileService files(c.buffer_bytes);
-        files.open_for_reading(dir.write("fixture", c.bytes));
+        files.open_for_reading(dir.write("fixture", c.bytes), FileName::Native);
         EXPECT_TRUE(files.is_open());
         EXPECT_EQ(read_to_end(files), c.delivered);
     }
@@ -281,17 +283,17 @@ TEST(PosixFileService, OneFileAtATimeAndCloseAll)
     files.close_all();  // nothing open: nothing happens
     EXPECT_FALSE(files.is_open());
 
-    files.open_for_reading(first);
+    files.open_for_reading(first, FileName::Native);
     EXPECT_EQ(files.read_byte(), 'A');
-    files.open_for_reading(second);  // closes the first
+    files.open_for_reading(second, FileName::Native);  // closes the first
     EXPECT_EQ(read_to_end(files), "XY");
-    files.open_for_reading(first);  // from its beginning again
+    files.open_for_reading(first, FileName::Native);  // from its beginning again
     EXPECT_EQ(read_to_end(files), "AB");
     files.close_all();
     EXPECT_FALSE(files.is_open());
     files.close_all();
 
-    files.open_for_reading(first);
+    files.open_for_reading(first, FileName::Native);
     EXPECT_NE(open_error(files, dir.path("missing")).first, 0);
     EXPECT_FALSE(files.is_open());
 }
@@ -301,12 +303,12 @@ TEST(PosixFileService, FileThatShrinksWhileReadEndsEarlier)
     TempDir dir;
     const std::string name = dir.write("shrinking", "ABCDEFGHIJ");
     PosixFileService files(4);
-    files.open_for_reading(name);
+    files.open_for_reading(name, FileName::Native);
     EXPECT_EQ(files.read_byte(), 'A');  // ABCD now stand in the buffer
     fs::resize_file(name, 6);
     EXPECT_EQ(read_to_end(files), "BCDEF");
     fs::resize_file(name, 0);
-    files.open_for_reading(name);
+    files.open_for_reading(name, FileName::Native);
     EXPECT_EQ(read_to_end(files), "");
 }
 
@@ -409,4 +411,54 @@ TEST(PosixFileService, FifoIsRefusedWithoutWaitingForAWriter)
     ::close(answer[0]);
     ASSERT_TRUE(answered) << "opening a FIFO blocked";
     EXPECT_EQ(number, 75);
+}
+
+// A typed name holds its characters as the code page has them; the file of that name is the
+// one whose name has those characters in the locale's encoding.
+TEST(PosixFileService, TypedNamesOpenTheFileOfTheirCharactersInTheLocalesEncoding)
+{
+    Latin1Locale latin1;
+    ::setenv("LOCPATH", latin1.folder().c_str(), 1);
+    TempDir dir;
+    const std::string folder = dir.path("");
+    dir.write("bl\xC3\xA5.txt", "utf-8");
+    dir.write("bl\xE5.txt", "latin-1");
+    struct Case {
+        const char* name;
+        const char* locale;
+        std::string file_name;
+        FileName form;
+        int number;
+        const char* text;
+    };
+    const Case cases[] = {
+        { "typed, UTF-8", "C.UTF-8", "bl\x86.txt", FileName::Typed, 0, "utf-8" },
+        { "native, UTF-8", "C.UTF-8", "bl\xC3\xA5.txt", FileName::Native, 0, "utf-8" },
+        { "the UTF-8 bytes typed as glyphs of their own", "C.UTF-8", "bl\xC3\xA5.txt", FileName::Typed, 53, "" },
+        { "typed, Latin-1", Latin1Locale::NAME, "bl\x86.txt", FileName::Typed, 0, "latin-1" },
+        { "typed, a box line that Latin-1 lacks", Latin1Locale::NAME, "bl\xC4.txt", FileName::Typed, 64, "" },
+        { "typed, ASCII", "C", "bl\x86.txt", FileName::Typed, 64, "" },
+    };
+    const std::string previous = std::setlocale(LC_CTYPE, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The program takes its locale as a whole, as the terminal sets it up.
+        if (!std::setlocale(LC_CTYPE, c.locale)) {
+            ADD_FAILURE() << "no locale " << c.locale << " (localedef, Debian package locales, makes the Latin-1 one)";
+            continue;
+        }
+        PosixFileService files;
+        std::pair<int, std::string> error { 0, "" };
+        try {
+            files.open_for_reading(folder + c.file_name, c.form);
+        } catch (const ServiceError& e) {
+            error = { e.number(), e.what() };
+        }
+        EXPECT_EQ(error.first, c.number) << error.second;
+        if (c.number == 0) {
+            EXPECT_EQ(read_to_end(files), c.text);
+        }
+    }
+    std::setlocale(LC_CTYPE, previous.c_str());
+    ::unsetenv("LOCPATH");
 }

@@ -3,6 +3,7 @@
 #include "platform/terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
+#include <locale.h>
 #include <ostream>
 
 #include "platform/key_codes.h"
@@ -139,7 +140,6 @@ TEST(KeyDecoder, KeysWithCharacterGiveThatCharacter)
         { "Tab", "\t", { ch(9) } },
         { "Ctrl+A", "\x01", { ch(1) } },
         { "Ctrl+C is the break", "\x03", { KeyPress::ctrl_break() } },
-        { "UTF-8 e acute, byte by byte", "\xc3\xa9", { ch('\xc3'), ch('\xa9') } },
         { "Alt+x", "\x1bx", { ch('x') } },
         { "Alt+Enter", "\x1b\r", { ch(13) } },
         { "keypad Enter in application mode", "\x1bOM", { ch(13) } },
@@ -222,6 +222,72 @@ TEST(KeyDecoder, EscapeTimingDecidesBetweenKeyAndSequence)
         for (const Timed& t : c.bytes)
             decoder.feed(static_cast<std::uint8_t>(t.byte), t.at_ms * MS, presses);
         decoder.flush_if_stale(c.flush_at_ms * MS, presses);
+        EXPECT_EQ(presses, c.expected);
+    }
+}
+
+// A typed character beyond ASCII is one key, the byte of code page 437 that shows it; others,
+// and whatever is not one whole character, give none.
+TEST(KeyDecoder, TypedCharactersBeyondAsciiAreOneKeyOfTheCodePage)
+{
+    const Case cases[] = {
+        { "e acute", "\xc3\xa9", { ch('\x82') } },
+        { "u diaeresis, sharp s", "\xc3\xbc\xc3\x9f", { ch('\x81'), ch('\xe1') } },
+        { "a box line", "\xe2\x94\x80", { ch('\xc4') } },
+        { "the no-break space", "\xc2\xa0", { ch('\xff') } },
+        { "in a word", "kort-\xc3\xa9.txt",
+            { ch('k'), ch('o'), ch('r'), ch('t'), ch('-'), ch('\x82'), ch('.'), ch('t'), ch('x'), ch('t') } },
+        { "the euro sign: not in the code page", "\xe2\x82\xacx", { ch('x') } },
+        { "a smiley: the glyph of a control byte, not typed as one", "\xe2\x98\xbax", { ch('x') } },
+        { "beyond the first plane", "\xf0\x9f\x98\x80x", { ch('x') } },
+        { "a lone continuation byte", "\xa9x", { ch('x') } },
+        { "a lead byte and then a letter", "\xc3x", { ch('x') } },
+        { "an overlong slash", "\xc0\xaf\xe0\x80\xafx", { ch('x') } },
+        { "a surrogate", "\xed\xa0\x80x", { ch('x') } },
+        { "Escape ends a begun character", "\xc3\x1b[A", { UP } },
+        { "Ctrl+C within a character counts", "\xe2\x94\x03", { KeyPress::ctrl_break() } },
+        { "a lead byte after a lead byte", "\xc3\xc3\xa9", { ch('\x82') } },
+        { "unfinished at the end", "a\xe2\x94", { ch('a') } },
+    };
+    for (const Case& c : cases)
+        check(c);
+
+    // A character begun and not finished within the timeout is dropped.
+    KeyDecoder decoder;
+    Presses presses;
+    decoder.feed(0xC3, 0, presses);
+    EXPECT_EQ(decoder.flush_deadline_ns(), KeyDecoder::ESCAPE_TIMEOUT_NS);
+    decoder.feed(0xA9, 100 * MS, presses);
+    EXPECT_TRUE(presses.empty());
+    EXPECT_EQ(decoder.flush_deadline_ns(), std::nullopt);
+}
+
+// In another locale the terminal sends its characters in the locale's encoding, which the C
+// library reads; each becomes the same key of the code page.
+TEST(KeyDecoder, TypedCharactersInTheLocalesEncoding)
+{
+    struct LocaleCase {
+        const char* name;
+        const char* locale;
+        std::string bytes;
+        Presses expected;
+    };
+    const LocaleCase cases[] = {
+        { "UTF-8", "C.UTF-8", "\xc3\xa9\xe2\x94\x80x", { ch('\x82'), ch('\xc4'), ch('x') } },
+        { "ASCII: no character beyond it", "C", "\xe9x", { ch('x') } },
+    };
+    for (const LocaleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        locale_t locale = newlocale(LC_CTYPE_MASK, c.locale, nullptr);
+        ASSERT_NE(locale, nullptr);
+        locale_t previous = uselocale(locale);
+        KeyDecoder decoder(TypedEncoding::Locale);
+        Presses presses;
+        for (char byte : c.bytes)
+            decoder.feed(static_cast<std::uint8_t>(byte), 0, presses);
+        decoder.flush_if_stale(KeyDecoder::ESCAPE_TIMEOUT_NS, presses);
+        uselocale(previous);
+        freelocale(locale);
         EXPECT_EQ(presses, c.expected);
     }
 }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/latin1_locale.h"
 #include "support/pty_harness.h"
 #include "support/sim_program.h"
 
@@ -70,28 +71,13 @@ TEST(TerminalEndToEnd, GlyphsShowAsCodePage437)
     }
 }
 
-namespace {
-
-// A Latin-1 locale of its own, for a test that needs one whatever the machine has installed.
-struct Latin1Locale {
-    TempDir dir;
-    bool made = false;
-    Latin1Locale()
-    {
-        std::string command = "localedef -i nl_NL -f ISO-8859-1 '" + (dir.path() / "nl_NL.ISO-8859-1").string() + "' >/dev/null 2>&1";
-        made = std::system(command.c_str()) != -1 && std::filesystem::exists(dir.path() / "nl_NL.ISO-8859-1" / "LC_CTYPE");
-    }
-};
-
-}
-
 // Where the locale's character set lacks a glyph's character, the terminal's line-drawing
 // set or a plain ASCII character stands in for it, on the screen and in the last screen left
 // at the end; never a byte that the terminal cannot show.
 TEST(TerminalEndToEnd, GlyphsTheCharacterSetLacksHaveStandIns)
 {
     Latin1Locale latin1;
-    ASSERT_TRUE(latin1.made) << "localedef (Debian package locales) makes the Latin-1 locale";
+    ASSERT_TRUE(latin1.made()) << "localedef (Debian package locales) makes the Latin-1 locale";
     struct Case {
         const char* name;
         std::vector<std::pair<std::string, std::string>> environment;
@@ -103,7 +89,7 @@ TEST(TerminalEndToEnd, GlyphsTheCharacterSetLacksHaveStandIns)
         { "ASCII (LC_ALL=C)", { { "LC_ALL", "C" } }, TerminalCharset::Latin1, true,
             { { 'A', "A" }, { '~', "~" }, { 24, "^" }, { 25, "v" }, { 26, ">" }, { 27, "<" }, { 219, "#" }, { 1, "o" }, { 130, "e" },
                 { 255, " " }, { 196, "─" }, { 201, "┌" }, { 177, "▒" }, { 248, "°" } } },
-        { "Latin-1", { { "LOCPATH", latin1.dir.path().string() }, { "LC_ALL", "nl_NL.ISO-8859-1" } }, TerminalCharset::Latin1, false,
+        { "Latin-1", { { "LOCPATH", latin1.folder() }, { "LC_ALL", Latin1Locale::NAME } }, TerminalCharset::Latin1, false,
             { { 'A', "A" }, { 24, "^" }, { 219, "#" }, { 130, "é" }, { 154, "Ü" }, { 225, "ß" }, { 248, "°" }, { 196, "─" } } },
         // Such a locale still tells of a UTF-8 terminal.
         { "UTF-8 asked for by a locale not installed", { { "LC_ALL", "" }, { "LANG", "xx_XX.UTF-8" } }, TerminalCharset::Utf8, false,
@@ -344,7 +330,7 @@ TEST(TerminalEndToEnd, KeysAreDecoded)
         { "Ctrl+Left", "\x1b[1;5D", "00 4B" },
         { "Alt+Right", "\x1b[1;3C", "00 4D" },
         { "Escape alone", "\x1b", "1B" },
-        { "UTF-8 byte by byte", "\xc3\xa9", "A9" },
+        { "e acute in UTF-8: its byte of the code page", "\xc3\xa9", "82" },
     };
     PtyProgram program(demo());
     ASSERT_TRUE(program.wait_for_text(READY_ROW, 1, READY_TEXT)) << program.screen_text();
@@ -352,7 +338,7 @@ TEST(TerminalEndToEnd, KeysAreDecoded)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         program.type(c.bytes);
-        keys += std::string(c.name).starts_with("UTF-8") ? 2 : 1;
+        ++keys;
         std::string expected = "key " + std::to_string(keys) + ": " + c.codes;
         EXPECT_TRUE(program.wait_for_text(17, 1, expected)) << program.row_text(17);
     }

@@ -9,32 +9,28 @@
 
 #include "platform/terminal/terminal_title.h"
 
-TEST(TerminalTitle, StatusLineWhereTheTypeDeclaresOneElseXtermsTitleElseNone)
+// A title only where the old one is kept and put back: xterm's title stack. Where it cannot
+// be (a status line, which tmux, screen and rxvt declare, is cleared, not put back as it was)
+// none is set, and the title the user had stays.
+TEST(TerminalTitle, OnlyWhereXtermsTitleStackKeepsTheOldOne)
 {
     struct Case {
         const char* name;
         const char* term;
-        bool has_status_line;
-        const char* tsl;
-        const char* fsl;
-        const char* dsl;
         TitleStrings strings;
     };
     const TitleStrings xterm { "\x1b[22;0t", "\x1b]2;", "\x07", "\x1b]2;\x07\x1b[23;0t" };
-    const char* absent = reinterpret_cast<const char*>(-1);  // NOLINT(performance-no-int-to-ptr): ncurses' "no such capability"
     const Case cases[] = {
-        { "xterm", "xterm-256color", false, nullptr, nullptr, nullptr, xterm },
-        { "xterm's kin under its own name", "foot", false, nullptr, nullptr, nullptr, xterm },
-        { "tmux: its status line", "tmux-256color", true, "\x1b]0;", "\x07", "\x1b]0;\x07", { "", "\x1b]0;", "\x07", "\x1b]0;\x07" } },
-        { "a status line without dsl is left empty", "rxvt-unicode", true, "\x1b]2;", "\x07", absent,
-            { "", "\x1b]2;", "\x07", "\x1b]2;\x07" } },
-        { "hs without tsl: as its name says", "xterm-old", true, absent, nullptr, nullptr, xterm },
-        { "the console: none", "linux", false, nullptr, nullptr, nullptr, {} },
-        { "screen without hs: none", "screen-256color", false, nullptr, nullptr, nullptr, {} },
+        { "xterm", "xterm-256color", xterm },
+        { "xterm's kin under its own name", "foot", xterm },
+        { "tmux: a status line, not put back", "tmux-256color", {} },
+        { "screen", "screen-256color", {} },
+        { "rxvt: a status line too", "rxvt-unicode", {} },
+        { "the console: none", "linux", {} },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TitleStrings strings = title_strings(c.term, c.has_status_line, c.tsl, c.fsl, c.dsl);
+        TitleStrings strings = title_strings(c.term);
         EXPECT_EQ(strings.save, c.strings.save);
         EXPECT_EQ(strings.begin, c.strings.begin);
         EXPECT_EQ(strings.end, c.strings.end);
@@ -72,7 +68,7 @@ struct TitlePipe {
 TEST(TerminalTitle, WritesEachChangeOnceAndPutsTheOldTitleBack)
 {
     TerminalTitle title;
-    title.use(title_strings("xterm", false, nullptr, nullptr, nullptr));
+    title.use(title_strings("xterm"));
     TitlePipe out;
     title.write_changes(out.fds[1]);
     EXPECT_EQ(out.take(), "") << "nothing asked for yet";
@@ -96,7 +92,7 @@ TEST(TerminalTitle, WritesEachChangeOnceAndPutsTheOldTitleBack)
     EXPECT_EQ(out.take(), "\x1b[22;0t\x1b]2;QUENTARO - geen geluid?]2;x?\x07") << "taken again after a suspension";
 
     TerminalTitle none;
-    none.use(title_strings("linux", false, nullptr, nullptr, nullptr));
+    none.use(title_strings("tmux-256color"));
     EXPECT_FALSE(none.set("QUENTARO"));
     none.write_changes(out.fds[1]);
     none.write_leave(out.fds[1]);

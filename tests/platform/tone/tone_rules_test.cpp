@@ -143,3 +143,36 @@ TEST(ToneSchedule, RunEndsWhenTheQueueHasRunEmpty)
         EXPECT_EQ(schedule.append(800, 22, c.position).start_sample, c.second_start);
     }
 }
+
+// The end of the program cuts the queue where the sound can still be changed: an interval
+// that lasts past the cut ends there, those that would start there or later are gone.
+TEST(ToneSchedule, CutEndsTheIntervalThatLastsPastItAndDropsThoseAfter)
+{
+    // Three intervals of 2719, 2719 and 2718 samples: 0 .. 2719 .. 5438 .. 8156.
+    struct Case {
+        const char* name;
+        std::int64_t cut;
+        std::vector<std::int64_t> ends;
+    };
+    const Case cases[] = {
+        { "within the first", 1000, { 1000 } },
+        { "within the second", 4000, { 2719, 4000 } },
+        { "at a boundary", 5438, { 2719, 5438 } },
+        { "past the end: nothing changes", 9000, { 2719, 5438, 8156 } },
+        { "at the very start: nothing is left", 0, {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ToneSchedule schedule;
+        schedule.append(800, 22, 0);
+        schedule.append(SILENT_FREQUENCY, 22, 0);
+        schedule.append(800, 22, 0);
+        schedule.cut_at(c.cut);
+        std::vector<std::int64_t> ends;
+        for (const ScheduledInterval& interval : schedule.intervals()) {
+            ends.push_back(interval.end_sample);
+            EXPECT_LE(interval.last_period_sample, interval.end_sample);
+        }
+        EXPECT_EQ(ends, c.ends);
+    }
+}

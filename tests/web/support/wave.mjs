@@ -45,6 +45,20 @@ export function half_amplitude_edges(envelope, amplitude) {
     return edges;
 }
 
+// How many samples the envelope takes around an edge to pass between a tenth and nine tenths
+// of the amplitude.
+export function edge_span_samples(envelope, amplitude, edge) {
+    const low = 0.1 * amplitude;
+    const high = 0.9 * amplitude;
+    let before = Math.floor(edge.at_sample);
+    while (before > 0 && (edge.rising ? envelope[before] > low : envelope[before] < high))
+        --before;
+    let after = Math.floor(edge.at_sample);
+    while (after + 1 < envelope.length && (edge.rising ? envelope[after] < high : envelope[after] > low))
+        ++after;
+    return after - before;
+}
+
 // The pitch from the rising zero crossings of a steady stretch of tone.
 export function measure_pitch_hz(samples) {
     let first = -1;

@@ -4,6 +4,7 @@
 
 class ToneProcessor extends AudioWorkletProcessor {
     #blocks = [];
+    #next_frame = 0;  // the first frame that process() has not played yet
     #late_blocks = 0;
     #late_frames = 0;
     #recording;
@@ -35,7 +36,7 @@ class ToneProcessor extends AudioWorkletProcessor {
             break;
         }
         case 'clear':
-            this.#blocks = [];
+            this.#blocks = this.#fading(message.fade_frames);
             break;
         case 'stats':
             this.port.postMessage({ type: 'stats', late_blocks: this.#late_blocks, late_frames: this.#late_frames, frame: currentFrame });
@@ -46,10 +47,32 @@ class ToneProcessor extends AudioWorkletProcessor {
         }
     }
 
+    // What is left of the blocks when the sound is stopped: the next `fade_frames` frames, under
+    // the falling half of a raised cosine, so that a sounding mark ends as every mark does.
+    #fading(fade_frames) {
+        const from = this.#next_frame;
+        const to = from + fade_frames;
+        const kept = [];
+        for (const block of this.#blocks) {
+            const start = Math.max(block.start, from);
+            const end = Math.min(block.end, to);
+            if (start >= end)
+                continue;
+            const samples = new Int16Array(end - start);
+            for (let frame = start; frame < end; ++frame) {
+                const level = 0.5 + 0.5 * Math.cos((Math.PI * (frame - from)) / fade_frames);
+                samples[frame - start] = Math.round(block.samples[frame - block.start] * level);
+            }
+            kept.push({ start, end, samples });
+        }
+        return kept;
+    }
+
     process(inputs, outputs) {
         const out = outputs[0][0];
         const first = currentFrame;
         const last = first + out.length;
+        this.#next_frame = last;
         out.fill(0);
         while (this.#blocks.length > 0 && this.#blocks[0].end <= first)
             this.#blocks.shift();

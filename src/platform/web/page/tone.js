@@ -121,10 +121,11 @@ export class Tone {
         this.#rest_later();
     }
 
-    clear() {
+    // Drops the samples sent; what sounds falls over `fade_frames` frames, as every mark ends.
+    clear(fade_frames) {
         if (!this.#node)
             return;
-        this.#node.port.postMessage({ type: 'clear' });
+        this.#node.port.postMessage({ type: 'clear', fade_frames });
         this.#sound_end_frame = 0;
         this.#rest_later();
     }

@@ -8,7 +8,7 @@ import fs from 'node:fs';
 import zlib from 'node:zlib';
 
 // The character that each byte of code page 437 shows, read from the program's own glyph table
-// (CP437_TABLE in src/platform/terminal/cp437.cpp), so that the page and the terminal show
+// (CP437_TABLE in src/platform/code_page.cpp), so that the page and the terminal show
 // each byte as the same character.
 function read_cp437_table(source_file) {
     const text = fs.readFileSync(source_file, 'utf8');
