@@ -97,10 +97,10 @@ web-serve: web
 	@python3 -m http.server 8000 --bind 127.0.0.1 --directory build-web/site
 
 # The page's tests in headless Chromium, driven by the npm packages pinned in tests/web/; the
-# simulated program's screen dump is their reference.
+# simulated program's screen dump and the program's own --export are their references.
 web-test: web
 	@cmake --preset default -DQUENTARO_TESTS=ON >/dev/null
-	@cmake --build --preset default --target screen_dump -j $(JOBS) >/dev/null
+	@cmake --build --preset default --target screen_dump quentaro -j $(JOBS) >/dev/null
 	@cd tests/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null
 	cd tests/web && node --test --test-concurrency=1
 

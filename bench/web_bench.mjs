@@ -1,7 +1,8 @@
 // The page's figures in headless Chromium (Debian's chromium through playwright-core from
 // tests/web/): the site's size, the time from page load to the first full screen, the CPU of
-// the whole browser idle and while sending at 50 wpm, key press to screen latency, and any
-// late sound over two minutes of sending. A benchmark: it prints its figures and checks none.
+// the whole browser idle and while sending at 50 wpm, key press to screen latency, any late
+// sound over two minutes of sending, and the rate at which "Download audio" makes a WAV of about
+// an hour while an exercise is sent. A benchmark: it prints its figures and checks none.
 //
 // Usage: node bench/web_bench.mjs [--quick]   (make web-bench; --quick sends 20 s, not 120 s)
 import fs from 'node:fs';
@@ -250,6 +251,39 @@ say(latency_line('key to screen at the menu (Up/Down)', await key_latencies(page
 const rows = await screen_text(page);
 if (!rows[0].includes('D R A V E L I N'))
     say('warning: the page left the menu during the benchmark');
+await page.close();
+
+// Download audio: random groups at 20 wpm, as many as make about an hour (the page's most), in
+// the export worker while the page sends groups at 50 wpm.
+{
+    const { page: maker } = await open_page(browser, site);
+    await type_keys(maker, ['2']);
+    await wait_for_screen(maker, has_text('Met welke snelheid seinen ?'));
+    await type_keys(maker, ['5', '0', 'Enter']);
+    await wait_for_screen(maker, has_text('SPEED = 50 Wpm.'));
+    const late_before = (await maker.evaluate(() => window.quentaro_test.tone_stats())).late_blocks;
+    await maker.click('#download-audio');
+    const size_now = () => maker.locator('#download-size').textContent();
+    const measured = async (groups) => {
+        await maker.fill('input[name=groups]', String(groups));
+        await maker.waitForFunction(() => / of audio: /.test(document.getElementById('download-size').textContent));
+        return size_now();
+    };
+    let groups = 850;
+    while ((await measured(groups)).includes('longer than'))
+        groups -= 10;
+    const size = await size_now();
+    const started = performance.now();
+    await maker.click('#download-make');
+    await maker.waitForFunction(() => document.querySelectorAll('#download-links a').length === 2, null, { timeout: 600000 });
+    const made_s = (performance.now() - started) / 1000;
+    const [, minutes, seconds] = /^(\d+) min (\d+) s/.exec(size);
+    const audio_s = Number(minutes) * 60 + Number(seconds);
+    const late = (await maker.evaluate(() => window.quentaro_test.tone_stats())).late_blocks - late_before;
+    say(`Download audio, ${groups} groups at 20 wpm: ${size.replace(/\.$/, '')}, made in ${fixed(made_s)} s = ${fixed(audio_s / made_s, 0)} times real time `
+        + `in the export worker; meanwhile ${late} late blocks of the exercise sent at 50 wpm`);
+    await maker.close();
+}
 
 await browser.close();
 await site.close();

@@ -27,7 +27,9 @@ five-character groups, a text file of the user's choice, or a demonstration
 text as Morse code at the chosen speed (words per minute) and tone, prints each
 character once it has sounded, and counts them, so that the user can copy by
 ear and check against the screen. It runs on an 80x25 colour text screen in a
-terminal and plays through ALSA's default device. MIT licence.")
+terminal and plays through ALSA's default device. The same exercise can be
+written to an audio file (WAV, FLAC, Ogg Vorbis, Opus or MP3) with the text
+that was sent beside it, to practise away from the computer. MIT licence.")
 
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package_files.cmake)
 # Every CPACK_ variable reaches that script.

@@ -14,7 +14,7 @@ set -euo pipefail
 
 build_packages=(
   g++ cmake ninja-build make pkg-config
-  libncurses-dev libasound2-dev
+  libncurses-dev libasound2-dev libsndfile1-dev
 )
 # The same, named for other systems' package managers.
 build_needs=(
@@ -22,6 +22,7 @@ build_needs=(
   "CMake 3.25 or newer, Ninja, make and pkg-config"
   "ncurses with wide-character support, development files (ncursesw)"
   "ALSA, development files (alsa-lib)"
+  "libsndfile 1.2 or newer with FLAC, Ogg Vorbis, Opus and MP3 (LAME), development files"
 )
 test_needs=(
   "GoogleTest and GoogleMock, development files"

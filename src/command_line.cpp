@@ -1,13 +1,17 @@
 // The program's options and its usage text.
 #include "command_line.h"
 
-#include <charconv>
-#include <cstdio>
+#include <map>
 #include <string>
+
+#include "export_options.h"
+#include "shown_argument.h"
 
 namespace {
 
 constexpr std::string_view USAGE = R"(Usage: quentaro [--copy [--weak]] [--char-speed C] [--koch [--lesson N]]
+       quentaro --export FILE [--wpm N] [--tone HZ] [--char-speed C]
+                [--groups N | --text PATH | --demo] [--koch [--lesson N]]
        quentaro --stats | --help | --version
 
 Morse code practice in the terminal: sounds random five-character groups or a
@@ -49,104 +53,249 @@ Options:
 The history is $XDG_STATE_HOME/quentaro/history.tsv (by default
 ~/.local/state/quentaro/history.tsv).
 
+The same exercise as an audio file, to practise away from the computer:
+  --export FILE  write it to FILE, as .wav, .flac, .ogg (Vorbis), .opus or .mp3
+                 by its extension (48 kHz mono), and what is sent to FILE.txt
+  --wpm N        the speed, 1 to 32767 words per minute (20)
+  --tone HZ      the tone, 37 to 19886 Hz (800)
+  --groups N     N random five-character groups, 1 to 100000 (100 when no
+                 source is named)
+  --text PATH    the text file PATH
+  --demo         the demonstration text VORLIK
+  --char-speed C, --koch, --lesson N  as above: Farnsworth spacing, the groups
+                 of a Koch lesson (without its introduction)
+For example:  quentaro --export lesson.mp3 --wpm 18 --groups 50
+
 It needs a terminal of 80 x 25 and plays through ALSA's default device
 (silently when there is none). See quentaro(1).
 )";
 
-// The argument as it may be shown: printable ASCII as it is, every other byte as \xNN, so
-// that no argument can send control sequences to a terminal behind standard error.
-std::string shown(std::string_view argument)
+const std::string HINT = "Try 'quentaro --help' for more information.\n";
+
+enum class Takes { Nothing, Value };
+
+// What an option belongs to: any use of the program, the export of an exercise (meaningless
+// without --export), the program run on the terminal, or the exercise either way.
+enum class Belongs { Anywhere, Export, Run, Exercise };
+
+struct OptionSpec {
+    std::string_view name;
+    Takes takes;
+    Belongs belongs;
+};
+
+constexpr OptionSpec OPTIONS[] = {
+    { "--help", Takes::Nothing, Belongs::Anywhere },
+    { "-h", Takes::Nothing, Belongs::Anywhere },
+    { "--version", Takes::Nothing, Belongs::Anywhere },
+    { "--export", Takes::Value, Belongs::Export },
+    { "--wpm", Takes::Value, Belongs::Export },
+    { "--tone", Takes::Value, Belongs::Export },
+    { "--groups", Takes::Value, Belongs::Export },
+    { "--text", Takes::Value, Belongs::Export },
+    { "--demo", Takes::Nothing, Belongs::Export },
+    { "--copy", Takes::Nothing, Belongs::Run },
+    { "-c", Takes::Nothing, Belongs::Run },
+    { "--weak", Takes::Nothing, Belongs::Run },
+    { "--stats", Takes::Nothing, Belongs::Run },
+    { "--char-speed", Takes::Value, Belongs::Exercise },
+    { "--koch", Takes::Nothing, Belongs::Exercise },
+    { "--lesson", Takes::Value, Belongs::Exercise },
+};
+
+// The choices of an exercise that a run and an export share, or the message why they cannot be.
+std::optional<std::string> read_exercise(const std::map<std::string_view, std::string_view>& options, Settings& settings)
 {
-    std::string text;
-    for (char c : argument) {
-        auto byte = static_cast<unsigned char>(c);
-        if (byte >= 32 && byte < 127 && byte != '\\') {
-            text += c;
-        } else {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            text += escaped;
-        }
+    if (auto found = options.find("--char-speed"); found != options.end()) {
+        std::optional<int> value = bounded_number(found->second, CHAR_SPEED);
+        if (!value)
+            return out_of_bounds_message(CHAR_SPEED, found->second);
+        settings.char_speed_wpm = static_cast<std::int16_t>(*value);
     }
-    return text;
+    settings.koch_lessons = options.contains("--koch");
+    if (auto found = options.find("--lesson"); found != options.end()) {
+        if (!settings.koch_lessons)
+            return std::string("--lesson needs --koch");
+        std::optional<int> value = bounded_number(found->second, KOCH_LESSON);
+        if (!value)
+            return out_of_bounds_message(KOCH_LESSON, found->second);
+        settings.lesson = *value;
+    }
+    return std::nullopt;
 }
 
-}
-
-CommandLineChoice read_command_line(
-    std::span<const std::string_view> arguments, std::string_view version, std::ostream& out, std::ostream& err)
+const OptionSpec* find_option(std::string_view name)
 {
-    CommandLineChoice choice;
-    bool help = false;
-    bool show_version = false;
-    auto refuse = [&](const std::string& message) {
-        err << "quentaro: " << message << "\n"
-            << "Try 'quentaro --help' for more information.\n";
-        choice.exit_status = BAD_ARGUMENT_EXIT_STATUS;
-        return choice;
+    for (const OptionSpec& option : OPTIONS) {
+        if (option.name == name)
+            return &option;
+    }
+    return nullptr;
+}
+
+// The options given, each with its value ("" for one that takes none), or the error message.
+struct Given {
+    std::map<std::string_view, std::string_view> options;
+    std::string error;
+    bool with_hint = false;
+};
+
+Given read_options(std::span<const std::string_view> arguments)
+{
+    Given given;
+    auto refuse = [&](const std::string& message, bool with_hint = false) {
+        given.error = "quentaro: " + message + "\n";
+        given.with_hint = with_hint;
+        return given;
     };
-    // An option's number: the next argument, or after "=" in the same one.
-    auto number_of = [&](std::size_t& i, std::string_view name, int lowest, int highest) -> std::optional<int> {
-        std::string_view argument = arguments[i];
-        std::string_view text;
-        if (argument.size() > name.size() && argument[name.size()] == '=')
-            text = argument.substr(name.size() + 1);
-        else if (i + 1 < arguments.size())
-            text = arguments[++i];
-        int value = 0;
-        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < lowest || value > highest)
-            return std::nullopt;
-        return value;
-    };
-    auto is_option = [](std::string_view argument, std::string_view name) {
-        return argument == name || (argument.starts_with(name) && argument.size() > name.size() && argument[name.size()] == '=');
-    };
-    bool lesson_asked = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string_view argument = arguments[i];
-        if (argument == "--help" || argument == "-h") {
-            help = true;
-        } else if (argument == "--version") {
-            show_version = true;
-        } else if (argument == "--copy" || argument == "-c") {
-            choice.settings.copy_check = true;
-        } else if (argument == "--weak") {
-            choice.settings.weak_characters = true;
-        } else if (argument == "--koch") {
-            choice.settings.koch_lessons = true;
-            choice.settings.copy_check = true;
-        } else if (is_option(argument, "--char-speed")) {
-            std::optional<int> value = number_of(i, "--char-speed", 6, 32767);
-            if (!value)
-                return refuse("--char-speed takes a whole number from 6 to 32767");
-            choice.settings.char_speed_wpm = static_cast<std::int16_t>(*value);
-        } else if (is_option(argument, "--lesson")) {
-            std::optional<int> value = number_of(i, "--lesson", 1, 42);
-            if (!value)
-                return refuse("--lesson takes a whole number from 1 to 42");
-            choice.settings.lesson = *value;
-            lesson_asked = true;
-        } else if (argument == "--stats") {
-            choice.progress_report = true;
-        } else {
+        // "--wpm=20" as well as "--wpm 20".
+        std::size_t equals = argument.starts_with("--") ? argument.find('=') : std::string_view::npos;
+        std::string_view name = argument.substr(0, equals);
+        const OptionSpec* option = find_option(name);
+        if (!option) {
             const char* what = argument.starts_with('-') && argument.size() > 1 ? "unknown option" : "unexpected argument";
-            return refuse(std::string(what) + " '" + shown(argument) + "'");
+            return refuse(std::string(what) + " '" + shown_argument(argument) + "'", true);
         }
+        std::string_view value;
+        if (option->takes == Takes::Value) {
+            if (equals != std::string_view::npos)
+                value = argument.substr(equals + 1);
+            else if (i + 1 < arguments.size())
+                value = arguments[++i];
+            else
+                return refuse(std::string(name) + " needs a value", true);
+        } else if (equals != std::string_view::npos) {
+            return refuse(std::string(name) + " takes no value", true);
+        }
+        // Help and version may be asked for more than once; a choice is made once.
+        if ((option->belongs == Belongs::Export || option->belongs == Belongs::Exercise) && given.options.contains(option->name))
+            return refuse(std::string(name) + " is given twice");
+        given.options[option->name] = value;
     }
-    if (help) {
+    return given;
+}
+
+// The export that the options ask for, or the message why it cannot be made.
+std::optional<std::string> read_export(const Given& given, ExportRequest& request)
+{
+    const auto& options = given.options;
+    for (const OptionSpec& option : OPTIONS) {
+        if (option.belongs == Belongs::Export && option.name != "--export" && options.contains(option.name)
+            && !options.contains("--export"))
+            return std::string(option.name) + " is an option of --export FILE";
+    }
+    request.path = std::string(options.at("--export"));
+    if (request.path.empty())
+        return std::string("--export needs the name of the file to write");
+    std::optional<AudioFileFormat> format = audio_file_format(request.path);
+    if (!format)
+        return "--export '" + shown_argument(request.path) + "': the file name must end in " + AUDIO_FILE_EXTENSIONS;
+    request.format = *format;
+
+    ExportSettings& settings = request.settings;
+    int sources = static_cast<int>(options.contains("--groups") + options.contains("--text") + options.contains("--demo"));
+    if (sources > 1)
+        return std::string("choose one source: --groups, --text or --demo");
+    if (options.contains("--text")) {
+        settings.source = ExportSource::TextFile;
+        settings.text_name = std::string(options.at("--text"));
+    } else if (options.contains("--demo")) {
+        settings.source = ExportSource::DemoText;
+    }
+
+    struct Number {
+        const ExportBound& bound;
+        int& value;
+    };
+    int speed_wpm = settings.speed_wpm;
+    int tone_hz = settings.tone_hz;
+    const Number numbers[] = { { EXPORT_SPEED, speed_wpm }, { EXPORT_TONE, tone_hz }, { EXPORT_GROUPS, settings.group_count } };
+    for (const Number& number : numbers) {
+        auto given_value = options.find(number.bound.option);
+        if (given_value == options.end())
+            continue;
+        std::optional<int> value = bounded_number(given_value->second, number.bound);
+        if (!value)
+            return out_of_bounds_message(number.bound, given_value->second);
+        number.value = *value;
+    }
+    settings.speed_wpm = static_cast<std::int16_t>(speed_wpm);
+    settings.tone_hz = static_cast<std::int16_t>(tone_hz);
+    Settings exercise;
+    if (std::optional<std::string> error = read_exercise(options, exercise))
+        return error;
+    settings.char_speed_wpm = exercise.char_speed_wpm;
+    if (exercise.koch_lessons) {
+        if (settings.source != ExportSource::RandomGroups)
+            return std::string("--koch takes random groups, not --text or --demo");
+        // The lesson the history gives when none is chosen: main looks it up.
+        settings.lesson = exercise.lesson.value_or(0);
+    }
+    return std::nullopt;
+}
+
+// The settings of the program run on the terminal, or the message why they cannot be.
+std::optional<std::string> read_run(const Given& given, CommandLine& answer)
+{
+    const auto& options = given.options;
+    Settings& settings = answer.settings;
+    settings.copy_check = options.contains("--copy") || options.contains("-c");
+    settings.weak_characters = options.contains("--weak");
+    answer.progress_report = options.contains("--stats");
+    if (std::optional<std::string> error = read_exercise(options, settings))
+        return error;
+    // The Koch method needs the copy's score.
+    settings.copy_check = settings.copy_check || settings.koch_lessons;
+    if (settings.weak_characters && !settings.copy_check)
+        return std::string("--weak needs --copy");
+    if (answer.progress_report && (settings.copy_check || settings.weak_characters || settings.char_speed_wpm > 0))
+        return std::string("--stats takes no other option");
+    return std::nullopt;
+}
+
+}
+
+CommandLine read_command_line(std::span<const std::string_view> arguments, std::string_view version, std::ostream& out, std::ostream& err)
+{
+    CommandLine answer;
+    if (arguments.empty())
+        return answer;
+    Given given = read_options(arguments);
+    if (!given.error.empty()) {
+        err << given.error << (given.with_hint ? HINT : "");
+        answer.exit_status = BAD_ARGUMENT_EXIT_STATUS;
+        return answer;
+    }
+    bool export_asked = false;
+    std::string_view run_option;
+    for (const auto& [name, value] : given.options) {
+        Belongs belongs = find_option(name)->belongs;
+        export_asked = export_asked || belongs == Belongs::Export;
+        if (belongs == Belongs::Run && run_option.empty())
+            run_option = name;
+    }
+    auto refuse = [&](const std::string& message, bool with_hint) {
+        err << "quentaro: " << message << '\n' << (with_hint ? HINT : "");
+        answer.exit_status = BAD_ARGUMENT_EXIT_STATUS;
+        return answer;
+    };
+    if (given.options.contains("--help") || given.options.contains("-h")) {
         out << USAGE;
-        choice.exit_status = 0;
-    } else if (show_version) {
+        answer.exit_status = 0;
+    } else if (given.options.contains("--version")) {
         out << "quentaro " << version << '\n';
-        choice.exit_status = 0;
-    } else if (choice.settings.weak_characters && !choice.settings.copy_check) {
-        return refuse("--weak needs --copy");
-    } else if (lesson_asked && !choice.settings.koch_lessons) {
-        return refuse("--lesson needs --koch");
-    } else if (choice.progress_report
-        && (choice.settings.copy_check || choice.settings.weak_characters || choice.settings.char_speed_wpm > 0)) {
-        return refuse("--stats takes no other option");
+        answer.exit_status = 0;
+    } else if (export_asked && !run_option.empty()) {
+        return refuse(std::string(run_option) + " is no option of --export FILE", true);
+    } else if (export_asked) {
+        ExportRequest request;
+        if (std::optional<std::string> error = read_export(given, request))
+            return refuse(*error, false);
+        answer.export_request = std::move(request);
+    } else if (std::optional<std::string> error = read_run(given, answer)) {
+        return refuse(*error, true);
     }
-    return choice;
+    return answer;
 }

@@ -1,5 +1,6 @@
 // The program's entry: answers the command line, opens the audio device and the terminal,
-// tells the core where the demonstration text may be, and runs exercises.
+// tells the core where the demonstration text may be, and runs exercises; or writes an
+// exercise to an audio file.
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -9,6 +10,7 @@
 #include "app/exercise.h"
 #include "app/session.h"
 #include "command_line.h"
+#include "export_command.h"
 #include "platform/alsa/tone_factory.h"
 #include "platform/console.h"
 #include "platform/posix/demo_text_paths.h"
@@ -35,17 +37,24 @@ const char* const TITLE_SILENT = "QUENTARO - geen geluid";
 int main(int argc, char** argv)
 {
     std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    CommandLineChoice choice = read_command_line(arguments, QUENTARO_VERSION, std::cout, std::cerr);
-    if (choice.exit_status) {
+    CommandLine command_line = read_command_line(arguments, QUENTARO_VERSION, std::cout, std::cerr);
+    std::optional<int> status = command_line.exit_status;
+    PosixHistoryStore history = PosixHistoryStore::from_environment();
+    if (command_line.export_request) {
+        ExportRequest& request = *command_line.export_request;
+        if (request.settings.lesson == 0)
+            request.settings.lesson = lesson_from_history(history, std::cerr);
+        status = run_export_command(request, demo_text_paths(DEMO_FILE_NAME, QUENTARO_DATA_DIR), std::cout, std::cerr);
+    }
+    if (status) {
         std::cout.flush();
         if (!std::cout) {
             std::fprintf(stderr, "quentaro: cannot write to standard output\n");
             return 1;
         }
-        return *choice.exit_status;
+        return *status;
     }
-    PosixHistoryStore history = PosixHistoryStore::from_environment();
-    if (choice.progress_report)
+    if (command_line.progress_report)
         return print_progress_report(history, std::cout, std::cerr);
 
     SystemClock clock;
@@ -94,7 +103,7 @@ int main(int argc, char** argv)
 
     Session session { console, keyboard, *tone, clock, files };
     session.demo_text_paths = demo_text_paths(DEMO_FILE_NAME, QUENTARO_DATA_DIR);
-    session.settings = choice.settings;
+    session.settings = command_line.settings;
     session.history = &history;
     int exit_status = run_program(session);
     tone->set_sound_listener({});

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "copycheck/progress_report.h"
+#include "lessons/koch_lessons.h"
 #include "lessons/lesson_report.h"
 #include "platform/posix/system_clock.h"
 
@@ -34,4 +35,17 @@ int print_progress_report(HistoryStore& history, std::ostream& out, std::ostream
         return 1;
     }
     return 0;
+}
+
+int lesson_from_history(HistoryStore& history, std::ostream& err)
+{
+    std::string error;
+    std::optional<std::string> text = history.read_all(error);
+    if (!text) {
+        err << "quentaro: the history cannot be read (" << error << "); lesson 1\n";
+        return FIRST_LESSON;
+    }
+    MorseTable table;
+    build_morse_table(table);
+    return current_lesson(read_history(table, *text));
 }

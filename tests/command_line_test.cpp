@@ -1,5 +1,6 @@
 // The command line: what each argument makes the program print, where, and with which exit
-// status, in the unit and in the real binary started without a terminal.
+// status, in the unit and in the real binary started without a terminal; and the export that
+// --export and its options ask for.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "export_options.h"
 #include "support/command_run.h"
 
 namespace {
@@ -28,6 +30,7 @@ const std::vector<Case>& cases()
         { "no argument: the program runs", {}, std::nullopt, "", "" },
         { "--help", { "--help" }, 0, "Usage: quentaro [--copy [--weak]] [--char-speed C] [--koch [--lesson N]]\n", "" },
         { "-h", { "-h" }, 0, "Usage: quentaro [--copy [--weak]] [--char-speed C] [--koch [--lesson N]]\n", "" },
+        { "help wins over an export", { "--export", "a.wav", "--help" }, 0, "Usage:", "" },
         { "--version", { "--version" }, 0, "quentaro 9.8.7\n", "" },
         { "help wins over version", { "--version", "-h" }, 0, "Usage:", "" },
         { "unknown option", { "--speed=20" }, 2, "", "quentaro: unknown option '--speed=20'\n" + HINT },
@@ -37,24 +40,59 @@ const std::vector<Case>& cases()
         { "a bad one beside a good one", { "--help", "-x" }, 2, "", "quentaro: unknown option '-x'\n" + HINT },
         { "control bytes and UTF-8 are shown escaped", { "-\x1b[2J\xC3\xA9\\" }, 2, "",
             "quentaro: unknown option '-\\x1B[2J\\xC3\\xA9\\x5C'\n" + HINT },
+        { "an export is not answered here", { "--export", "a.wav" }, std::nullopt, "", "" },
+        { "an export's option without it", { "--wpm", "20" }, 2, "", "quentaro: --wpm is an option of --export FILE\n" },
+        { "an option's value missing", { "--export", "a.wav", "--tone" }, 2, "", "quentaro: --tone needs a value\n" + HINT },
+        { "a value for a switch", { "--export", "a.wav", "--demo=yes" }, 2, "", "quentaro: --demo takes no value\n" + HINT },
+        { "a choice made twice", { "--export", "a.wav", "--wpm=20", "--wpm", "21" }, 2, "", "quentaro: --wpm is given twice\n" },
+        { "an empty file name", { "--export=" }, 2, "", "quentaro: --export needs the name of the file to write\n" },
+        { "an unknown extension", { "--export", "a.aiff" }, 2, "",
+            "quentaro: --export 'a.aiff': the file name must end in .wav, .flac, .ogg, .opus or .mp3\n" },
+        { "a folder's extension is not the file's", { "--export", "a.wav/b" }, 2, "",
+            "quentaro: --export 'a.wav/b': the file name must end in .wav, .flac, .ogg, .opus or .mp3\n" },
+        { "two sources", { "--export", "a.wav", "--demo", "--groups", "3" }, 2, "",
+            "quentaro: choose one source: --groups, --text or --demo\n" },
+        { "speed 0", { "--export", "a.wav", "--wpm", "0" }, 2, "",
+            "quentaro: --wpm must be a whole number from 1 to 32767 (words per minute), not '0'\n" },
+        { "speed past 16 bits", { "--export", "a.wav", "--wpm", "32768" }, 2, "",
+            "quentaro: --wpm must be a whole number from 1 to 32767 (words per minute), not '32768'\n" },
+        { "a tone the pitch rule plays as silence", { "--export", "a.wav", "--tone", "19887" }, 2, "",
+            "quentaro: --tone must be a whole number from 37 to 19886 (Hz), not '19887'\n" },
+        { "a tone too low", { "--export", "a.wav", "--tone=36" }, 2, "",
+            "quentaro: --tone must be a whole number from 37 to 19886 (Hz), not '36'\n" },
+        { "a sign is not a digit", { "--export", "a.wav", "--groups", "+5" }, 2, "",
+            "quentaro: --groups must be a whole number from 1 to 100000 (groups), not '+5'\n" },
+        { "no groups", { "--export", "a.wav", "--groups", "0" }, 2, "",
+            "quentaro: --groups must be a whole number from 1 to 100000 (groups), not '0'\n" },
+        { "a number past every integer", { "--export", "a.wav", "--groups", "99999999999999999999" }, 2, "",
+            "quentaro: --groups must be a whole number from 1 to 100000 (groups), not '99999999999999999999'\n" },
+        { "a value shown escaped", { "--export", "a.wav", "--wpm", "2\x1b" }, 2, "",
+            "quentaro: --wpm must be a whole number from 1 to 32767 (words per minute), not '2\\x1B'\n" },
         { "the copy check: the program runs", { "--copy" }, std::nullopt, "", "" },
         { "-c and --weak", { "-c", "--weak" }, std::nullopt, "", "" },
         { "--weak alone", { "--weak" }, 2, "", "quentaro: --weak needs --copy\n" + HINT },
         { "--stats: the report", { "--stats" }, std::nullopt, "", "" },
         { "--stats with an option of the screen", { "--stats", "--copy" }, 2, "", "quentaro: --stats takes no other option\n" + HINT },
+        { "an option of the screen with an export", { "--export", "a.wav", "--copy" }, 2, "",
+            "quentaro: --copy is no option of --export FILE\n" + HINT },
         { "--char-speed 20", { "--char-speed", "20" }, std::nullopt, "", "" },
         { "--char-speed=6", { "--char-speed=6" }, std::nullopt, "", "" },
-        { "--char-speed below 6", { "--char-speed", "5" }, 2, "", "quentaro: --char-speed takes a whole number from 6 to 32767\n" + HINT },
+        { "--char-speed below 6", { "--char-speed", "5" }, 2, "",
+            "quentaro: --char-speed must be a whole number from 6 to 32767 (words per minute), not '5'\n" + HINT },
         { "--char-speed too high", { "--char-speed=32768" }, 2, "",
-            "quentaro: --char-speed takes a whole number from 6 to 32767\n" + HINT },
+            "quentaro: --char-speed must be a whole number from 6 to 32767 (words per minute), not '32768'\n" + HINT },
         { "--char-speed not a number", { "--char-speed", "fast" }, 2, "",
-            "quentaro: --char-speed takes a whole number from 6 to 32767\n" + HINT },
-        { "--char-speed without its number", { "--char-speed" }, 2, "",
-            "quentaro: --char-speed takes a whole number from 6 to 32767\n" + HINT },
+            "quentaro: --char-speed must be a whole number from 6 to 32767 (words per minute), not 'fast'\n" + HINT },
+        { "--char-speed without its number", { "--char-speed" }, 2, "", "quentaro: --char-speed needs a value\n" + HINT },
         { "--koch --lesson 42", { "--koch", "--lesson", "42" }, std::nullopt, "", "" },
-        { "--lesson 0", { "--koch", "--lesson=0" }, 2, "", "quentaro: --lesson takes a whole number from 1 to 42\n" + HINT },
-        { "--lesson 2.5", { "--koch", "--lesson", "2.5" }, 2, "", "quentaro: --lesson takes a whole number from 1 to 42\n" + HINT },
+        { "--lesson 0", { "--koch", "--lesson=0" }, 2, "",
+            "quentaro: --lesson must be a whole number from 1 to 42 (lesson), not '0'\n" + HINT },
+        { "--lesson 2.5", { "--koch", "--lesson", "2.5" }, 2, "",
+            "quentaro: --lesson must be a whole number from 1 to 42 (lesson), not '2.5'\n" + HINT },
         { "--lesson without --koch", { "--lesson", "3" }, 2, "", "quentaro: --lesson needs --koch\n" + HINT },
+        { "an export of a lesson's groups", { "--export", "a.wav", "--koch", "--lesson", "3", "--groups", "5" }, std::nullopt, "", "" },
+        { "an export of a text cannot be a lesson", { "--export", "a.wav", "--koch", "--demo" }, 2, "",
+            "quentaro: --koch takes random groups, not --text or --demo\n" },
     };
     return table;
 }
@@ -98,7 +136,7 @@ TEST(CommandLine, TheOptionsOfARunAreItsSettings)
     for (const auto& c : cases) {
         std::ostringstream out;
         std::ostringstream err;
-        CommandLineChoice choice = read_command_line(c.arguments, "1", out, err);
+        CommandLine choice = read_command_line(c.arguments, "1", out, err);
         EXPECT_EQ(choice.exit_status, std::nullopt);
         EXPECT_EQ(choice.settings.copy_check, c.copy_check);
         EXPECT_EQ(choice.settings.weak_characters, c.weak);
@@ -116,11 +154,62 @@ TEST(CommandLine, HelpNamesEveryKeyAndTheBoundsThatTheProgramKeeps)
     std::ostringstream err;
     read_command_line(arguments, "1", out, err);
     for (const char* key : { "Up / Down", "Right / Left", "F9", "F10", "Ctrl+C", "Ctrl+Z", "--version", "VORLIK", "--copy", "--weak",
-             "--stats", "history.tsv" })
+             "--stats", "history.tsv", "--export FILE", "quentaro --export ", "--char-speed", "--koch", "--lesson" })
         EXPECT_NE(out.str().find(key), std::string::npos) << key;
     // The bounds that the program keeps, not the prompt's advice alone.
     for (const char* bound : { "1 to 32767", "37 to 32767 Hz", "\"*Break*\", and the next key" })
         EXPECT_NE(out.str().find(bound), std::string::npos) << bound;
+    // The bounds of the export's choices as the program checks them.
+    for (const ExportBound* bound : { &EXPORT_SPEED, &EXPORT_TONE, &EXPORT_GROUPS }) {
+        std::string range = std::to_string(bound->lowest) + " to " + std::to_string(bound->highest);
+        EXPECT_NE(out.str().find(range), std::string::npos) << range;
+    }
+}
+
+TEST(CommandLine, ExportTakesTheFileItsFormatAndTheChoices)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string path;
+        AudioFileFormat format;
+        ExportSource source;
+        std::string text_name;
+        int groups;
+        int speed_wpm;
+        int tone_hz;
+    };
+    const Case cases[] = {
+        { "the defaults: 100 groups at 20 wpm and 800 Hz", { "--export", "a.wav" }, "a.wav", AudioFileFormat::Wav,
+            ExportSource::RandomGroups, "", 100, 20, 800 },
+        { "every choice", { "--export", "x/y.FLAC", "--wpm", "1", "--tone", "19886", "--groups", "100000" }, "x/y.FLAC",
+            AudioFileFormat::Flac, ExportSource::RandomGroups, "", 100000, 1, 19886 },
+        { "a text, with =", { "--text=my file.txt", "--export=a.ogg", "--wpm=32767", "--tone=37" }, "a.ogg", AudioFileFormat::OggVorbis,
+            ExportSource::TextFile, "my file.txt", 100, 32767, 37 },
+        { "the demonstration text", { "--demo", "--export", "a.opus" }, "a.opus", AudioFileFormat::Opus, ExportSource::DemoText, "", 100,
+            20, 800 },
+        { "leading zeros", { "--export", "a.mp3", "--wpm", "007" }, "a.mp3", AudioFileFormat::Mp3, ExportSource::RandomGroups, "", 100, 7,
+            800 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string_view> arguments(c.arguments.begin(), c.arguments.end());
+        std::ostringstream out;
+        std::ostringstream err;
+        CommandLine answer = read_command_line(arguments, "1", out, err);
+        EXPECT_EQ(answer.exit_status, std::nullopt);
+        EXPECT_EQ(out.str() + err.str(), "");
+        ASSERT_TRUE(answer.export_request);
+        const ExportRequest& request = *answer.export_request;
+        EXPECT_EQ(request.path, c.path);
+        EXPECT_EQ(request.format, c.format);
+        EXPECT_EQ(request.settings.source, c.source);
+        EXPECT_EQ(request.settings.text_name, c.text_name);
+        EXPECT_EQ(request.settings.group_count, c.groups);
+        EXPECT_EQ(request.settings.speed_wpm, c.speed_wpm);
+        EXPECT_EQ(request.settings.tone_hz, c.tone_hz);
+        EXPECT_EQ(export_settings_error(request.settings), std::nullopt);
+    }
 }
 
 // The real binary, with standard input from /dev/null and its outputs on pipes: it answers

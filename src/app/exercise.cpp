@@ -24,7 +24,6 @@
 namespace {
 
 constexpr const char* SPEED_PROMPT = "Met welke snelheid seinen ? < 6-50 > ";
-constexpr std::int16_t START_TONE_HZ = 800;
 
 // The key checks pass through the copy check while it sends, and go straight to the key
 // controls again on every way out of the loop.
@@ -155,7 +154,7 @@ void run_exercise(Session& session)
     session.timing = compute_timing(state.speed_wpm, session.settings.char_speed_wpm);
     show_status_line(session.live_keys());
     prepare_random_groups(session);
-    console.print("    ");
+    console.print(LINE_INDENT);
 
     sending_loop(session);
 }

@@ -2,6 +2,8 @@
 // and the non-local ways out of it.
 #pragma once
 
+#include <cstdint>
+
 struct Session;
 
 // Thrown by the stop question's answer "N": the next exercise begins from its first step,
@@ -12,6 +14,9 @@ struct StartNewExercise { };
 struct ProgramEnd {
     int exit_status = 0;
 };
+
+// The tone of every exercise at its start.
+inline constexpr std::int16_t START_TONE_HZ = 800;
 
 // Exit status after a fatal error: the failure is reported as one.
 inline constexpr int FATAL_EXIT_STATUS = 1;

@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr std::int16_t LOWEST_CHAR_SPEED_WPM = 6;
 constexpr std::int16_t STRETCH_BELOW_WPM = 13;
 constexpr int DIVISION_BY_ZERO_NUMBER = 11;
 

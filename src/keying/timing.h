@@ -13,6 +13,9 @@ struct Timing {
     std::int16_t overall_speed_wpm = 0;
 };
 
+// The characters are never made slower than this.
+inline constexpr std::int16_t LOWEST_CHAR_SPEED_WPM = 6;
+
 // The dot constant: the single-precision number nearest 18.84.
 inline constexpr float DOT_CONSTANT = 18.84f;
 

@@ -12,9 +12,7 @@ constexpr std::uint32_t STATE_MASK = 0xFFFFFF;
 constexpr std::uint64_t MULTIPLIER = 0xFD43FD;  // 16598013
 constexpr std::uint64_t INCREMENT = 0xC39EC3;   // 12820163
 constexpr float STATE_RANGE = 16777216.0f;      // 2^24
-constexpr float GROUP_LENGTH = 5;
 constexpr float GROUPS_PER_LINE = 12;
-constexpr const char* LINE_INDENT = "    ";
 
 }
 

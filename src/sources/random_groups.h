@@ -6,6 +6,9 @@
 #include "platform/clock.h"
 #include "sources/source_context.h"
 
+// The characters of one group.
+inline constexpr int GROUP_LENGTH = 5;
+
 struct RandomGenerator {
     std::uint32_t random_state = 0x050000;  // 24 bits
 };

@@ -6,6 +6,9 @@
 
 #include "platform/console.h"
 
+// The blanks that begin the first line of every exercise and each new line of random groups.
+inline constexpr const char* LINE_INDENT = "    ";
+
 class SentText {
 public:
     virtual ~SentText() = default;

@@ -15,13 +15,15 @@ namespace {
 // "Path not found"), after which the next place is tried.
 bool is_missing(const ServiceError& error) { return error.number() == FILE_NOT_FOUND_NUMBER || error.number() == PATH_NOT_FOUND_NUMBER; }
 
-void open_demo_text(FileService& files, const std::vector<std::string>& demo_text_paths)
+}
+
+std::string open_demo_text(FileService& files, const std::vector<std::string>& demo_text_paths)
 {
     std::optional<ServiceError> first_failure;
     for (const std::string& path : demo_text_paths) {
         try {
             files.open_for_reading(path, FileName::Native);
-            return;
+            return path;
         } catch (const ServiceError& error) {
             if (!is_missing(error))
                 throw;
@@ -32,8 +34,7 @@ void open_demo_text(FileService& files, const std::vector<std::string>& demo_tex
     if (first_failure)
         throw *first_failure;
     files.open_for_reading(DEMO_FILE_NAME, FileName::Native);
-}
-
+    return DEMO_FILE_NAME;
 }
 
 void open_text_file(

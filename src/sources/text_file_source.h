@@ -12,6 +12,9 @@
 inline constexpr const char* DEMO_FILE_NAME = "VORLIK";
 inline constexpr const char* FILE_NAME_PROMPT = "Geef volledige file naam (en path) ";
 
+// Opens the demonstration text at the first of `demo_text_paths` where a file is found, and
+// gives that place. When none has one, the failure is that of the first place.
+std::string open_demo_text(FileService& files, const std::vector<std::string>& demo_text_paths);
 // Choice "1" asks for the name below the menu, at `console`'s print position rules; choice "3"
 // opens the demonstration file: the first of `demo_text_paths` where a file is found. When none
 // has one, the failure is that of the first place.

@@ -216,7 +216,7 @@ const std::string& screen_at(const PlaceRun& run, std::int64_t at_ns)
 // Whether two screens differ only on `row` (and in where the cursor stands).
 bool differ_only_on_row(const std::string& a, const std::string& b, int row)
 {
-    const std::size_t row_bytes = Console::COLUMNS * 3;
+    const std::size_t row_bytes = std::size_t { Console::COLUMNS } * 3;
     const std::size_t cells_bytes = Console::ROWS * row_bytes;
     if (a.size() < cells_bytes || b.size() < cells_bytes)
         return false;

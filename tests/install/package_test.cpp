@@ -73,6 +73,6 @@ TEST(DebianPackage, BuildsCleanHoldsTheInstallationAndNamesItsLibraries)
     EXPECT_EQ(field(package, "Version"), std::string(QUENTARO_VERSION) + "\n");
     EXPECT_EQ(field(package, "Section"), "hamradio\n");
     std::string depends = field(package, "Depends");
-    for (const char* library : { "libncursesw6", "libtinfo6", "libasound2", "libc6", "libstdc++6" })
+    for (const char* library : { "libncursesw6", "libtinfo6", "libasound2", "libsndfile1", "libc6", "libstdc++6" })
         EXPECT_NE(depends.find(library), std::string::npos) << library << " in " << depends;
 }

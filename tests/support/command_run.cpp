@@ -12,6 +12,7 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 extern char** environ;
 
@@ -90,7 +91,9 @@ ExitStatus status_of(int wait_status)
 
 }
 
-CommandResult run_command(const std::vector<std::string>& command, const CommandOptions& options)
+RunningCommand::RunningCommand(const std::vector<std::string>& command, const CommandOptions& options)
+    : m_options(options)
+    , m_deadline(std::chrono::steady_clock::now() + options.timeout)
 {
     std::vector<std::string> arguments = command;
     std::vector<std::string> environment = environment_with(options.environment);
@@ -126,23 +129,42 @@ CommandResult run_command(const std::vector<std::string>& command, const Command
     posix_spawnattr_setpgroup(&attributes, 0);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
 
-    pid_t pid = -1;
     int spawned = command.front().find('/') == std::string::npos
-        ? ::posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data())
-        : ::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+        ? ::posix_spawnp(&m_pid, argv[0], &actions, &attributes, argv.data(), envp.data())
+        : ::posix_spawn(&m_pid, argv[0], &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (spawned != 0)
         fail("spawning " + command.front(), spawned);
     out.close_write();
     err.close_write();
+    m_out = std::exchange(out.read_end, -1);
+    m_err = std::exchange(err.read_end, -1);
+}
 
+RunningCommand::~RunningCommand()
+{
+    if (!m_finished && m_pid > 0) {
+        ::kill(-m_pid, SIGKILL);
+        int wait_status = 0;
+        while (::waitpid(m_pid, &wait_status, 0) < 0 && errno == EINTR) { }
+    }
+    for (int fd : { m_out, m_err }) {
+        if (fd >= 0)
+            ::close(fd);
+    }
+}
+
+CommandResult RunningCommand::finish()
+{
+    m_finished = true;
     CommandResult result;
-    auto deadline = std::chrono::steady_clock::now() + options.timeout;
     bool timed_out = false;
-    while (out.read_end >= 0 || err.read_end >= 0) {
-        pollfd fds[2] = { { out.read_end, POLLIN, 0 }, { err.read_end, POLLIN, 0 } };
-        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    int* fds_open[2] = { &m_out, &m_err };
+    std::string* texts[2] = { &result.out, &result.err };
+    while (m_out >= 0 || m_err >= 0) {
+        pollfd fds[2] = { { m_out, POLLIN, 0 }, { m_err, POLLIN, 0 } };
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(m_deadline - std::chrono::steady_clock::now()).count();
         if (left <= 0) {
             timed_out = true;
             break;
@@ -150,24 +172,24 @@ CommandResult run_command(const std::vector<std::string>& command, const Command
         int ready = ::poll(fds, 2, static_cast<int>(left));
         if (ready < 0 && errno != EINTR)
             fail("poll");
-        Pipe* pipes[2] = { &out, &err };
-        std::string* texts[2] = { &result.out, &result.err };
         for (int i = 0; i < 2; ++i) {
             if (ready <= 0 || fds[i].fd < 0 || fds[i].revents == 0)
                 continue;
             char buffer[4096];
             ssize_t count = ::read(fds[i].fd, buffer, sizeof buffer);
-            if (count > 0)
+            if (count > 0) {
                 texts[i]->append(buffer, static_cast<std::size_t>(count));
-            else if (count == 0 || errno != EINTR)
-                pipes[i]->close_read();
+            } else if (count == 0 || errno != EINTR) {
+                ::close(*fds_open[i]);
+                *fds_open[i] = -1;
+            }
         }
     }
     // Both pipes closed: the end follows, unless the command closed them and lives on.
-    int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, m_pid, 0));
     if (!timed_out && pidfd >= 0) {
         pollfd end { pidfd, POLLIN, 0 };
-        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(m_deadline - std::chrono::steady_clock::now()).count();
         int ready;
         do
             ready = ::poll(&end, 1, static_cast<int>(left > 0 ? left : 0));
@@ -177,17 +199,22 @@ CommandResult run_command(const std::vector<std::string>& command, const Command
     if (pidfd >= 0)
         ::close(pidfd);
     if (timed_out)
-        ::kill(-pid, SIGKILL);
+        ::kill(-m_pid, SIGKILL);
     int wait_status = 0;
-    while (::waitpid(pid, &wait_status, 0) < 0) {
+    while (::waitpid(m_pid, &wait_status, 0) < 0) {
         if (errno != EINTR)
             fail("waitpid");
     }
     // The command ended and closed its pipes, but something it started may live on.
     if (timed_out) {
-        result.err += "\n[killed after " + std::to_string(options.timeout.count()) + " ms]\n";
-        ::kill(-pid, SIGKILL);
+        result.err += "\n[killed after " + std::to_string(m_options.timeout.count()) + " ms]\n";
+        ::kill(-m_pid, SIGKILL);
     }
     result.status = status_of(wait_status);
     return result;
+}
+
+CommandResult run_command(const std::vector<std::string>& command, const CommandOptions& options)
+{
+    return RunningCommand(command, options).finish();
 }

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <string>
+#include <sys/types.h>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,28 @@ struct CommandResult {
 
 // The first element is the program, looked up in PATH when it holds no slash.
 CommandResult run_command(const std::vector<std::string>& command, const CommandOptions& options = {});
+
+// A command started as run_command starts it, for a test that acts while it runs (sends it a
+// signal); finish() then reads its outputs to the end as run_command does.
+class RunningCommand {
+public:
+    RunningCommand(const std::vector<std::string>& command, const CommandOptions& options = {});
+    // A command that has not been finished is killed.
+    ~RunningCommand();
+    RunningCommand(const RunningCommand&) = delete;
+    RunningCommand& operator=(const RunningCommand&) = delete;
+
+    pid_t pid() const { return m_pid; }
+    CommandResult finish();
+
+private:
+    CommandOptions m_options;
+    std::chrono::steady_clock::time_point m_deadline;
+    pid_t m_pid = -1;
+    int m_out = -1;
+    int m_err = -1;
+    bool m_finished = false;
+};
 
 // The options with one variable set in the environment.
 inline CommandOptions with_environment(std::string name, std::string value)

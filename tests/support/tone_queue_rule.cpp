@@ -13,7 +13,7 @@ std::vector<std::string> tone_queue_rule_mismatches(const QueueRequest& request,
         std::string at = "returned at sample " + std::to_string(returned.at_sample);
         if (step.returns_at_period == NEVER_WAITS || (step.returns_at_period == AT_ONCE && early_samples == 0)) {
             if (returned.waited)
-                mismatches.push_back(what + "waited, " + at);
+                mismatches.push_back(what.append("waited, ").append(at));
             continue;
         }
         if (step.returns_at_period == AT_ONCE) {

@@ -31,3 +31,14 @@ int pitch_divisor(std::int16_t frequency_hz);
 
 // The pitch that a divisor gives: 1193182 / divisor Hz (800 Hz gives 800.3 Hz).
 constexpr double divisor_pitch_hz(int divisor) { return static_cast<double>(PLAYER_CLOCK_HZ) / divisor; }
+
+// The highest frequency that sounds: the one of the smallest divisor whose pitch is not above
+// hearing (19886 Hz, played at 19886.4 Hz). From the next one up the pitch rule gives silence.
+constexpr int highest_sounding_frequency_hz()
+{
+    int divisor = 1;
+    while (divisor_pitch_hz(divisor) > MAX_AUDIBLE_PITCH_HZ)
+        ++divisor;
+    return PITCH_DIVIDEND / divisor;
+}
+inline constexpr int HIGHEST_SOUNDING_FREQUENCY_HZ = highest_sounding_frequency_hz();

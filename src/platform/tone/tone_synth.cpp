@@ -35,28 +35,42 @@ void ToneSynth::render(const std::deque<ScheduledInterval>& intervals, std::int6
 
 void ToneSynth::add_interval(const ScheduledInterval& interval, std::int64_t first_sample, std::int64_t begin, std::int64_t end)
 {
-    // The phase at `begin`, exactly: the pitch is PLAYER_CLOCK_HZ / divisor, so the number of
-    // cycles since the origin is a ratio of integers.
+    // The pitch is PLAYER_CLOCK_HZ / divisor, so the number of cycles since the phase origin is
+    // a ratio of integers and the phase at any sample is known exactly.
     const std::int64_t cycle_samples = static_cast<std::int64_t>(interval.divisor) * TONE_SAMPLE_RATE_HZ;
-    std::int64_t cycles_numerator = ((begin - interval.phase_origin_sample) * PLAYER_CLOCK_HZ) % cycle_samples;
-    if (cycles_numerator < 0)
-        cycles_numerator += cycle_samples;
     const double turn = 2.0 * std::numbers::pi;
-    double phase = turn * static_cast<double>(cycles_numerator) / static_cast<double>(cycle_samples);
-    double step = turn * static_cast<double>(PLAYER_CLOCK_HZ) / static_cast<double>(cycle_samples);
+    auto exact_phase = [&](std::int64_t sample) {
+        std::int64_t cycles_numerator = ((sample - interval.phase_origin_sample) * PLAYER_CLOCK_HZ) % cycle_samples;
+        if (cycles_numerator < 0)
+            cycles_numerator += cycle_samples;
+        return turn * static_cast<double>(cycles_numerator) / static_cast<double>(cycle_samples);
+    };
     // A rotating phasor: one complex multiplication per sample instead of a sine.
-    double re = std::cos(phase);
-    double im = std::sin(phase);
+    const double step = turn * static_cast<double>(PLAYER_CLOCK_HZ) / static_cast<double>(cycle_samples);
     const double step_re = std::cos(step);
     const double step_im = std::sin(step);
 
     std::int64_t full_begin = std::max(begin, interval.start_sample + TONE_HALF_EDGE_SAMPLES);
     std::int64_t full_end = std::min(end, interval.end_sample - TONE_HALF_EDGE_SAMPLES);
-    for (std::int64_t s = begin; s < end; ++s) {
-        double level = (s >= full_begin && s < full_end) ? 1.0 : envelope(interval, s);
-        m_mix[static_cast<std::size_t>(s - first_sample)] += TONE_PEAK_AMPLITUDE * level * im;
-        double next_re = re * step_re - im * step_im;
-        im = re * step_im + im * step_re;
-        re = next_re;
+    for (std::int64_t s = begin; s < end;) {
+        // The phasor starts afresh at every anchor and is turned up to the first sample of the
+        // block from there, so that no sample depends on where the block begins.
+        std::int64_t anchor = s - (s % TONE_PHASE_ANCHOR_SAMPLES + TONE_PHASE_ANCHOR_SAMPLES) % TONE_PHASE_ANCHOR_SAMPLES;
+        double phase = exact_phase(anchor);
+        double re = std::cos(phase);
+        double im = std::sin(phase);
+        auto turn_once = [&] {
+            double next_re = re * step_re - im * step_im;
+            im = re * step_im + im * step_re;
+            re = next_re;
+        };
+        for (std::int64_t k = anchor; k < s; ++k)
+            turn_once();
+        std::int64_t stretch_end = std::min(end, anchor + TONE_PHASE_ANCHOR_SAMPLES);
+        for (; s < stretch_end; ++s) {
+            double level = (s >= full_begin && s < full_end) ? 1.0 : envelope(interval, s);
+            m_mix[static_cast<std::size_t>(s - first_sample)] += TONE_PEAK_AMPLITUDE * level * im;
+            turn_once();
+        }
     }
 }

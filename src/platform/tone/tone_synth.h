@@ -16,6 +16,9 @@ inline constexpr int TONE_EDGE_SAMPLES = 192;
 inline constexpr int TONE_HALF_EDGE_SAMPLES = TONE_EDGE_SAMPLES / 2;
 // Peak level, about -12 dBFS.
 inline constexpr double TONE_PEAK_AMPLITUDE = 8192.0;
+// The sine's phase is computed exactly at every sample that is a multiple of this and carried
+// on between them, so that every sample has the same value however the output is cut into blocks.
+inline constexpr std::int64_t TONE_PHASE_ANCHOR_SAMPLES = 256;
 
 class ToneSynth {
 public:
@@ -23,6 +26,7 @@ public:
 
     // Writes the samples first_sample .. first_sample + out.size() - 1 of the output that the
     // intervals give: digital zero wherever no tone sounds. The intervals are in schedule order.
+    // A sample's value depends only on the intervals and its place, not on the block's bounds.
     void render(const std::deque<ScheduledInterval>& intervals, std::int64_t first_sample, std::span<std::int16_t> out);
 
     // The envelope (0..1) of an interval at `sample`: the rising edge at its start minus the one

@@ -67,7 +67,8 @@ bool WebFileService::has_more_byte()
 std::uint8_t WebFileService::read_byte()
 {
     // A text of bytes that are passed over keeps the flow busy without a wait.
-    m_wakeup.give_way();
+    if (m_wakeup)
+        m_wakeup->give_way();
     if (!has_more_byte())
         fail("Input past end of file", 62);
     return m_bytes[m_next++];

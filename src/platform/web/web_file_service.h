@@ -13,9 +13,11 @@
 class WebFileService final : public FileService {
 public:
     explicit WebFileService(BrowserWakeup& wakeup)
-        : m_wakeup(wakeup)
+        : m_wakeup(&wakeup)
     {
     }
+    // One that never gives the browser a turn: for an export in a worker, which never waits.
+    WebFileService() = default;
 
     // The name's bytes are looked up unchanged among the page's texts. There are no
     // directories: a name whose directory part is "." is looked up without it, and any other
@@ -27,7 +29,7 @@ public:
     bool is_open() const override { return m_open; }
 
 private:
-    BrowserWakeup& m_wakeup;
+    BrowserWakeup* m_wakeup = nullptr;
     bool m_open = false;
     std::vector<std::uint8_t> m_bytes;  // up to the first byte 26
     std::size_t m_next = 0;

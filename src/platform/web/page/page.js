@@ -2,6 +2,7 @@
 // program itself (quentaro.js and its .wasm), the end of a run and the start of the next.
 // With "?test" in the address, a test hook reads the screen model and the played samples.
 import create_quentaro from './quentaro.js';
+import { Download } from './download.js';
 import { Files } from './files.js';
 import { Keys } from './keys.js';
 import { Screen, ROWS, COLUMNS } from './screen.js';
@@ -90,6 +91,7 @@ async function main() {
             window.quentaro_test.on_update(now);
     });
     files.attach(element('add-files'), element('file-input'), document.body, () => element('screen').focus());
+    new Download(element('download-audio'), element('download'), files, () => element('screen').focus());
     element('restart').addEventListener('click', () => start());
     await start();
 }

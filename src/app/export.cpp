@@ -1,0 +1,91 @@
+// Setting an exported exercise up and running its sending loop without a screen.
+#include "app/export.h"
+
+#include <algorithm>
+
+#include "lessons/koch_lessons.h"
+#include "morse/text_character.h"
+#include "sources/file_byte.h"
+
+namespace {
+
+// The place of the text that is opened for the choice.
+std::string open_text(const ExportSettings& settings, const ExportServices& services)
+{
+    if (settings.source == ExportSource::DemoText)
+        return open_demo_text(services.files, services.demo_text_paths);
+    services.files.open_for_reading(settings.text_name, FileName::Native);
+    return settings.text_name;
+}
+
+// The bytes that the text file source reads from the open file, and whether any of them is sent.
+struct TextLength {
+    std::int64_t bytes = 0;
+    bool sends_any = false;
+};
+
+TextLength read_through(FileService& files)
+{
+    TextLength length;
+    FileByteState line_ends;
+    while (files.has_more_byte()) {
+        ++length.bytes;
+        if (map_file_byte(line_ends, files.read_byte()).verdict == CharacterVerdict::Send)
+            length.sends_any = true;
+    }
+    return length;
+}
+
+}
+
+ExerciseExport::ExerciseExport(const ExportSettings& settings, const ExportServices& services)
+    : m_services(services)
+    , m_keyer { services.tone, m_no_keys, m_table, m_state.tone_hz, m_timing }
+    , m_source { m_keyer, m_no_keys, services.sent, m_state }
+{
+    build_morse_table(m_table);
+    if (settings.source == ExportSource::RandomGroups) {
+        m_state.source_mode = SourceMode::RandomGroups;
+        seed_random_groups(m_random, services.chosen_at);
+        m_total_steps = static_cast<std::int64_t>(settings.group_count) * GROUP_LENGTH;
+    } else {
+        m_state.source_mode = SourceMode::TextFile;
+        std::string place = open_text(settings, services);
+        TextLength length = read_through(services.files);
+        services.files.open_for_reading(place, FileName::Native);
+        if (!length.sends_any)
+            throw NothingToSend();
+        m_total_steps = length.bytes;
+    }
+    m_state.speed_wpm = settings.speed_wpm;
+    m_state.tone_hz = settings.tone_hz;
+    m_timing = compute_timing(m_state.speed_wpm, settings.char_speed_wpm);
+    if (settings.lesson && *settings.lesson >= FIRST_LESSON) {
+        std::vector<int> alphabet = lesson_alphabet(m_table, *settings.lesson);
+        m_draw = weighted_draw(alphabet, std::vector<double>(alphabet.size(), 1.0));
+    }
+    services.sent.print(LINE_INDENT);
+}
+
+bool ExerciseExport::step()
+{
+    if (m_ended)
+        return false;
+    if (m_state.source_mode == SourceMode::RandomGroups) {
+        random_group_step(m_source, m_random, m_draw ? &*m_draw : nullptr);
+        m_ended = ++m_steps == m_total_steps;
+    } else if (text_file_step(m_source, m_services.files) == SourceStep::TextEnded) {
+        m_services.files.close_all();
+        m_ended = true;
+    } else {
+        ++m_steps;
+    }
+    return !m_ended;
+}
+
+double ExerciseExport::sent_fraction() const
+{
+    if (m_ended || m_total_steps == 0)
+        return 1.0;
+    return std::min(1.0, static_cast<double>(m_steps) / static_cast<double>(m_total_steps));
+}

@@ -1,0 +1,41 @@
+// The bounds of an exported exercise's choices and the messages that name them.
+#include "export_options.h"
+
+#include <charconv>
+
+#include "shown_argument.h"
+
+std::string out_of_bounds_message(const ExportBound& bound, std::string_view given)
+{
+    return std::string(bound.option) + " must be a whole number from " + std::to_string(bound.lowest) + " to "
+        + std::to_string(bound.highest) + " (" + bound.unit + "), not '" + shown_argument(given) + "'";
+}
+
+std::optional<int> bounded_number(std::string_view text, const ExportBound& bound)
+{
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    long long value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < bound.lowest || value > bound.highest)
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+std::optional<std::string> export_settings_error(const ExportSettings& settings)
+{
+    struct Check {
+        const ExportBound& bound;
+        int value;
+    };
+    const Check checks[] = {
+        { EXPORT_SPEED, settings.speed_wpm },
+        { EXPORT_TONE, settings.tone_hz },
+        { EXPORT_GROUPS, settings.source == ExportSource::RandomGroups ? settings.group_count : EXPORT_GROUPS.lowest },
+    };
+    for (const Check& check : checks) {
+        if (check.value < check.bound.lowest || check.value > check.bound.highest)
+            return out_of_bounds_message(check.bound, std::to_string(check.value));
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,42 @@
+// The bounds of the choices of an exported exercise, as the command line and the page offer
+// them, and the check of a choice against them.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "app/export.h"
+#include "controls/actions.h"
+#include "keying/timing.h"
+#include "lessons/koch_lessons.h"
+#include "platform/tone/tone_rules.h"
+#include "platform/tone/tone_schedule.h"
+#include "platform/tone_output.h"
+
+// Half a second of silence before the first sign of an exported exercise.
+inline constexpr std::int64_t EXPORT_LEAD_SAMPLES = TONE_SAMPLE_RATE_HZ / 2;
+
+// A choice's name (as the command line's option), its bounds and its unit.
+struct ExportBound {
+    const char* option;
+    int lowest;
+    int highest;
+    const char* unit;
+};
+
+// Every speed that the speed keys reach. The tones are those that sound: above the highest
+// the pitch rule gives silence.
+inline constexpr ExportBound EXPORT_SPEED { "--wpm", LOWEST_SPEED_WPM, HIGHEST_SPEED_WPM, "words per minute" };
+inline constexpr ExportBound EXPORT_TONE { "--tone", MIN_AUDIBLE_FREQUENCY_HZ, HIGHEST_SOUNDING_FREQUENCY_HZ, "Hz" };
+inline constexpr ExportBound EXPORT_GROUPS { "--groups", 1, 100000, "groups" };
+// The choices that a run on the terminal takes as well.
+inline constexpr ExportBound CHAR_SPEED { "--char-speed", LOWEST_CHAR_SPEED_WPM, HIGHEST_SPEED_WPM, "words per minute" };
+inline constexpr ExportBound KOCH_LESSON { "--lesson", FIRST_LESSON, LAST_LESSON, "lesson" };
+
+// "--wpm must be a whole number from 1 to 32767 (words per minute), not '0'", for the value
+// as it was given (shown with its control bytes escaped).
+std::string out_of_bounds_message(const ExportBound& bound, std::string_view given);
+// The whole number that `text` gives within `bound`: decimal digits only, leading zeros allowed.
+std::optional<int> bounded_number(std::string_view text, const ExportBound& bound);
+// Why the settings cannot be exported, or nothing.
+std::optional<std::string> export_settings_error(const ExportSettings& settings);

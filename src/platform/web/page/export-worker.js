@@ -1,0 +1,70 @@
+// The page's export worker: an instance of the program of its own, beside the page's, that
+// measures and renders an exercise as a WAV file (the core's quentaro_export functions) and
+// posts the file back in parts. It never touches the page's program, so that an exercise that
+// runs there goes on undisturbed; the page stops a rendering by ending the worker.
+//
+// Messages in: { kind: 'measure' | 'make', id, choice }, the choice as download.js makes it.
+// Messages out: { kind: 'ready', choices }, then for each request { kind: 'measured', id,
+// samples } or, while making, 'audio' (bytes), 'text' (bytes), 'progress' and at the end
+// 'made' (the header and the samples); { kind: 'failed', id, message } instead when it cannot.
+import create_quentaro from './quentaro.js';
+
+const CHOICES = ['speed', 'tone', 'groups'];
+
+let current = null;  // the request being answered
+const text = { bytes: new Uint8Array(0) };
+
+// What the program's web platform calls in a worker: the one text, and the download's parts.
+const platform = {
+    files: {
+        size: () => text.bytes.length,
+        bytes: () => text.bytes,
+    },
+    download: {
+        audio: (bytes) => post({ kind: 'audio', bytes }, [bytes.buffer]),
+        header: (bytes) => (current.header = bytes),
+        text: (bytes) => post({ kind: 'text', bytes }, [bytes.buffer]),
+        progress: (sent_fraction, samples) => post({ kind: 'progress', sent_fraction, samples }),
+        failed: (message) => (current.failed = message),
+    },
+};
+
+function post(message, transfer = []) {
+    self.postMessage({ id: current.id, ...message }, transfer);
+}
+
+const program = create_quentaro({
+    platform,
+    noInitialRun: true,
+    locateFile: (name) => new URL(name, import.meta.url).href,
+    print: (line) => console.log(line),
+    printErr: (line) => console.error(line),
+});
+
+program.then((instance) => {
+    const choices = {};
+    CHOICES.forEach((name, which) => {
+        choices[name] = {
+            lowest: instance._quentaro_export_choice(which, 0),
+            highest: instance._quentaro_export_choice(which, 1),
+            default: instance._quentaro_export_choice(which, 2),
+        };
+    });
+    self.postMessage({ kind: 'ready', choices });
+});
+
+self.onmessage = async (event) => {
+    const instance = await program;
+    const { kind, id, choice } = event.data;
+    current = { id, header: null, failed: null };
+    text.bytes = choice.text || new Uint8Array(0);
+    const source = choice.text ? 1 : 0;
+    const run = kind === 'measure' ? instance._quentaro_export_length : instance._quentaro_export;
+    const samples = run(source, choice.groups, choice.speed_wpm, choice.tone_hz, choice.chosen_at);
+    if (samples < 0)
+        post({ kind: 'failed', message: current.failed });
+    else if (kind === 'measure')
+        post({ kind: 'measured', samples });
+    else
+        post({ kind: 'made', samples, header: current.header }, [current.header.buffer]);
+};

@@ -1,0 +1,118 @@
+// The export in a page: the exercise rendered by the same core into a WAV file, handed over in
+// parts with the text beside it, for the page's export worker. The worker runs an instance of
+// the program of its own, so that an exercise that runs in the page goes on undisturbed.
+#include <emscripten.h>
+
+#include <exception>
+#include <string>
+
+#include "app/export.h"
+#include "export_options.h"
+#include "platform/tone/offline_tone_output.h"
+#include "platform/web/web_file_service.h"
+#include "platform/web/web_wav_parts.h"
+#include "sources/sent_text_record.h"
+
+// clang-format off
+EM_JS(void, web_download_failed, (const char* message, int length), {
+    Module.platform.download.failed(new TextDecoder().decode(HEAPU8.slice(message, message + length)));
+});
+// clang-format on
+
+namespace {
+
+// The name under which the worker keeps the text that it was given.
+constexpr const char* TEXT_NAME = "TEXT";
+// How many steps of the exercise pass between two looks at the clock for the progress.
+constexpr int STEPS_PER_LOOK = 256;
+constexpr double PROGRESS_EVERY_MS = 100.0;
+
+enum class PageSource { RandomGroups = 0, Text = 1 };
+
+ExportSettings settings_of(int source, int groups, int speed_wpm, int tone_hz)
+{
+    ExportSettings settings;
+    settings.source = static_cast<PageSource>(source) == PageSource::Text ? ExportSource::TextFile : ExportSource::RandomGroups;
+    settings.text_name = TEXT_NAME;
+    settings.group_count = groups;
+    settings.speed_wpm = static_cast<std::int16_t>(speed_wpm);
+    settings.tone_hz = static_cast<std::int16_t>(tone_hz);
+    return settings;
+}
+
+TimeOfDay time_of_day(int hundredths) { return { hundredths / 360000, hundredths / 6000 % 60, hundredths / 100 % 60, hundredths % 100 }; }
+
+void fail(const std::string& message) { web_download_failed(message.data(), static_cast<int>(message.size())); }
+
+// Sends the exercise on `tone`, its text into `sent`; `step_done` runs after every step. Gives
+// false, the page told why, when the choices or the text cannot be sent.
+template <class StepDone>
+bool send(int source, int groups, int speed_wpm, int tone_hz, int chosen_hundredths, ToneOutput& tone, SentText& sent, StepDone step_done)
+{
+    ExportSettings settings = settings_of(source, groups, speed_wpm, tone_hz);
+    if (std::optional<std::string> error = export_settings_error(settings)) {
+        fail(*error);
+        return false;
+    }
+    try {
+        WebFileService files;
+        ExerciseExport exercise(settings, ExportServices { tone, files, time_of_day(chosen_hundredths), sent, {} });
+        while (exercise.step())
+            step_done(exercise);
+    } catch (const std::exception& error) {
+        fail(error.what());
+        return false;
+    }
+    return true;
+}
+
+}
+
+extern "C" {
+
+// The bounds and the default of a choice for the page's form: `which` 0 the speed, 1 the tone,
+// 2 the groups; `what` 0 the lowest, 1 the highest, 2 the default.
+EMSCRIPTEN_KEEPALIVE int quentaro_export_choice(int which, int what)
+{
+    const ExportBound* bounds[] = { &EXPORT_SPEED, &EXPORT_TONE, &EXPORT_GROUPS };
+    const int defaults[] = { DEFAULT_EXPORT_SPEED_WPM, START_TONE_HZ, DEFAULT_EXPORT_GROUPS };
+    const ExportBound& bound = *bounds[which];
+    return what == 0 ? bound.lowest : what == 1 ? bound.highest : defaults[which];
+}
+
+// The number of samples that the exercise's audio will have, measured without rendering it;
+// -1 when it cannot be made. Random groups are drawn as for the moment `chosen_hundredths`
+// (of the day), so that the file made for the same moment has exactly this length.
+EMSCRIPTEN_KEEPALIVE double quentaro_export_length(int source, int groups, int speed_wpm, int tone_hz, int chosen_hundredths)
+{
+    OfflineToneOutput measure(EXPORT_LEAD_SAMPLES);
+    SentTextRecord nowhere([](std::string_view) {});
+    if (!send(source, groups, speed_wpm, tone_hz, chosen_hundredths, measure, nowhere, [](const ExerciseExport&) {}))
+        return -1;
+    measure.finish();
+    return static_cast<double>(measure.total_samples());
+}
+
+// Renders the exercise and hands the page its WAV audio in parts, then the header, the text
+// beside it and, while it renders, the progress. Gives the number of samples, or -1.
+EMSCRIPTEN_KEEPALIVE double quentaro_export(int source, int groups, int speed_wpm, int tone_hz, int chosen_hundredths)
+{
+    WebWavParts parts;
+    OfflineToneOutput tone(parts, EXPORT_LEAD_SAMPLES);
+    SentTextRecord sent([](std::string_view piece) { web_export_text(piece); });
+    int steps = 0;
+    double reported_ms = emscripten_get_now();
+    auto report = [&](const ExerciseExport& exercise) {
+        if (++steps % STEPS_PER_LOOK != 0 || emscripten_get_now() - reported_ms < PROGRESS_EVERY_MS)
+            return;
+        reported_ms = emscripten_get_now();
+        web_export_progress(exercise.sent_fraction(), tone.scheduled_samples());
+    };
+    if (!send(source, groups, speed_wpm, tone_hz, chosen_hundredths, tone, sent, report))
+        return -1;
+    tone.finish();
+    sent.finish();
+    parts.finish(tone.written_samples());
+    return static_cast<double>(tone.written_samples());
+}
+}

@@ -1,0 +1,347 @@
+// `quentaro --export` as a script runs it, without a terminal: every format read back by
+// libsndfile, the WAV sample for sample what the simulated platform records for the same
+// choices, the bad inputs with their messages, and no file left by a failure or a signal.
+#include <gtest/gtest.h>
+
+#include "copycheck/history.h"
+#include "keying/timing.h"
+
+#include <poll.h>
+#include <sndfile.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "app/export.h"
+#include "export_options.h"
+#include "platform/sim/sim_tone_output.h"
+#include "platform/tone/tone_rules.h"
+#include "sources/sent_text_record.h"
+#include "support/command_run.h"
+#include "support/sim_program.h"
+#include "support/wave_analysis.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string QSO = "CQ CQ DE PA0XYZ\r\nPSE K\r\n";
+const std::string QSO_SENT = "    CQ CQ DE PA0XYZ\nPSE K\n";
+const std::string OLD_BYTES = "an older file";
+
+std::set<std::string> names_in(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+std::string read_file(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+}
+
+CommandResult export_in(const TempDir& folder, std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), QUENTARO_BINARY);
+    CommandOptions options;
+    options.working_directory = folder.path().string();
+    return run_command(arguments, options);
+}
+
+struct SoundInfo {
+    sf_count_t frames = -1;
+    int rate_hz = 0;
+    int channels = 0;
+    int major_format = 0;
+};
+
+SoundInfo read_back(const fs::path& path)
+{
+    SF_INFO info {};
+    SNDFILE* sound = sf_open(path.c_str(), SFM_READ, &info);
+    if (!sound)
+        return {};
+    sf_close(sound);
+    return { info.frames, info.samplerate, info.channels, info.format & SF_FORMAT_TYPEMASK };
+}
+
+// What the export writes for `settings`, rendered by the simulated tone output from the same
+// place on: the lead of the file.
+std::vector<std::int16_t> simulated_samples(const ExportSettings& settings, std::vector<ToneRequestRecord>& requests)
+{
+    SimWorld world;
+    SimToneOutput tone(world, ToneRendering::On);
+    world.advance_to(SimToneOutput::time_of_sample(EXPORT_LEAD_SAMPLES));
+    PosixFileService files;
+    SentTextRecord text([](std::string_view) {});
+    ExerciseExport exercise(settings, ExportServices { tone, files, TimeOfDay {}, text });
+    while (exercise.step()) { }
+    requests = tone.requests();
+    return tone.rendered_samples();
+}
+
+// Blocks until a temporary of the folder (a name beginning with a dot) holds `bytes`, or the
+// deadline passes.
+bool wait_for_temporary(const fs::path& folder, std::uintmax_t bytes)
+{
+    int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    inotify_add_watch(watch, folder.c_str(), IN_MODIFY | IN_CREATE);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool found = false;
+    while (!found && std::chrono::steady_clock::now() < deadline) {
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            std::error_code error;
+            found = found || (entry.path().filename().string().starts_with(".") && fs::file_size(entry.path(), error) >= bytes);
+        }
+        pollfd ready { watch, POLLIN, 0 };
+        if (!found && ::poll(&ready, 1, 1000) > 0) {
+            char events[4096];
+            while (::read(watch, events, sizeof events) > 0) { }
+        }
+    }
+    ::close(watch);
+    return found;
+}
+
+}
+
+TEST(ExportCommand, EachFormatIsReadBackByLibsndfileWithItsTextBeside)
+{
+    struct Format {
+        const char* file;
+        int major_format;
+    };
+    const Format formats[] = {
+        { "lesson.wav", SF_FORMAT_WAV },
+        { "lesson.flac", SF_FORMAT_FLAC },
+        { "lesson.ogg", SF_FORMAT_OGG },
+        { "lesson.opus", SF_FORMAT_OGG },
+        { "LESSON.MP3", SF_FORMAT_MPEG },
+    };
+    TempDir folder;
+    folder.write("qso.txt", QSO);
+    sf_count_t wav_frames = -1;
+    for (const Format& format : formats) {
+        SCOPED_TRACE(format.file);
+        CommandResult result = export_in(folder, { "--export", format.file, "--text", "qso.txt", "--wpm", "25", "--tone", "600" });
+        EXPECT_EQ(result.status, ExitStatus::exited(0)) << result.err;
+        EXPECT_EQ(result.err, "");
+        std::string file = format.file;
+        EXPECT_TRUE(result.out.starts_with(file + ": 0 min ")) << result.out;
+        EXPECT_TRUE(result.out.ends_with("; the text in " + file + ".txt\n")) << result.out;
+        EXPECT_EQ(names_in(folder.path()), (std::set<std::string> { "qso.txt", file, file + ".txt" }));
+        EXPECT_EQ(read_file(folder.path() / (file + ".txt")), QSO_SENT);
+
+        SoundInfo info = read_back(folder.path() / file);
+        EXPECT_EQ(info.rate_hz, 48000);
+        EXPECT_EQ(info.channels, 1);
+        EXPECT_EQ(info.major_format, format.major_format);
+        if (wav_frames < 0)
+            wav_frames = info.frames;
+        EXPECT_EQ(info.frames, wav_frames);
+        fs::remove(folder.path() / file);
+        fs::remove(folder.path() / (file + ".txt"));
+    }
+    EXPECT_GT(wav_frames, 48000);
+}
+
+TEST(ExportCommand, TheWaveIsSampleForSampleWhatTheSimulatedPlatformRecords)
+{
+    TempDir folder;
+    fs::path text = folder.write("qso.txt", QSO);
+    // The summary goes to a file, as a cron job's would.
+    TempDir logs;
+    CommandOptions options;
+    options.working_directory = folder.path().string();
+    options.output_file = (logs.path() / "out").string();
+    CommandResult result = run_command(
+        { QUENTARO_BINARY, "--export", "qso.wav", "--text", text.string(), "--wpm", "18", "--tone", "700" }, options);
+    ASSERT_EQ(result.status, ExitStatus::exited(0)) << result.err;
+    EXPECT_TRUE(read_file(logs.path() / "out").starts_with("qso.wav: 0 min "));
+
+    ExportSettings settings;
+    settings.source = ExportSource::TextFile;
+    settings.text_name = text.string();
+    settings.speed_wpm = 18;
+    settings.tone_hz = 700;
+    std::vector<ToneRequestRecord> requests;
+    std::vector<std::int16_t> expected = simulated_samples(settings, requests);
+    WavData wav = read_wav((folder.path() / "qso.wav").string());
+    EXPECT_EQ(wav.rate_hz, 48000);
+    ASSERT_EQ(wav.samples.size(), expected.size());
+    EXPECT_TRUE(wav.samples == expected);
+
+    // Every mark and gap where the duration rule puts it: each edge on the boundary of its
+    // interval, within a sample; silence before the first mark.
+    std::vector<double> boundaries;
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        bool tone = !requests[i].silent();
+        bool tone_before = i > 0 && !requests[i - 1].silent();
+        if (tone != tone_before)
+            boundaries.push_back(static_cast<double>(requests[i].start_sample));
+    }
+    double pitch_hz = divisor_pitch_hz(pitch_divisor(700));
+    std::vector<WaveEdge> edges = half_amplitude_edges(sine_envelope(wav.samples, pitch_hz, 48000.0), TONE_PEAK_AMPLITUDE);
+    ASSERT_EQ(edges.size(), boundaries.size());
+    for (std::size_t i = 0; i < edges.size(); ++i)
+        EXPECT_NEAR(edges[i].at_sample, boundaries[i], 1.0) << i;
+    EXPECT_EQ(boundaries.front(), EXPORT_LEAD_SAMPLES);
+}
+
+TEST(ExportCommand, FarnsworthSpacingElementsAtTheCharacterSpeedGapsByTheRule)
+{
+    TempDir folder;
+    fs::path text = folder.write("qso.txt", QSO);
+    CommandOptions options;
+    options.working_directory = folder.path().string();
+    CommandResult result = run_command(
+        { QUENTARO_BINARY, "--export", "f.wav", "--text", text.string(), "--wpm", "10", "--char-speed", "20" }, options);
+    ASSERT_EQ(result.status, ExitStatus::exited(0)) << result.err;
+
+    ExportSettings settings;
+    settings.source = ExportSource::TextFile;
+    settings.text_name = text.string();
+    settings.speed_wpm = 10;
+    settings.char_speed_wpm = 20;
+    std::vector<ToneRequestRecord> requests;
+    std::vector<std::int16_t> expected = simulated_samples(settings, requests);
+    WavData wav = read_wav((folder.path() / "f.wav").string());
+    ASSERT_EQ(wav.samples.size(), expected.size());
+    EXPECT_TRUE(wav.samples == expected) << "sample for sample";
+
+    // Every dot, dash and element gap at 20 wpm; every character and word gap by the rule.
+    const Timing at_20 = compute_timing(20);
+    const Timing rule = compute_timing(10, 20);
+    const std::set<float> allowed { at_20.dot_ticks, at_20.dash_ticks, static_cast<float>(3.0 * rule.gap_unit_ticks),
+        static_cast<float>(7.0 * rule.gap_unit_ticks) };
+    std::set<float> seen;
+    for (const ToneRequestRecord& request : requests) {
+        EXPECT_TRUE(allowed.contains(request.duration_ticks)) << request.duration_ticks;
+        seen.insert(request.duration_ticks);
+    }
+    EXPECT_EQ(seen, allowed);
+}
+
+TEST(ExportCommand, AKochLessonsGroupsOnlyItsCharactersWithoutTheIntroduction)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> lesson;
+        std::string history;
+        const char* characters;
+    };
+    const std::string passed_1 = std::string(HISTORY_HEADER) + "2026-12-20T10:00:00Z\tgroups\t20\t\t1\t800\t600\t100\t95\tK:50:3 M:50:2\n";
+    const Case cases[] = {
+        { "lesson 3 chosen", { "--lesson", "3" }, "", "KMRS" },
+        { "the lesson after the one passed", {}, passed_1, "KMR" },
+        { "no history: the first", {}, "", "KM" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir folder;
+        if (!c.history.empty()) {
+            fs::create_directories(folder.path() / "state" / "quentaro");
+            folder.write("state/quentaro/history.tsv", c.history);
+        }
+        CommandOptions options;
+        options.working_directory = folder.path().string();
+        options.environment = { { "XDG_STATE_HOME", (folder.path() / "state").string() } };
+        std::vector<std::string> command { QUENTARO_BINARY, "--export", "k.wav", "--koch", "--groups", "30" };
+        command.insert(command.end(), c.lesson.begin(), c.lesson.end());
+        CommandResult result = run_command(command, options);
+        ASSERT_EQ(result.status, ExitStatus::exited(0)) << result.err;
+        std::string text = read_file(folder.path() / "k.wav.txt");
+        std::string glyphs;
+        for (char g : text) {
+            if (g != ' ' && g != '\n')
+                glyphs += g;
+        }
+        EXPECT_EQ(glyphs.size(), 150u) << text;
+        EXPECT_EQ(glyphs.find_first_not_of(c.characters), std::string::npos) << text;
+        for (const char* g = c.characters; *g; ++g)
+            EXPECT_NE(glyphs.find(*g), std::string::npos) << *g;
+    }
+}
+
+TEST(ExportCommand, BadInputIsRefusedWithItsMessageAndStatusAndLeavesNoFile)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        { "an unknown extension", { "--export", "keep.aiff" }, 2,
+            "quentaro: --export 'keep.aiff': the file name must end in .wav, .flac, .ogg, .opus or .mp3\n" },
+        { "a folder", { "--export", "folder.wav" }, 2, "quentaro: --export: 'folder.wav' is a directory\n" },
+        { "a folder where the text goes", { "--export", "lesson.mp3" }, 2, "quentaro: --export: 'lesson.mp3.txt' is a directory\n" },
+        { "no such folder", { "--export", "none/keep.wav" }, 2, "quentaro: cannot write 'none/keep.wav': No such file or directory\n" },
+        { "a path through a file", { "--export", "qso.txt/keep.wav" }, 2, "quentaro: cannot write 'qso.txt/keep.wav': Not a directory\n" },
+        { "no such text", { "--export", "keep.wav", "--text", "none.txt" }, 2, "quentaro: --text 'none.txt': File not found\n" },
+        { "a text that is a folder", { "--export", "keep.wav", "--text", "folder.wav" }, 2,
+            "quentaro: --text 'folder.wav': Path/File access error\n" },
+        { "nothing to send", { "--export", "keep.wav", "--text", "blank.txt" }, 2,
+            "quentaro: --text 'blank.txt': the text holds nothing to send\n" },
+        { "the text would be overwritten", { "--export", "qso.wav", "--text", "qso.wav.txt" }, 2,
+            "quentaro: --text 'qso.wav.txt' would be overwritten by 'qso.wav.txt'\n" },
+        { "a number out of range", { "--export", "keep.wav", "--wpm", "0" }, 2,
+            "quentaro: --wpm must be a whole number from 1 to 32767 (words per minute), not '0'\n" },
+        { "the file size limit, as a full disk", { "--export", "keep.wav", "--groups", "100", "--limit" }, 1,
+            "quentaro: cannot write 'keep.wav': File too large\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir folder;
+        folder.write("qso.txt", QSO);
+        folder.write("qso.wav.txt", QSO);
+        folder.write("blank.txt", " \r\n\t");
+        folder.write("keep.wav", OLD_BYTES);
+        fs::create_directory(folder.path() / "folder.wav");
+        fs::create_directory(folder.path() / "lesson.mp3.txt");
+        const std::set<std::string> before = names_in(folder.path());
+
+        std::vector<std::string> command { QUENTARO_BINARY };
+        for (const std::string& argument : c.arguments) {
+            if (argument == "--limit")
+                command.insert(command.begin(), { "prlimit", "--fsize=300000" });
+            else
+                command.push_back(argument);
+        }
+        CommandOptions options;
+        options.working_directory = folder.path().string();
+        CommandResult result = run_command(command, options);
+        EXPECT_EQ(result.status, ExitStatus::exited(c.status));
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(names_in(folder.path()), before);
+        EXPECT_EQ(read_file(folder.path() / "keep.wav"), OLD_BYTES);
+    }
+}
+
+TEST(ExportCommand, ASignalInTheMiddleLeavesNothingAndTheOldFileAsItWas)
+{
+    for (int signal : { SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGUSR1, SIGALRM }) {
+        SCOPED_TRACE(strsignal(signal));
+        TempDir folder;
+        folder.write("keep.wav", OLD_BYTES);
+        CommandOptions options;
+        options.working_directory = folder.path().string();
+        RunningCommand command({ QUENTARO_BINARY, "--export", "keep.wav", "--groups", "100000" }, options);
+        ASSERT_TRUE(wait_for_temporary(folder.path(), 1'000'000));
+        ::kill(command.pid(), signal);
+        CommandResult result = command.finish();
+        EXPECT_EQ(result.status, ExitStatus::killed(signal));
+        EXPECT_EQ(result.err, "quentaro: stopped; nothing was written\n");
+        EXPECT_EQ(names_in(folder.path()), (std::set<std::string> { "keep.wav" }));
+        EXPECT_EQ(read_file(folder.path() / "keep.wav"), OLD_BYTES);
+    }
+}
