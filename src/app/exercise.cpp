@@ -31,6 +31,7 @@ class CopyCheckSending {
 public:
     explicit CopyCheckSending(Session& session)
         : m_session(session)
+        , m_reading(session.keyboard)
         , m_record(session.key_hooks, session.copy.sent)
         , m_echo(*session.controls, session.console, session.keyboard, session.table, session.copy.typed)
     {
@@ -50,6 +51,8 @@ public:
 
 private:
     Session& m_session;
+    // The copy takes the keys as they come.
+    Keyboard::ReadUnderWay m_reading;
     SentRecord m_record;
     CopyEcho m_echo;
 };
