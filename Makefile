@@ -55,15 +55,19 @@ bench:
 	@echo "== the page (make web-bench)"
 	@$(MAKE) --no-print-directory web-bench
 
-# The house style of .clang-format, applied to the tree in place.
+# The house style applied to the tree in place: the C++ by .clang-format, the JavaScript by
+# Prettier (.prettierrc.json), pinned with the browser tests' npm packages.
 format:
 	@scripts/install-deps.sh format
 	@find src tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format -i
+	@scripts/js-style.sh format
 
-# clang-tidy with the checks of .clang-tidy; fails on any finding.
+# clang-tidy with the checks of .clang-tidy, ESLint with tests/web/eslint.config.mjs, and
+# Prettier's check of the layout; fails on any finding.
 lint:
 	@scripts/install-deps.sh lint
 	@scripts/lint.sh $(JOBS)
+	@scripts/js-style.sh lint
 
 # The list of what was installed is kept apart from CMake's own, which every later
 # installation (the tests' among them) writes anew.

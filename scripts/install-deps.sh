@@ -4,8 +4,8 @@
 #   test    the tests (GoogleTest, Google Benchmark, libvterm, the audio test's private
 #           PulseAudio server, and the tools that check the package and the manual page)
 #   deb     building and checking the Debian package
-#   lint    clang-tidy
-#   format  only clang-format
+#   lint    clang-tidy, and Node.js with npm for the JavaScript's ESLint and Prettier
+#   format  clang-format, and Node.js with npm for the JavaScript's Prettier
 #   fuzz    the fuzz targets (clang and its libFuzzer runtime); `test` runs them too
 #   web     the web page: Emscripten, the console font, Node.js and Chromium for its tests;
 #           `test` runs those too
@@ -35,12 +35,13 @@ test_needs=(
 package_tools=(dpkg-dev file lintian)
 fuzz_packages=(clang-14 libclang-rt-14-dev)
 fuzz_needs=("clang 14 with its libFuzzer, ASan and UBSan runtimes")
-web_packages=(emscripten console-data chromium python3)
-web_needs=("Emscripten, Node.js 20 with npm, Python 3, Chromium, and the console font default8x16.psf.gz (console-data)")
 # Node.js and npm may come from elsewhere than Debian's packages: they are added only when the
 # commands are missing.
-command -v node >/dev/null 2>&1 || web_packages+=(nodejs)
-command -v npm >/dev/null 2>&1 || web_packages+=(npm)
+node_packages=()
+command -v node >/dev/null 2>&1 || node_packages+=(nodejs)
+command -v npm >/dev/null 2>&1 || node_packages+=(npm)
+web_packages=(emscripten console-data chromium python3 "${node_packages[@]}")
+web_needs=("Emscripten, Node.js 20 with npm, Python 3, Chromium, and the console font default8x16.psf.gz (console-data)")
 
 mode=${1:-}
 case "$mode" in
@@ -65,16 +66,16 @@ case "$mode" in
     needs=("${build_needs[@]}" "Debian's dpkg-dev and lintian")
     ;;
   lint)
-    packages=("${build_packages[@]}" libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev clang-tidy)
-    needs=("${build_needs[@]}" "${test_needs[@]}" "clang-tidy (with run-clang-tidy)")
+    packages=("${build_packages[@]}" libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev clang-tidy "${node_packages[@]}")
+    needs=("${build_needs[@]}" "${test_needs[@]}" "clang-tidy (with run-clang-tidy)" "Node.js 20 with npm")
     ;;
   fuzz)
     packages=("${build_packages[@]}" "${fuzz_packages[@]}")
     needs=("${build_needs[@]}" "${fuzz_needs[@]}")
     ;;
   format)
-    packages=(clang-format)
-    needs=("clang-format")
+    packages=(clang-format "${node_packages[@]}")
+    needs=("clang-format" "Node.js 20 with npm")
     ;;
   *)
     echo "usage: $0 [test|deb|lint|format|fuzz|web]" >&2

@@ -15,7 +15,7 @@
 
 // clang-format off
 EM_JS(void, web_download_failed, (const char* message, int length), {
-    Module.platform.download.failed(new TextDecoder().decode(HEAPU8.slice(message, message + length)));
+    Module.platform.download_failed(new TextDecoder().decode(HEAPU8.slice(message, message + length)));
 });
 // clang-format on
 

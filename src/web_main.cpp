@@ -13,7 +13,7 @@
 #include "platform/web/web_tone_output.h"
 
 // clang-format off
-EM_JS(void, web_program_ended, (int exit_status), { Module.platform.page.ended(exit_status); });
+EM_JS(void, web_program_ended, (int exit_status), { Module.platform.ended(exit_status); });
 // clang-format on
 
 int main()

@@ -1,6 +1,7 @@
 // Start-up, the steps of an exercise and the sending loop.
 #include "app/exercise.h"
 
+#include <numeric>
 #include <optional>
 
 #include "app/fatal_report.h"

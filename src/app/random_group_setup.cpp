@@ -1,6 +1,8 @@
 // The draw of the random groups, the Koch lesson and its introduction.
 #include "app/random_group_setup.h"
 
+#include <numeric>
+
 #include "app/session.h"
 #include "copycheck/weak_characters.h"
 #include "keying/keyer.h"
@@ -58,8 +60,8 @@ void prepare_random_groups(Session& session)
         alphabet = lesson_alphabet(session.table, lesson);
         session.draw = weighted_draw(alphabet, std::vector<double>(alphabet.size(), 1.0));
     } else {
-        for (int index = 0; index < MORSE_TABLE_SIZE; ++index)
-            alphabet.push_back(index);
+        alphabet.resize(MORSE_TABLE_SIZE);
+        std::iota(alphabet.begin(), alphabet.end(), 0);
     }
     if (settings.weak_characters) {
         std::optional<CharacterDraw> weak = history ? weak_character_draw(*history, alphabet) : std::nullopt;

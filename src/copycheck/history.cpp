@@ -119,7 +119,7 @@ std::optional<std::int64_t> parse_iso_utc(std::string_view text)
     civil_from_days(days, check_year, check_month, check_day);
     if (check_month != *month || check_day != *day)
         return std::nullopt;  // 31 April, 29 February of a common year
-    return days * 86400 + *hour * 3600 + *minute * 60 + *second;
+    return days * 86400 + std::int64_t { *hour } * 3600 + std::int64_t { *minute } * 60 + *second;
 }
 
 std::string escape_history_text(std::string_view text)

@@ -4,7 +4,8 @@
 #include <cstdint>
 
 namespace scan {
-inline constexpr std::uint8_t F1 = 0x3B;  // F1..F10 are 0x3B..0x44
+inline constexpr std::uint8_t BACK_TAB = 0x0F;  // Shift+Tab
+inline constexpr std::uint8_t F1 = 0x3B;        // F1..F10 are 0x3B..0x44
 inline constexpr std::uint8_t F9 = 0x43;
 inline constexpr std::uint8_t F10 = 0x44;
 inline constexpr std::uint8_t F11 = 0x85;

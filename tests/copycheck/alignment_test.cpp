@@ -129,6 +129,8 @@ TEST(CopyAlignment, HalvingFindsAsFewEditsAsTheBand)
         std::vector<int> copied;
         int n = next() * 3 + next();
         int m = next() * 3 + next();
+        sent.reserve(static_cast<std::size_t>(n));
+        copied.reserve(static_cast<std::size_t>(m));
         for (int i = 0; i < n; ++i)
             sent.push_back(next() == 0 ? GAP : next());
         for (int j = 0; j < m; ++j)

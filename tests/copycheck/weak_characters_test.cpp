@@ -42,6 +42,7 @@ TEST(WeakCharacters, SharesFollowTheErrorsWithinTheirBounds)
         int largest;
     };
     std::vector<std::tuple<int, int, int>> all_right;
+    all_right.reserve(43);
     for (int i = 0; i < 43; ++i)
         all_right.emplace_back(i, 10, 0);
     std::vector<std::tuple<int, int, int>> q_always_wrong = all_right;

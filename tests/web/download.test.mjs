@@ -99,14 +99,16 @@ describe('Download audio', () => {
         const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'quentaro-download-'));
         try {
             fs.writeFileSync(path.join(folder, 'qso.txt'), TEXT);
-            execFileSync(QUENTARO, ['--export', 'qso.wav', '--text', 'qso.txt', '--wpm', '25', '--tone', '701'], { cwd: folder, stdio: 'ignore' });
+            execFileSync(QUENTARO, ['--export', 'qso.wav', '--text', 'qso.txt', '--wpm', '25', '--tone', '701'], {
+                cwd: folder,
+                stdio: 'ignore',
+            });
             const expected = wav_samples(new Uint8Array(fs.readFileSync(path.join(folder, 'qso.wav'))));
             assert.equal(made.rate, 48000);
             assert.equal(made.samples.length, expected.samples.length);
             let differing = 0;
-            for (let i = 0; i < made.samples.length; ++i)
-                differing += made.samples[i] !== expected.samples[i];
-            assert.equal(differing, 0, 'samples that differ from the terminal\'s file');
+            for (let i = 0; i < made.samples.length; ++i) differing += made.samples[i] !== expected.samples[i];
+            assert.equal(differing, 0, "samples that differ from the terminal's file");
             assert.equal(new TextDecoder().decode(text.bytes), fs.readFileSync(path.join(folder, 'qso.wav.txt'), 'utf8'));
         } finally {
             fs.rmSync(folder, { recursive: true, force: true });

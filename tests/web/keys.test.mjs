@@ -2,7 +2,12 @@
 // gives for that key, and the keys that the page takes from the browser.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { key_presses } from '../../src/platform/web/page/keys.js';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { SITE_DIR } from './support/page_harness.mjs';
+
+// The module as the site holds it, beside the numbers that the build wrote for it.
+const { key_presses } = await import(pathToFileURL(path.join(SITE_DIR, 'keys.js')));
 
 const char = (c) => (typeof c === 'number' ? c : c.charCodeAt(0));
 const scan = (code) => (1 << 8) | code;
@@ -16,23 +21,23 @@ test('keydown events become the presses of a PC keyboard, and the page keeps the
         ['a digit on the keypad', { key: '7', code: 'Numpad7' }, [char('7')], true],
         ['Alt with a letter is the letter', { key: 'x', altKey: true }, [char('x')], true],
         ['AltGr (Ctrl+Alt) gives its character', { key: '@', ctrlKey: true, altKey: true }, [char('@')], true],
-        ['a letter beyond ASCII in UTF-8, byte by byte', { key: 'é' }, [0xC3, 0xA9], true],
+        ['a letter beyond ASCII in UTF-8, byte by byte', { key: 'é' }, [0xc3, 0xa9], true],
         ['Enter', { key: 'Enter' }, [13], true],
         ['Backspace', { key: 'Backspace' }, [8], true],
         ['Tab', { key: 'Tab' }, [9], true],
-        ['Shift+Tab', { key: 'Tab', shiftKey: true }, [scan(0x0F)], true],
+        ['Shift+Tab', { key: 'Tab', shiftKey: true }, [scan(0x0f)], true],
         ['Escape', { key: 'Escape' }, [27], true],
         ['Delete', { key: 'Delete' }, [scan(0x53)], true],
         ['Home', { key: 'Home' }, [scan(0x47)], true],
-        ['End', { key: 'End' }, [scan(0x4F)], true],
+        ['End', { key: 'End' }, [scan(0x4f)], true],
         ['F9', { key: 'F9' }, [scan(0x43)], true],
         ['Shift+F10', { key: 'F10', shiftKey: true }, [scan(0x44)], true],
         ['Ctrl+Up', { key: 'ArrowUp', ctrlKey: true }, [scan(0x48)], true],
         ['Down', { key: 'ArrowDown' }, [scan(0x50)], true],
-        ['Alt+Left', { key: 'ArrowLeft', altKey: true }, [scan(0x4B)], true],
-        ['Right', { key: 'ArrowRight' }, [scan(0x4D)], true],
+        ['Alt+Left', { key: 'ArrowLeft', altKey: true }, [scan(0x4b)], true],
+        ['Right', { key: 'ArrowRight' }, [scan(0x4d)], true],
         ['F12 is left to the browser too', { key: 'F12' }, [scan(0x86)], false],
-        ['F5 is left to the browser too', { key: 'F5' }, [scan(0x3F)], false],
+        ['F5 is left to the browser too', { key: 'F5' }, [scan(0x3f)], false],
         ['Ctrl+C is the break', { key: 'c', ctrlKey: true }, [BREAK], true],
         ['Ctrl+Shift+C is the break', { key: 'C', ctrlKey: true, shiftKey: true }, [BREAK], true],
         ['Ctrl+Break is the break', { key: 'Cancel', ctrlKey: true }, [BREAK], true],

@@ -2,11 +2,17 @@
 // terminal version, read through the page's test hook.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-    SOURCE_DIR, launch_browser, open_page, save_artifact, screen_text, serve_site, type_keys, wait_for_screen,
+    SOURCE_DIR,
+    launch_browser,
+    open_page,
+    save_artifact,
+    screen_text,
+    serve_site,
+    type_keys,
+    wait_for_screen,
 } from './support/page_harness.mjs';
 
 const SCREEN_DUMP = process.env.QUENTARO_SCREEN_DUMP || path.join(SOURCE_DIR, 'build/tests/screen_dump');
@@ -44,8 +50,7 @@ describe('the page', () => {
         const cells = await page.evaluate(() => {
             const all = [];
             for (let row = 1; row <= 25; ++row) {
-                for (let column = 1; column <= 80; ++column)
-                    all.push(window.quentaro_test.cell(row, column));
+                for (let column = 1; column <= 80; ++column) all.push(window.quentaro_test.cell(row, column));
             }
             return all;
         });
@@ -62,8 +67,7 @@ describe('the page', () => {
                 const expected = reference[row].slice(column * 6, column * 6 + 6);
                 const cell = cells[row * 80 + column];
                 const shown = [cell.glyph, cell.foreground, cell.background].map((v) => v.toString(16).padStart(2, '0')).join('');
-                if (shown !== expected)
-                    differences.push(`row ${row + 1} column ${column + 1}: ${shown} instead of ${expected}`);
+                if (shown !== expected) differences.push(`row ${row + 1} column ${column + 1}: ${shown} instead of ${expected}`);
             }
         }
         assert.deepEqual(differences, []);
@@ -97,7 +101,10 @@ describe('the page', () => {
         const at_825 = marks.findIndex((interval) => interval.frequency_hz === 825);
         const at_20_wpm = new Set(marks.slice(0, at_825).map((interval) => interval.units));
         assert.ok(!at_20_wpm.has(marks.at(-1).units), 'the speed changed the next tones');
-        assert.ok(log.every((interval) => interval.playing), 'the sound played throughout');
+        assert.ok(
+            log.every((interval) => interval.playing),
+            'the sound played throughout',
+        );
         assert.deepEqual(errors, []);
         await page.close();
     });
@@ -131,6 +138,24 @@ describe('the page', () => {
         await page.waitForFunction(() => window.quentaro_test.state.running);
         await wait_for_screen(page, has_text('D R A V E L I N'), { what: 'the title screen again' });
         assert.ok(!(await page.locator('#ended').isVisible()));
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+
+    test('the audio context rests a second after the last sound, also when a key stops the exercise as the pause ends', async () => {
+        const { page, errors } = await open_page(browser, site);
+        const RESTING = 5;
+        const audio_state = () => page.evaluate(() => window.quentaro_test.audio_state());
+        await start_sending(page, 30);
+        await type_keys(page, ['F9']);
+        await wait_for_screen(page, (r) => !r[22].includes('TOON ='), { what: 'the pause message' });
+        await page.waitForFunction((state) => window.quentaro_test.audio_state() === state, RESTING, { timeout: 5000 });
+        // The end of the pause wakes the context for the next tone, which the stop question
+        // keeps from coming.
+        await type_keys(page, ['x', 'F10']);
+        await wait_for_screen(page, has_text('Wilt U stoppen <J/N>'), { what: 'the stop question' });
+        await page.waitForFunction((state) => window.quentaro_test.audio_state() === state, RESTING, { timeout: 5000 });
+        assert.equal(await audio_state(), RESTING);
         assert.deepEqual(errors, []);
         await page.close();
     });
@@ -188,7 +213,10 @@ describe('the page', () => {
         await wait_for_screen(page, has_text('Geef volledige file naam (en path) ?'));
         await type_keys(page, [...'nergens.txt', 'Enter']);
         const rows = await wait_for_screen(page, has_text('Hit any key to return to system'), { what: 'the fatal report' });
-        assert.ok(rows.some((row) => row.startsWith('File not found in ')), rows.join('\n'));
+        assert.ok(
+            rows.some((row) => row.startsWith('File not found in ')),
+            rows.join('\n'),
+        );
         await page.waitForTimeout(350);
         await type_keys(page, ['Enter']);
         await page.waitForFunction(() => window.quentaro_test.state.ended !== null);
@@ -227,10 +255,21 @@ describe('the page', () => {
         await start_sending(page, 25);
         await type_keys(page, ['Control+c']);
         const rows = await wait_for_screen(page, has_text('*Break*'), { what: 'the break' });
-        assert.ok(rows.some((row) => row.startsWith('*Break* in ')), rows.join('\n'));
+        assert.ok(
+            rows.some((row) => row.startsWith('*Break* in ')),
+            rows.join('\n'),
+        );
         const prevented = await page.evaluate(() => {
             const checks = {};
-            for (const [key, init] of [['F9', {}], ['F10', {}], ['ArrowUp', {}], ['ArrowLeft', {}], ['c', { ctrlKey: true }], ['F5', {}], ['w', { ctrlKey: true }]]) {
+            for (const [key, init] of [
+                ['F9', {}],
+                ['F10', {}],
+                ['ArrowUp', {}],
+                ['ArrowLeft', {}],
+                ['c', { ctrlKey: true }],
+                ['F5', {}],
+                ['w', { ctrlKey: true }],
+            ]) {
                 const event = new KeyboardEvent('keydown', { key, cancelable: true, bubbles: true, ...init });
                 document.dispatchEvent(event);
                 checks[(init.ctrlKey ? 'Ctrl+' : '') + key] = event.defaultPrevented;
@@ -245,19 +284,24 @@ describe('the page', () => {
 
 describe('the page without sound', () => {
     // The intervals follow each other on the clock, and the flow queued them at the pace at
-    // which they would have sounded.
+    // which they would have sounded. By the queue's rule, interval k is queued while interval
+    // k-2 is heard in its last period, so at the start of interval k-1: from the third interval
+    // on, the times of queueing keep step with the starts of the intervals before, not with
+    // their own starts, which come later by the length of the interval before (a dot or a dash,
+    // 53 ms apart at 40 wpm).
     function assert_same_timing(log) {
-        for (let i = 1; i < log.length; ++i)
-            assert.equal(log[i].start_frame, log[i - 1].end_frame, `interval ${i} follows without a gap`);
-        const first = log[1];
-        const last = log.at(-1);
-        const sound_ms = (last.start_frame - first.start_frame) / 48;
-        assert.ok(Math.abs(last.at_ms - first.at_ms - sound_ms) < 60, `queued over ${last.at_ms - first.at_ms} ms, sounding over ${sound_ms} ms`);
+        for (let i = 1; i < log.length; ++i) assert.equal(log[i].start_frame, log[i - 1].end_frame, `interval ${i} follows without a gap`);
+        const [first, last] = [2, log.length - 1];
+        const queued_ms = log[last].at_ms - log[first].at_ms;
+        const sound_ms = (log[last - 1].start_frame - log[first - 1].start_frame) / 48;
+        assert.ok(Math.abs(queued_ms - sound_ms) < 60, `queued over ${queued_ms} ms, sounding over ${sound_ms} ms`);
     }
 
     test('when the browser gives no audio, the exercise runs silently with the same timing and the page says so once', async () => {
         const context = await browser.newContext();
-        await context.addInitScript(() => { delete window.AudioContext; });
+        await context.addInitScript(() => {
+            delete window.AudioContext;
+        });
         const { page, errors } = await open_page(context, site);
         await start_sending(page, 40);
         await wait_for_screen(page, (rows) => counter(rows) >= 8, { what: 'eight characters' });
@@ -273,10 +317,11 @@ describe('the page without sound', () => {
     test('while the page is hidden, the silent output takes over with the same timing and the page says so once', async () => {
         const { page, errors } = await open_page(browser, site);
         await start_sending(page, 40);
-        const set_hidden = (hidden) => page.evaluate((value) => {
-            Object.defineProperty(document, 'hidden', { configurable: true, get: () => value });
-            document.dispatchEvent(new Event('visibilitychange'));
-        }, hidden);
+        const set_hidden = (hidden) =>
+            page.evaluate((value) => {
+                Object.defineProperty(document, 'hidden', { configurable: true, get: () => value });
+                document.dispatchEvent(new Event('visibilitychange'));
+            }, hidden);
         await set_hidden(true);
         const hidden_from = (await page.evaluate(() => window.quentaro_test.tone_log())).length;
         await page.waitForTimeout(1500);
@@ -288,7 +333,10 @@ describe('the page without sound', () => {
         const silent = log.slice(hidden_from + 1).filter((interval) => !interval.playing);
         assert.ok(silent.length > 10, 'the intervals queued while hidden were silent');
         assert_same_timing(silent.slice(0, 10));
-        assert.ok(log.slice(hidden_from).some((interval) => interval.playing), 'the sound came back once the page was shown');
+        assert.ok(
+            log.slice(hidden_from).some((interval) => interval.playing),
+            'the sound came back once the page was shown',
+        );
         const notices = await page.evaluate(() => window.quentaro_test.state.notices);
         assert.deepEqual(notices, ['No sound while the page is hidden: the exercise goes on silently, with the same timing.']);
         assert.deepEqual(errors, []);

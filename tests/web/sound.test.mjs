@@ -1,12 +1,21 @@
-// The sound that the page's worklet actually played for a short text at 20 and 50 words per
-// minute: every mark and space within one sample of the duration rule, the pitch by the pitch
-// rule, no gap between the queued intervals; the same check as the native audio test.
+// The sound that the page actually played (as its recorder heard it) for a short text at 20
+// and 50 words per minute: every mark and space within one sample of the duration rule, the
+// pitch by the pitch rule, no gap between the queued intervals; the same check as the native
+// audio test.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { launch_browser, open_page, serve_site, type_keys, wait_for_screen } from './support/page_harness.mjs';
 import {
-    RATE_HZ, edge_span_samples, half_amplitude_edges, interval_samples, joined_recording, mark_space_lengths, measure_pitch_hz,
-    pitch_hz, sine_envelope, steady_amplitude,
+    RATE_HZ,
+    edge_span_samples,
+    half_amplitude_edges,
+    interval_samples,
+    joined_recording,
+    mark_space_lengths,
+    measure_pitch_hz,
+    pitch_hz,
+    sine_envelope,
+    steady_amplitude,
 } from './support/wave.mjs';
 
 let site;
@@ -22,16 +31,15 @@ after(async () => {
     await site?.close();
 });
 
-// Waits until the worklet has played past `frame`: each look waits for the worklet's answer.
-async function worklet_past(page, frame, timeout_ms = 10000) {
+// Waits until the page has played past `frame`: each look waits for its answer.
+async function played_past(page, frame, timeout_ms = 10000) {
     const deadline = Date.now() + timeout_ms;
     while ((await page.evaluate(() => window.quentaro_test.tone_stats())).frame <= frame) {
-        if (Date.now() > deadline)
-            throw new Error(`the worklet did not reach frame ${frame}`);
+        if (Date.now() > deadline) throw new Error(`the page did not play to frame ${frame}`);
     }
 }
 
-// Sends the text at the speed and gives the queued intervals and the worklet's recording once
+// Sends the text at the speed and gives the queued intervals and the page's recording once
 // the last interval has been played.
 async function play_text(speed_wpm, text) {
     const { page, errors } = await open_page(browser, site, { query: 'test&record' });
@@ -60,7 +68,7 @@ describe('the sound', () => {
             const { log, recording, stats, errors } = await play_text(speed_wpm, 'PARIS PARIS\r\n');
             assert.deepEqual(errors, []);
             assert.ok(log.length > 20 && log.every((interval) => interval.playing), 'every interval was played');
-            assert.equal(stats.late_blocks, 0, 'no block reached the worklet after its first frame');
+            assert.equal(stats.late_blocks, 0, 'no block came after its first frame was rendered');
             // One run: every interval starts where the one before it ends.
             for (let i = 1; i < log.length; ++i)
                 assert.equal(log[i].start_frame, log[i - 1].end_frame, `interval ${i} follows without a gap`);
@@ -74,19 +82,26 @@ describe('the sound', () => {
             const expected = mark_space_lengths(log);
             assert.equal(edges.length, expected.length + 1, 'a dropout or a click adds edges');
             const first_mark = log.find((interval) => interval.frequency_hz === 800);
-            assert.ok(Math.abs(edges[0].at_sample + recording.first_frame - first_mark.start_frame) <= 1,
-                `the first mark starts at frame ${first_mark.start_frame}`);
+            assert.ok(
+                Math.abs(edges[0].at_sample + recording.first_frame - first_mark.start_frame) <= 1,
+                `the first mark starts at frame ${first_mark.start_frame}`,
+            );
             let worst = 0;
             for (let i = 0; i < expected.length; ++i) {
                 const measured = edges[i + 1].at_sample - edges[i].at_sample;
                 worst = Math.max(worst, Math.abs(measured - expected[i]));
-                assert.ok(Math.abs(measured - expected[i]) <= 1, `${i % 2 ? 'space' : 'mark'} ${i}: ${measured} samples, the rule gives ${expected[i]}`);
+                assert.ok(
+                    Math.abs(measured - expected[i]) <= 1,
+                    `${i % 2 ? 'space' : 'mark'} ${i}: ${measured} samples, the rule gives ${expected[i]}`,
+                );
             }
             const from = Math.ceil(edges[2].at_sample) + 480;
             const to = Math.floor(edges[3].at_sample) - 480;
             assert.ok(Math.abs(measure_pitch_hz(samples.subarray(from, to)) - pitch) < 0.1, 'the pitch of the first dash');
             assert.ok(interval_samples(first_mark.units) > 0);
-            console.log(`# ${speed_wpm} wpm: ${expected.length} marks and spaces, worst length error ${worst.toFixed(3)} samples, ${RATE_HZ} Hz`);
+            console.log(
+                `# ${speed_wpm} wpm: ${expected.length} marks and spaces, worst length error ${worst.toFixed(3)} samples, ${RATE_HZ} Hz`,
+            );
         });
     }
 
@@ -99,13 +114,15 @@ describe('the sound', () => {
         await wait_for_screen(page, (rows) => rows.some((row) => row.includes('Met welke snelheid seinen ?')));
         await type_keys(page, ['6', 'Enter']);
         // 150 ms into the first dash, which lasts 600 ms at 6 wpm.
-        await page.waitForFunction(() => window.quentaro_test.tone_log().some((interval) => interval.frequency_hz === 800), null, { polling: 20 });
+        await page.waitForFunction(() => window.quentaro_test.tone_log().some((interval) => interval.frequency_hz === 800), null, {
+            polling: 20,
+        });
         const mark = (await page.evaluate(() => window.quentaro_test.tone_log())).find((interval) => interval.frequency_hz === 800);
-        await worklet_past(page, mark.start_frame + 7200);
+        await played_past(page, mark.start_frame + 7200);
         await type_keys(page, ['Control+c']);
         await wait_for_screen(page, (rows) => rows.some((row) => row.includes('*Break*')));
         const stopped = (await page.evaluate(() => window.quentaro_test.tone_stats())).frame;
-        await worklet_past(page, stopped + 4800);
+        await played_past(page, stopped + 4800);
         const recording = await page.evaluate(async () => {
             const answer = await window.quentaro_test.recording();
             return answer.chunks.map((chunk) => Array.from(chunk));

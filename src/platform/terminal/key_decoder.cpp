@@ -287,7 +287,7 @@ void KeyDecoder::finish_control_sequence(std::uint8_t final_byte, std::vector<Ke
         return;
     }
     switch (final_byte) {
-    case 'Z': presses.push_back(KeyPress::scan_code(0x0F)); return;  // Shift+Tab
+    case 'Z': presses.push_back(KeyPress::scan_code(scan::BACK_TAB)); return;
     case '~':
     case '^':
     case '$':

@@ -7,7 +7,7 @@
 // none) fires or when any event that the page passes on arrives; gives 1 for an event.
 // clang-format off
 EM_JS(int, web_wait, (double deadline_ms), {
-    return Asyncify.handleSleep(function(wake) { Module.platform.events.wait(deadline_ms, wake); });
+    return Asyncify.handleSleep(function(wake) { Module.platform.wait(deadline_ms, wake); });
 });
 // clang-format on
 

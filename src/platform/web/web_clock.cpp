@@ -8,12 +8,9 @@
 
 // Hundredths of a second since local midnight.
 // clang-format off
-EM_JS(int, web_time_of_day, (), {
-    const now = new Date();
-    return ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 100 + Math.floor(now.getMilliseconds() / 10);
-});
-// Minutes that UTC is ahead of the local time at a moment, as Date tells it.
-EM_JS(double, web_timezone_offset_minutes, (double utc_ms), { return new Date(utc_ms).getTimezoneOffset(); });
+EM_JS(int, web_time_of_day, (), { return Module.platform.time_of_day(); });
+// Minutes that UTC is ahead of the local time at a moment, as the browser's Date tells it.
+EM_JS(double, web_timezone_offset_minutes, (double utc_ms), { return Module.platform.timezone_offset_minutes(utc_ms); });
 // clang-format on
 
 std::int64_t WebClock::now_ns() const

@@ -12,14 +12,14 @@
 // The size of the page's text of that name, or -1 when there is none.
 // clang-format off
 EM_JS(double, web_file_size, (const char* name, int length), {
-    return Module.platform.files.size(HEAPU8.slice(name, name + length));
+    return Module.platform.text_size(HEAPU8.slice(name, name + length));
 });
 // clang-format on
 
 // Copies the text of that name, whose size web_file_size gave, to `target`.
 // clang-format off
 EM_JS(void, web_file_copy, (const char* name, int length, std::uint8_t* target), {
-    const bytes = Module.platform.files.bytes(HEAPU8.slice(name, name + length));
+    const bytes = Module.platform.text_bytes(HEAPU8.slice(name, name + length));
     HEAPU8.set(bytes, target);
 });
 // clang-format on

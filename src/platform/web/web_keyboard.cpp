@@ -5,28 +5,18 @@
 
 // The oldest queued press, or -1 when none is queued.
 // clang-format off
-EM_JS(int, web_next_key, (), {
-    return Module.platform.keys.next();
-});
+EM_JS(int, web_next_key, (), { return Module.platform.next_key(); });
 // clang-format on
-
-namespace {
-
-constexpr int KIND_CHARACTER = 0;
-constexpr int KIND_SCAN_CODE = 1;
-constexpr int KIND_BREAK = 2;
-
-}
 
 std::optional<KeyPress> browser_key_press(int encoded)
 {
-    auto code = static_cast<std::uint8_t>(encoded & 0xFF);
-    switch (encoded >> 8) {
-    case KIND_CHARACTER: return KeyPress::character(static_cast<char>(code));
-    case KIND_SCAN_CODE: return KeyPress::scan_code(code);
-    case KIND_BREAK: return KeyPress::ctrl_break();
-    default: return std::nullopt;
+    auto code = static_cast<std::uint8_t>(encoded & ((1 << BROWSER_KEY_KIND_SHIFT) - 1));
+    switch (static_cast<BrowserKeyKind>(encoded >> BROWSER_KEY_KIND_SHIFT)) {
+    case BrowserKeyKind::Character: return KeyPress::character(static_cast<char>(code));
+    case BrowserKeyKind::ScanCode: return KeyPress::scan_code(code);
+    case BrowserKeyKind::Break: return KeyPress::ctrl_break();
     }
+    return std::nullopt;
 }
 
 std::optional<KeyPress> typed_key(Utf8Decoder& decoder, std::uint8_t byte)

@@ -26,9 +26,12 @@ private:
     Utf8Decoder m_typed;
 };
 
-// The press that the keys module's number stands for: the kind in bits 8 and up (0 a
-// character byte, 1 a key without a character and its scan code, 2 the break) and the byte
-// or scan code in bits 0..7. Nothing for a number of no kind.
+// A key press as the page's keys module hands it over, one number: the kind in bits
+// BROWSER_KEY_KIND_SHIFT and up, the character byte or the scan code in the bits below.
+enum class BrowserKeyKind { Character = 0, ScanCode = 1, Break = 2 };
+inline constexpr int BROWSER_KEY_KIND_SHIFT = 8;
+
+// The press that the keys module's number stands for; nothing for a number of no kind.
 std::optional<KeyPress> browser_key_press(int encoded);
 
 // The key of a character byte that the page sent: itself below 128; else, once `decoder` has

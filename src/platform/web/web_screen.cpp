@@ -8,8 +8,8 @@
 // The page's screen module draws the cells of the rows whose bits are set in `dirty_rows`
 // (bit r-1 for row r) and puts the cursor; the cursor's column is 1..80.
 // clang-format off
-EM_JS(void, web_screen_update, (const std::uint8_t* cells, int dirty_rows, int cursor_row, int cursor_column, int cursor_visible, int beep), {
-    Module.platform.screen.update(HEAPU8.subarray(cells, cells + 25 * 80 * 3), dirty_rows >>> 0, cursor_row, cursor_column, cursor_visible !== 0, beep !== 0);
+EM_JS(void, web_screen_update, (const std::uint8_t* cells, int size, int dirty_rows, int cursor_row, int cursor_column, int cursor_visible, int beep), {
+    Module.platform.show_screen(HEAPU8.subarray(cells, cells + size), dirty_rows >>> 0, cursor_row, cursor_column, cursor_visible !== 0, beep !== 0);
 });
 // clang-format on
 
@@ -51,7 +51,8 @@ void WebScreen::flush()
     }
     // A position after column 80 shows the cursor on the row's last cell.
     int column = std::min(m_cursor.column, Console::COLUMNS);
-    web_screen_update(m_cells.data(), static_cast<int>(m_dirty_rows), m_cursor.row, column, m_cursor_visible ? 1 : 0, m_beep ? 1 : 0);
+    web_screen_update(m_cells.data(), static_cast<int>(m_cells.size()), static_cast<int>(m_dirty_rows), m_cursor.row, column,
+        m_cursor_visible ? 1 : 0, m_beep ? 1 : 0);
     m_dirty_rows = 0;
     m_cursor_changed = false;
     m_beep = false;

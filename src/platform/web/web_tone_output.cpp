@@ -1,5 +1,5 @@
 // Renders each queued interval with the tone synthesiser as soon as it is queued and sends it
-// to the page's tone worklet; the waits follow the audio context's output position.
+// to the page's tone module; the waits follow the audio context's output position.
 #include "platform/web/web_tone_output.h"
 
 #include <emscripten.h>
@@ -14,27 +14,26 @@
 #include "platform/tone/tone_wait.h"
 
 // clang-format off
-EM_JS(int, web_tone_state, (), { return Module.platform.tone.state(); });
-// The frame of the audio context that is heard now, and the one that the worklet renders now.
-EM_JS(double, web_tone_heard_frame, (), { return Module.platform.tone.heard_frame(); });
-EM_JS(double, web_tone_render_frame, (), { return Module.platform.tone.render_frame(); });
-// The worklet plays the samples from `start_frame` on, in place of whatever it held for them
+EM_JS(int, web_tone_state, (), { return Module.platform.audio_state(); });
+// The frame of the audio context that is heard now, and the one that its audio thread renders now.
+EM_JS(double, web_tone_heard_frame, (), { return Module.platform.heard_frame(); });
+EM_JS(double, web_tone_render_frame, (), { return Module.platform.render_frame(); });
+// The page plays the samples from `start_frame` on, in place of whatever it held for them
 // and for everything after them.
 EM_JS(void, web_tone_play, (double start_frame, const std::int16_t* samples, int count), {
-    Module.platform.tone.play(start_frame, HEAP16.slice(samples >> 1, (samples >> 1) + count));
+    Module.platform.play(start_frame, HEAP16.subarray(samples >> 1, (samples >> 1) + count));
 });
 // Drops what was sent; the sound that plays falls over `fade_frames` frames, as every mark ends.
-EM_JS(void, web_tone_clear, (int fade_frames), { Module.platform.tone.clear(fade_frames); });
+EM_JS(void, web_tone_clear, (int fade_frames), { Module.platform.clear_sound(fade_frames); });
 // The context rests between runs; this wakes it for the next one.
-EM_JS(void, web_tone_wake, (), { Module.platform.tone.wake(); });
+EM_JS(void, web_tone_wake, (), { Module.platform.wake_sound(); });
 // Tells the test hook, where the page has one, of every queued interval: its frequency, its
-// length n and its samples [start, end) at the worklet's frames (on the clock while silent).
+// length n and its samples [start, end) at the audio context's frames (on the clock while silent).
 EM_JS(void, web_tone_queued, (int frequency_hz, int units, double start_frame, double end_frame, int playing), {
-    if (Module.platform.tone_log)
-        Module.platform.tone_log.push({ frequency_hz, units, start_frame, end_frame, playing: playing !== 0 });
+    Module.platform.tone_queued(frequency_hz, units, start_frame, end_frame, playing !== 0);
 });
 EM_JS(void, web_page_notice, (const char* text, int length), {
-    Module.platform.page.notice(new TextDecoder().decode(HEAPU8.slice(text, text + length)));
+    Module.platform.notice(new TextDecoder().decode(HEAPU8.slice(text, text + length)));
 });
 // clang-format on
 
@@ -42,18 +41,24 @@ namespace {
 
 constexpr std::int64_t SECOND_NS = 1'000'000'000;
 constexpr std::int64_t MS_SAMPLES = TONE_SAMPLE_RATE_HZ / 1000;
-// How far ahead of the frame that the worklet renders a block must start to reach it in time:
-// the main thread sees the worklet's position a render quantum late, and the message takes a
+// How far ahead of the frame that the audio thread renders a block must start to reach it in
+// time: the main thread sees that position a render quantum late, and the block takes a
 // moment to cross to the audio thread.
 constexpr std::int64_t SEND_MARGIN_SAMPLES = 10 * MS_SAMPLES;
 // A request returns early once so little is queued ahead of what can still be sent: time for
 // the flow to wake (browser timers fire late, by tens of milliseconds while the machine is
 // busy or the page handles other events) and queue the next interval
-// before the worklet would render the end of the last one as an end.
+// before the audio thread would render the end of the last one as an end.
 constexpr std::int64_t REFILL_MARGIN_SAMPLES = 24 * MS_SAMPLES;
 // How long a request waits for an audio context that is starting before it goes on silently.
 constexpr std::int64_t START_WAIT_NS = SECOND_NS;
 constexpr std::int64_t START_POLL_NS = 20'000'000;
+// The positions read from the browser move in steps of a few milliseconds (the heard one as
+// the device reports it, the rendered one by render quanta): a wait computed to end on the
+// moment finds itself a little early about half the time, and each further wait costs the
+// page a wake of the flow. So a wait for the heard position ends this much after it, and one
+// for the refill comes to an end as soon as it is this near.
+constexpr std::int64_t WAKE_SLACK_SAMPLES = 4 * MS_SAMPLES;
 
 std::int64_t samples_between(std::int64_t from_ns, std::int64_t to_ns) { return (to_ns - from_ns) * TONE_SAMPLE_RATE_HZ / SECOND_NS; }
 
@@ -88,7 +93,7 @@ void WebToneOutput::go_silent(std::int64_t now_ns, BrowserAudio reason)
         m_stamp_ns = now_ns;
         m_output = Output::Silent;
         web_tone_clear(TONE_EDGE_SAMPLES);
-        m_nonzero_end = 0;
+        forget_sent();
     }
     if (m_told.insert(reason).second) {
         if (reason == BrowserAudio::Hidden)
@@ -116,7 +121,7 @@ void WebToneOutput::follow_browser(std::int64_t now_ns)
             return;
         m_frame_offset = heard - static_cast<std::int64_t>(std::floor(web_tone_heard_frame()));
         m_output = Output::Sound;
-        m_nonzero_end = 0;
+        forget_sent();
         return;
     }
     if (audio == BrowserAudio::Resting) {
@@ -159,15 +164,13 @@ std::optional<std::int64_t> WebToneOutput::wait_deadline_ns()
     std::int64_t ready = m_schedule.ready_sample(heard);
     if (ready <= heard)
         return std::nullopt;
-    std::int64_t deadline_ns = now_ns + (ready - heard) * SECOND_NS / TONE_SAMPLE_RATE_HZ + 1;
-    if (m_output == Output::Sound) {
-        // The worklet must never reach the end of the queued sound within a run.
-        std::int64_t refill = *m_schedule.end_sample() - TONE_HALF_EDGE_SAMPLES - REFILL_MARGIN_SAMPLES - write_sample();
-        if (refill <= 0)
-            return std::nullopt;
-        deadline_ns = std::min(deadline_ns, now_ns + refill * SECOND_NS / TONE_SAMPLE_RATE_HZ);
-    }
-    return deadline_ns;
+    if (m_output == Output::Silent)
+        return now_ns + (ready - heard) * SECOND_NS / TONE_SAMPLE_RATE_HZ + 1;
+    // The page must never reach the end of the queued sound within a run.
+    std::int64_t refill = *m_schedule.end_sample() - TONE_HALF_EDGE_SAMPLES - REFILL_MARGIN_SAMPLES - write_sample();
+    if (refill <= WAKE_SLACK_SAMPLES)
+        return std::nullopt;
+    return now_ns + std::min(ready - heard + WAKE_SLACK_SAMPLES, refill) * SECOND_NS / TONE_SAMPLE_RATE_HZ;
 }
 
 void WebToneOutput::sound(std::int16_t frequency_hz, float duration_ticks)
@@ -207,14 +210,43 @@ void WebToneOutput::render_and_send(std::int64_t from_sample, std::int64_t to_sa
     m_block.resize(static_cast<std::size_t>(to_sample - from_sample));
     m_synth.render(m_schedule.intervals(), from_sample, std::span<std::int16_t>(m_block));
     // Trailing zeros need not be sent: a block replaces everything after its start. Leading
-    // ones must, where the worklet may still hold sound for them.
+    // ones must, where the page may still hold sound for them.
     auto last_nonzero = std::find_if(m_block.rbegin(), m_block.rend(), [](std::int16_t s) { return s != 0; });
     auto length = static_cast<std::int64_t>(m_block.rend() - last_nonzero);
     if (length == 0 && from_sample >= m_nonzero_end)
         return;
     std::int64_t send = std::max(length, std::min<std::int64_t>(m_nonzero_end - from_sample, to_sample - from_sample));
+    // The edge before a space comes out as the block before it already ended: that one holds
+    // these samples, and sending them again would cost the browser a block for nothing.
+    if (holds_already(from_sample, send))
+        return;
     web_tone_play(static_cast<double>(from_sample - m_frame_offset), m_block.data(), static_cast<int>(send));
     m_nonzero_end = from_sample + length;
+    m_sent.assign(m_block.begin(), m_block.begin() + static_cast<std::ptrdiff_t>(send));
+    m_sent_from = from_sample;
+}
+
+bool WebToneOutput::holds_already(std::int64_t from_sample, std::int64_t count) const
+{
+    auto sent_count = static_cast<std::int64_t>(m_sent.size());
+    if (m_sent.empty() || from_sample < m_sent_from)
+        return false;
+    // From its start on, a block replaces everything: what is held there must be its samples
+    // and silence after them.
+    std::int64_t end = std::max(from_sample + count, m_sent_from + sent_count);
+    for (std::int64_t sample = from_sample; sample < end; ++sample) {
+        std::int16_t held = sample < m_sent_from + sent_count ? m_sent[static_cast<std::size_t>(sample - m_sent_from)] : 0;
+        std::int16_t wanted = sample < from_sample + count ? m_block[static_cast<std::size_t>(sample - from_sample)] : 0;
+        if (held != wanted)
+            return false;
+    }
+    return true;
+}
+
+void WebToneOutput::forget_sent()
+{
+    m_nonzero_end = 0;
+    m_sent.clear();
 }
 
 void WebToneOutput::stop_now()

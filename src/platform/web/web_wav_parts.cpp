@@ -9,16 +9,16 @@
 
 // clang-format off
 EM_JS(void, web_download_audio, (const std::uint8_t* bytes, int length), {
-    Module.platform.download.audio(HEAPU8.slice(bytes, bytes + length));
+    Module.platform.download_audio(HEAPU8.slice(bytes, bytes + length));
 });
 EM_JS(void, web_download_header, (const std::uint8_t* bytes, int length), {
-    Module.platform.download.header(HEAPU8.slice(bytes, bytes + length));
+    Module.platform.download_header(HEAPU8.slice(bytes, bytes + length));
 });
 EM_JS(void, web_download_text, (const char* text, int length), {
-    Module.platform.download.text(HEAPU8.slice(text, text + length));
+    Module.platform.download_text(HEAPU8.slice(text, text + length));
 });
 EM_JS(void, web_download_progress, (double sent_fraction, double samples), {
-    Module.platform.download.progress(sent_fraction, samples);
+    Module.platform.download_progress(sent_fraction, samples);
 });
 // clang-format on
 

@@ -22,8 +22,7 @@ const TYPES = {
 
 // Serves the site as any static host would; counts the bytes sent for the size figures.
 export async function serve_site(site_dir = SITE_DIR) {
-    if (!fs.existsSync(path.join(site_dir, 'index.html')))
-        throw new Error(`no site in ${site_dir}: run "make web" first`);
+    if (!fs.existsSync(path.join(site_dir, 'index.html'))) throw new Error(`no site in ${site_dir}: run "make web" first`);
     const served = { bytes: 0 };
     const server = http.createServer((request, response) => {
         const name = decodeURIComponent(new URL(request.url, 'http://host').pathname);
@@ -47,8 +46,7 @@ export async function serve_site(site_dir = SITE_DIR) {
 }
 
 function find_chromium() {
-    if (process.env.QUENTARO_CHROMIUM)
-        return process.env.QUENTARO_CHROMIUM;
+    if (process.env.QUENTARO_CHROMIUM) return process.env.QUENTARO_CHROMIUM;
     for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
         try {
             return execFileSync('which', [name], { encoding: 'utf8' }).trim();
@@ -56,7 +54,7 @@ function find_chromium() {
             // Not on PATH; try the next name.
         }
     }
-    throw new Error('no Chromium on PATH: install Debian\'s chromium (scripts/install-deps.sh web) or set QUENTARO_CHROMIUM');
+    throw new Error("no Chromium on PATH: install Debian's chromium (scripts/install-deps.sh web) or set QUENTARO_CHROMIUM");
 }
 
 // Headless Chromium without the background traffic that a closed network refuses.
@@ -65,10 +63,15 @@ export async function launch_browser() {
         executablePath: find_chromium(),
         headless: true,
         args: [
-            '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-            '--disable-component-update', '--disable-sync',
+            '--disable-gpu',
+            '--disable-quic',
+            '--no-first-run',
+            '--disable-background-networking',
+            '--disable-component-update',
+            '--disable-sync',
             // The page keeps its timers and audio while the test window is in the background.
-            '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
+            '--disable-background-timer-throttling',
+            '--disable-renderer-backgrounding',
             '--disable-backgrounding-occluded-windows',
         ],
     });
@@ -81,8 +84,7 @@ export async function open_page(browser, site, { query = 'test' } = {}) {
     const errors = [];
     page.on('pageerror', (error) => errors.push(String(error)));
     page.on('console', (message) => {
-        if (message.type() === 'error')
-            errors.push(message.text());
+        if (message.type() === 'error') errors.push(message.text());
     });
     await page.goto(`${site.url}?${query}`);
     await page.waitForFunction(() => window.quentaro_test && window.quentaro_test.timings.first_screen !== null);
@@ -98,20 +100,22 @@ export async function wait_for_screen(page, check, { timeout_ms = 10000, what = 
     const deadline = Date.now() + timeout_ms;
     for (;;) {
         const rows = await screen_text(page);
-        if (check(rows))
-            return rows;
-        if (Date.now() > deadline)
-            throw new Error(`timed out waiting for ${what}; the screen shows:\n${rows.join('\n')}`);
+        if (check(rows)) return rows;
+        if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}; the screen shows:\n${rows.join('\n')}`);
         // The page changes only when the program gives the browser a turn: wait for its next
         // update rather than polling blindly.
-        await page.waitForFunction((count) => window.quentaro_test.timings.updates > count,
-            await page.evaluate(() => window.quentaro_test.timings.updates), { timeout: Math.max(1, deadline - Date.now()) }).catch(() => {});
+        await page
+            .waitForFunction(
+                (count) => window.quentaro_test.timings.updates > count,
+                await page.evaluate(() => window.quentaro_test.timings.updates),
+                { timeout: Math.max(1, deadline - Date.now()) },
+            )
+            .catch(() => {});
     }
 }
 
 export async function type_keys(page, keys) {
-    for (const key of keys)
-        await page.keyboard.press(key);
+    for (const key of keys) await page.keyboard.press(key);
 }
 
 export function save_artifact(name, data) {

@@ -1,4 +1,4 @@
-// Measurements on the samples that the page's worklet played, as the native audio tests make
+// Measurements on the samples that the page played, as the native audio tests make
 // them: the envelope of a sine, the half-amplitude edges of marks, the pitch; and the lengths
 // that the duration rule gives the queued intervals.
 
@@ -23,9 +23,10 @@ export function sine_envelope(samples, pitch_hz) {
 // The level of the steady parts of marks: the median of the envelope above 3/4 of its peak.
 export function steady_amplitude(envelope) {
     let largest = 0;
-    for (const value of envelope)
-        largest = Math.max(largest, value);
-    const steady = Array.from(envelope).filter((value) => value > 0.75 * largest).sort((a, b) => a - b);
+    for (const value of envelope) largest = Math.max(largest, value);
+    const steady = Array.from(envelope)
+        .filter((value) => value > 0.75 * largest)
+        .sort((a, b) => a - b);
     return steady.length > 0 ? steady[Math.floor(steady.length / 2)] : 0;
 }
 
@@ -36,8 +37,7 @@ export function half_amplitude_edges(envelope, amplitude) {
     let above = envelope.length > 0 && envelope[0] >= half;
     for (let i = 1; i < envelope.length; ++i) {
         const now_above = envelope[i] >= half;
-        if (now_above === above)
-            continue;
+        if (now_above === above) continue;
         const fraction = (half - envelope[i - 1]) / (envelope[i] - envelope[i - 1]);
         edges.push({ at_sample: i - 1 + fraction, rising: now_above });
         above = now_above;
@@ -51,11 +51,9 @@ export function edge_span_samples(envelope, amplitude, edge) {
     const low = 0.1 * amplitude;
     const high = 0.9 * amplitude;
     let before = Math.floor(edge.at_sample);
-    while (before > 0 && (edge.rising ? envelope[before] > low : envelope[before] < high))
-        --before;
+    while (before > 0 && (edge.rising ? envelope[before] > low : envelope[before] < high)) --before;
     let after = Math.floor(edge.at_sample);
-    while (after + 1 < envelope.length && (edge.rising ? envelope[after] < high : envelope[after] > low))
-        ++after;
+    while (after + 1 < envelope.length && (edge.rising ? envelope[after] < high : envelope[after] > low)) ++after;
     return after - before;
 }
 
@@ -67,8 +65,7 @@ export function measure_pitch_hz(samples) {
     for (let i = 1; i < samples.length; ++i) {
         if (samples[i - 1] < 0 && samples[i] >= 0) {
             const at = i - 1 + -samples[i - 1] / (samples[i] - samples[i - 1]);
-            if (first < 0)
-                first = at;
+            if (first < 0) first = at;
             last = at;
             ++crossings;
         }
@@ -93,20 +90,16 @@ export function mark_space_lengths(intervals) {
     let last_tone = false;
     for (const interval of intervals) {
         const tone = interval.frequency_hz !== SILENT_FREQUENCY && interval.frequency_hz !== 0;
-        if (lengths.length === 0 && !tone)
-            continue;
-        if (lengths.length > 0 && tone === last_tone)
-            lengths[lengths.length - 1] += interval_samples(interval.units);
-        else
-            lengths.push(interval_samples(interval.units));
+        if (lengths.length === 0 && !tone) continue;
+        if (lengths.length > 0 && tone === last_tone) lengths[lengths.length - 1] += interval_samples(interval.units);
+        else lengths.push(interval_samples(interval.units));
         last_tone = tone;
     }
-    if (!last_tone && lengths.length > 0)
-        lengths.pop();
+    if (!last_tone && lengths.length > 0) lengths.pop();
     return lengths;
 }
 
-// The worklet's recording as one array of samples from its first frame.
+// The page's recording as one array of samples from its first frame.
 export function joined_recording(recording) {
     const total = recording.chunks.reduce((sum, chunk) => sum + chunk.length, 0);
     const samples = new Int16Array(total);

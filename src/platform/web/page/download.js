@@ -22,17 +22,14 @@ function element(tag, properties = {}, children = []) {
 // "7 min 10 s", or "1 h 2 min" from an hour on.
 export function length_text(samples) {
     const seconds = Math.round(samples / RATE_HZ);
-    if (seconds >= 3600)
-        return `${Math.floor(seconds / 3600)} h ${Math.floor(seconds / 60) % 60} min`;
+    if (seconds >= 3600) return `${Math.floor(seconds / 3600)} h ${Math.floor(seconds / 60) % 60} min`;
     return `${Math.floor(seconds / 60)} min ${seconds % 60} s`;
 }
 
 // "345.6 MB", "812 kB", "940 bytes", as the terminal's summary gives them.
 export function size_text(bytes) {
-    if (bytes >= 1e6)
-        return `${(bytes / 1e6).toFixed(1)} MB`;
-    if (bytes >= 1e3)
-        return `${Math.round(bytes / 1e3)} kB`;
+    if (bytes >= 1e6) return `${(bytes / 1e6).toFixed(1)} MB`;
+    if (bytes >= 1e3) return `${Math.round(bytes / 1e3)} kB`;
     return `${bytes} bytes`;
 }
 
@@ -52,8 +49,8 @@ export class Download {
     #worker = null;
     #ready = null;
     #request = 0;
-    #measured = null;  // { id, choice, samples } of the choices shown
-    #making = null;    // { id, parts, text, started_ms }
+    #measured = null; // { id, choice, samples } of the choices shown
+    #making = null; // { id, parts, text, started_ms }
     #measure_timer = 0;
     #urls = [];
 
@@ -92,8 +89,13 @@ export class Download {
         this.#form = element('form', { id: 'download-form' }, [
             element('fieldset', {}, [
                 element('legend', { textContent: 'Download audio: the same exercise as a WAV file, with the text beside it' }),
-                line(label(f.groups_source, ' random groups: ', f.groups), ' ', label(f.text_source, ' a text: ', f.text), ' ',
-                    label(f.demo_source, ' VORLIK')),
+                line(
+                    label(f.groups_source, ' random groups: ', f.groups),
+                    ' ',
+                    label(f.text_source, ' a text: ', f.text),
+                    ' ',
+                    label(f.demo_source, ' VORLIK'),
+                ),
                 line(label('Speed ', f.speed, ' wpm'), ' ', label('tone ', f.tone, ' Hz')),
                 f.size,
                 line(f.make, ' ', f.cancel, ' ', f.close, ' ', f.progress, ' ', f.progress_text),
@@ -126,11 +128,14 @@ export class Download {
         this.#form.querySelector('input[name=source]:checked').focus();
         const { choices } = await this.#start_worker();
         const f = this.#fields;
-        for (const [name, field] of [['speed', f.speed], ['tone', f.tone], ['groups', f.groups]]) {
+        for (const [name, field] of [
+            ['speed', f.speed],
+            ['tone', f.tone],
+            ['groups', f.groups],
+        ]) {
             field.min = choices[name].lowest;
             field.max = choices[name].highest;
-            if (field.value === '')
-                field.value = choices[name].default;
+            if (field.value === '') field.value = choices[name].default;
         }
         this.#choices_changed();
     }
@@ -141,14 +146,11 @@ export class Download {
         const chosen = f.text.value;
         const names = this.#files.names().filter((name) => name !== 'VORLIK');
         f.text.replaceChildren(...names.map((name) => element('option', { value: name, textContent: name })));
-        if (names.includes(chosen))
-            f.text.value = chosen;
+        if (names.includes(chosen)) f.text.value = chosen;
         f.text_source.disabled = names.length === 0;
         f.text.disabled = names.length === 0;
-        if (names.length === 0)
-            f.text.append(element('option', { textContent: '(add a text first)' }));
-        if (f.text_source.checked && f.text_source.disabled)
-            f.groups_source.checked = true;
+        if (names.length === 0) f.text.append(element('option', { textContent: '(add a text first)' }));
+        if (f.text_source.checked && f.text_source.disabled) f.groups_source.checked = true;
     }
 
     #start_worker() {
@@ -156,10 +158,8 @@ export class Download {
             this.#worker = new Worker(new URL('export-worker.js', import.meta.url), { type: 'module' });
             this.#ready = new Promise((resolve) => {
                 this.#worker.onmessage = (event) => {
-                    if (event.data.kind === 'ready')
-                        resolve(event.data);
-                    else
-                        this.#answer(event.data);
+                    if (event.data.kind === 'ready') resolve(event.data);
+                    else this.#answer(event.data);
                 };
             });
             // A worker that cannot load or whose program stops answers nothing more.
@@ -178,13 +178,11 @@ export class Download {
     #choice() {
         const f = this.#fields;
         for (const field of [f.speed, f.tone, f.groups]) {
-            if (!field.checkValidity())
-                return { error: `${field.name}: a whole number from ${field.min} to ${field.max}` };
+            if (!field.checkValidity()) return { error: `${field.name}: a whole number from ${field.min} to ${field.max}` };
         }
         const name = f.text_source.checked ? f.text.value : f.demo_source.checked ? 'VORLIK' : null;
         const text = name === null ? null : this.#files.bytes(utf8.encode(name));
-        if (name !== null && !text)
-            return { error: `no text ${name}` };
+        if (name !== null && !text) return { error: `no text ${name}` };
         return {
             name,
             text: text ? text.slice() : null,
@@ -217,8 +215,7 @@ export class Download {
 
     #make() {
         const measured = this.#measured;
-        if (!measured || measured.samples === null || this.#making)
-            return;
+        if (!measured || measured.samples === null || this.#making) return;
         this.#forget_links();
         const id = ++this.#request;
         this.#making = { id, choice: measured.choice, parts: [], text: [], started_ms: performance.now() };
@@ -228,8 +225,7 @@ export class Download {
     }
 
     #cancel() {
-        if (!this.#making)
-            return;
+        if (!this.#making) return;
         // The worker renders without a pause: it is ended, and a new one starts when needed.
         this.#worker.terminate();
         this.#worker = null;
@@ -244,21 +240,15 @@ export class Download {
         const f = this.#fields;
         const making = this.#making;
         if (making && message.id === making.id) {
-            if (message.kind === 'audio')
-                making.parts.push(message.bytes);
-            else if (message.kind === 'text')
-                making.text.push(message.bytes);
-            else if (message.kind === 'progress')
-                this.#show_progress(message.sent_fraction, message.samples);
-            else if (message.kind === 'made')
-                this.#made(message.header, message.samples);
-            else if (message.kind === 'failed')
-                this.#failed(message.message);
+            if (message.kind === 'audio') making.parts.push(message.bytes);
+            else if (message.kind === 'text') making.text.push(message.bytes);
+            else if (message.kind === 'progress') this.#show_progress(message.sent_fraction, message.samples);
+            else if (message.kind === 'made') this.#made(message.header, message.samples);
+            else if (message.kind === 'failed') this.#failed(message.message);
             return;
         }
         const measured = this.#measured;
-        if (!measured || message.id !== measured.id)
-            return;
+        if (!measured || message.id !== measured.id) return;
         if (message.kind === 'failed') {
             f.size.textContent = `It cannot be made: ${message.message}.`;
             return;
@@ -266,8 +256,9 @@ export class Download {
         measured.samples = message.samples;
         const bytes = WAV_HEADER_BYTES + 2 * message.samples;
         if (message.samples > LONGEST_SAMPLES) {
-            f.size.textContent = `${length_text(message.samples)} of audio: longer than the hour that the page makes at most; `
-                + 'choose fewer groups or a higher speed.';
+            f.size.textContent =
+                `${length_text(message.samples)} of audio: longer than the hour that the page makes at most; ` +
+                'choose fewer groups or a higher speed.';
             return;
         }
         f.size.textContent = `${length_text(message.samples)} of audio: a WAV file of ${size_text(bytes)}.`;
@@ -279,10 +270,8 @@ export class Download {
         f.make.hidden = making;
         f.cancel.hidden = !making;
         f.progress.hidden = !making;
-        for (const field of this.#form.querySelectorAll('input, select'))
-            field.disabled = making;
-        if (!making)
-            this.#list_texts();
+        for (const field of this.#form.querySelectorAll('input, select')) field.disabled = making;
+        if (!making) this.#list_texts();
     }
 
     #show_progress(sent_fraction, samples) {
@@ -295,15 +284,19 @@ export class Download {
         const { choice, parts, text, started_ms } = this.#making;
         this.#making = null;
         this.#show_making(false);
-        const base = choice.name === null ? `groups-${choice.groups}-${choice.speed_wpm}wpm`
-            : `${choice.name.replace(/\.[^.]*$/, '')}-${choice.speed_wpm}wpm`;
+        const base =
+            choice.name === null
+                ? `groups-${choice.groups}-${choice.speed_wpm}wpm`
+                : `${choice.name.replace(/\.[^.]*$/, '')}-${choice.speed_wpm}wpm`;
         const audio = new Blob([header, ...parts], { type: 'audio/wav' });
         const sent = new Blob(text, { type: 'text/plain' });
         const seconds = ((performance.now() - started_ms) / 1000).toFixed(1);
         this.#fields.progress_text.textContent = `Made in ${seconds} s.`;
         this.#fields.saved.replaceChildren(
-            this.#link(audio, `${base}.wav`, `Save ${base}.wav (${length_text(samples)}, ${size_text(audio.size)})`), ' ',
-            this.#link(sent, `${base}.wav.txt`, `Save the text ${base}.wav.txt`));
+            this.#link(audio, `${base}.wav`, `Save ${base}.wav (${length_text(samples)}, ${size_text(audio.size)})`),
+            ' ',
+            this.#link(sent, `${base}.wav.txt`, `Save the text ${base}.wav.txt`),
+        );
     }
 
     #failed(message) {
@@ -319,8 +312,7 @@ export class Download {
     }
 
     #forget_links() {
-        for (const url of this.#urls)
-            URL.revokeObjectURL(url);
+        for (const url of this.#urls) URL.revokeObjectURL(url);
         this.#urls = [];
         this.#fields.saved.replaceChildren();
     }

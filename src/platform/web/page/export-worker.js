@@ -8,18 +8,16 @@
 // samples } or, while making, 'audio' (bytes), 'text' (bytes), 'progress' and at the end
 // 'made' (the header and the samples); { kind: 'failed', id, message } instead when it cannot.
 import create_quentaro from './quentaro.js';
+import { make_export_platform } from './platform.js';
 
 const CHOICES = ['speed', 'tone', 'groups'];
 
-let current = null;  // the request being answered
+let current = null; // the request being answered
 const text = { bytes: new Uint8Array(0) };
 
 // What the program's web platform calls in a worker: the one text, and the download's parts.
-const platform = {
-    files: {
-        size: () => text.bytes.length,
-        bytes: () => text.bytes,
-    },
+const platform = make_export_platform({
+    text,
     download: {
         audio: (bytes) => post({ kind: 'audio', bytes }, [bytes.buffer]),
         header: (bytes) => (current.header = bytes),
@@ -27,7 +25,7 @@ const platform = {
         progress: (sent_fraction, samples) => post({ kind: 'progress', sent_fraction, samples }),
         failed: (message) => (current.failed = message),
     },
-};
+});
 
 function post(message, transfer = []) {
     self.postMessage({ id: current.id, ...message }, transfer);
@@ -61,10 +59,7 @@ self.onmessage = async (event) => {
     const source = choice.text ? 1 : 0;
     const run = kind === 'measure' ? instance._quentaro_export_length : instance._quentaro_export;
     const samples = run(source, choice.groups, choice.speed_wpm, choice.tone_hz, choice.chosen_at);
-    if (samples < 0)
-        post({ kind: 'failed', message: current.failed });
-    else if (kind === 'measure')
-        post({ kind: 'measured', samples });
-    else
-        post({ kind: 'made', samples, header: current.header }, [current.header.buffer]);
+    if (samples < 0) post({ kind: 'failed', message: current.failed });
+    else if (kind === 'measure') post({ kind: 'measured', samples });
+    else post({ kind: 'made', samples, header: current.header }, [current.header.buffer]);
 };

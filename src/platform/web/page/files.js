@@ -21,8 +21,7 @@ export class Files {
 
     add(name, bytes) {
         const key = name_key(utf8.encode(name));
-        if (!this.#texts.has(key))
-            this.#names.push(name);
+        if (!this.#texts.has(key)) this.#names.push(name);
         this.#texts.set(key, bytes);
     }
 
@@ -46,8 +45,7 @@ export class Files {
             this.add(file.name, new Uint8Array(await file.arrayBuffer()));
             added.push(file.name);
         }
-        if (added.length > 0)
-            this.#on_added(added);
+        if (added.length > 0) this.#on_added(added);
     }
 
     // The button opens the file chooser; files dropped anywhere on `drop_target` are added too.

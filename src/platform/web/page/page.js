@@ -5,13 +5,15 @@ import create_quentaro from './quentaro.js';
 import { Download } from './download.js';
 import { Files } from './files.js';
 import { Keys } from './keys.js';
-import { Screen, ROWS, COLUMNS } from './screen.js';
+import { ROWS, COLUMNS, SAMPLE_RATE_HZ } from './numbers.js';
+import { make_platform } from './platform.js';
+import { Screen } from './screen.js';
 import { Tone } from './tone.js';
 import { Wakeup } from './wakeup.js';
 
 const query = new URLSearchParams(location.search);
 const test_mode = query.has('test');
-// The worklet keeps every sample it plays only when a test asks for it.
+// A worklet records every sample played only when a test asks for it.
 const record_sound = test_mode && query.has('record');
 const element = (id) => document.getElementById(id);
 
@@ -59,7 +61,7 @@ function start() {
     state.running = true;
     element('ended').hidden = true;
     element('screen').focus();
-    const platform = { events: wakeup, screen, keys, files, tone, tone_log, page: { notice, ended } };
+    const platform = make_platform({ wakeup, screen, keys, files, tone, tone_log, notice, ended });
     return create_quentaro({
         platform,
         print: (text) => console.log(text),
@@ -76,19 +78,16 @@ async function main() {
     const [font, demo] = await Promise.all([
         fetch('font-8x16.bin').then((response) => response.arrayBuffer()),
         fetch('VORLIK').then((response) => (response.ok ? response.arrayBuffer() : null)),
-        tone.prepare('tone-worklet.js', { record: record_sound }),
+        tone.prepare({ recorder_url: record_sound ? 'tone-recorder.js' : null }),
     ]);
-    if (demo)
-        files.add('VORLIK', new Uint8Array(demo));
+    if (demo) files.add('VORLIK', new Uint8Array(demo));
     show_texts();
-    screen = new Screen(element('screen'), element('cursor'), new Uint8Array(font), () => {
+    screen = new Screen(element('screen'), element('blink'), element('cursor'), new Uint8Array(font), () => {
         const now = performance.now();
-        if (timings.first_screen === null)
-            timings.first_screen = now;
+        if (timings.first_screen === null) timings.first_screen = now;
         timings.last_update = now;
         ++timings.updates;
-        if (test_mode && window.quentaro_test.on_update)
-            window.quentaro_test.on_update(now);
+        if (test_mode && window.quentaro_test.on_update) window.quentaro_test.on_update(now);
     });
     files.attach(element('add-files'), element('file-input'), document.body, () => element('screen').focus());
     new Download(element('download-audio'), element('download'), files, () => element('screen').focus());
@@ -97,7 +96,7 @@ async function main() {
 }
 
 if (test_mode) {
-    // The test hook: the screen model's cells and the samples that the worklet played.
+    // The test hook: the screen model's cells and the samples that were played.
     window.quentaro_test = {
         timings,
         state,
@@ -106,19 +105,17 @@ if (test_mode) {
         cell: (row, column) => screen.cell(row, column),
         row_text: (row) => {
             let text = '';
-            for (let column = 1; column <= COLUMNS; ++column)
-                text += String.fromCharCode(screen.cell(row, column).glyph);
+            for (let column = 1; column <= COLUMNS; ++column) text += String.fromCharCode(screen.cell(row, column).glyph);
             return text;
         },
         screen_text: () => {
             const rows = [];
-            for (let row = 1; row <= ROWS; ++row)
-                rows.push(window.quentaro_test.row_text(row));
+            for (let row = 1; row <= ROWS; ++row) rows.push(window.quentaro_test.row_text(row));
             return rows;
         },
         cursor: () => screen.cursor(),
         audio_state: () => tone.state(),
-        output_latency_ms: () => (tone.render_frame() - tone.heard_frame()) / 48,
+        output_latency_ms: () => ((tone.render_frame() - tone.heard_frame()) * 1000) / SAMPLE_RATE_HZ,
         tone_stats: () => tone.ask('stats'),
         recording: () => tone.ask('recording'),
         add_text: (name, text) => files.add(name, new TextEncoder().encode(text)),

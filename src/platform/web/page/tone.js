@@ -1,24 +1,37 @@
-// The page's side of the tone output: the audio context at 48000 frames a second and the
-// worklet node that plays the samples the program renders. Browsers let audio start only
-// after a user gesture: start() runs on every key press and resumes the context the first
-// time; until then the program's flow waits for it (nothing that should sound is lost).
-// A running context costs a few percent of a core even while it plays silence, so it rests
-// (is suspended) once a second has passed after the last sound, and wakes for the next.
+// The page's side of the tone output: the audio context at SAMPLE_RATE_HZ frames a second,
+// on which each block of samples that the program renders plays from its frame as a buffer
+// source. That is the browser's own node: the audio thread mixes it without running any
+// script, where a worklet would cost a thread of its own and most of a percent of a core more
+// (the samples are the same: a source starts and stops on the exact frame it is given). A
+// block replaces whatever was held for its frames and after them: the sources before it stop
+// where it starts; frames that no block covers are silent.
+//
+// Browsers let audio start only after a user gesture: start() runs on every key press and
+// resumes the context the first time; until then the program's flow waits for it (nothing
+// that should sound is lost). A running context costs CPU even while it plays silence, so it
+// rests (is suspended) once a second has passed after the last sound, and wakes for the next.
 
-// The numbers that the program's tone output reads from state().
-export const AUDIO_NOT_STARTED = 0;
-export const AUDIO_STARTING = 1;
-export const AUDIO_RUNNING = 2;
-export const AUDIO_HIDDEN = 3;
-export const AUDIO_UNAVAILABLE = 4;
-export const AUDIO_RESTING = 5;
+import { AUDIO, SAMPLE_RATE_HZ } from './numbers.js';
 
-const SAMPLE_RATE_HZ = 48000;
 const REST_AFTER_MS = 1000;
+// Played-out buffers kept for reuse, of each length.
+const SPARE_BUFFERS = 4;
+// The points of the fade's curve, and how long after it its gain is let go.
+const FADE_POINTS = 64;
+const FADE_RELEASE_MS = 100;
 
 export class Tone {
     #context = null;
-    #node = null;
+    #ready = false;
+    // Where the sources play: a gain that a stop fades, and a fresh one for what comes after.
+    #output = null;
+    // The sources that may still sound, with the frame where each ends.
+    #sources = new Map();
+    #spare_buffers = new Map();
+    #late_blocks = 0;
+    #late_frames = 0;
+    #recorder = null;
+    #recording = false;
     #failed = false;
     #resuming = false;
     #resting = false;
@@ -33,20 +46,25 @@ export class Tone {
         document.addEventListener('visibilitychange', () => this.#on_change());
     }
 
-    // Builds the context (suspended until a gesture) and loads the worklet.
-    async prepare(worklet_url, { record = false } = {}) {
+    // Builds the context (suspended until a gesture). With `recorder_url`, for the test hook, a
+    // worklet from there keeps every sample that reaches the speakers from the first block on.
+    async prepare({ recorder_url = null } = {}) {
         try {
-            this.#context = new AudioContext({ sampleRate: SAMPLE_RATE_HZ, latencyHint: 'interactive' });
-            this.#context.addEventListener('statechange', () => this.#on_change());
-            await this.#context.audioWorklet.addModule(worklet_url);
-            this.#node = new AudioWorkletNode(this.#context, 'quentaro-tone', {
-                numberOfInputs: 0,
-                numberOfOutputs: 1,
-                outputChannelCount: [1],
-                processorOptions: { record },
-            });
-            this.#node.port.onmessage = (event) => this.#answer(event.data);
-            this.#node.connect(this.#context.destination);
+            const context = new AudioContext({ sampleRate: SAMPLE_RATE_HZ, latencyHint: 'interactive' });
+            this.#context = context;
+            context.addEventListener('statechange', () => this.#on_change());
+            if (recorder_url) {
+                await context.audioWorklet.addModule(recorder_url);
+                this.#recorder = new AudioWorkletNode(context, 'quentaro-recorder', {
+                    numberOfInputs: 1,
+                    numberOfOutputs: 0,
+                    channelCount: 1,
+                    channelCountMode: 'explicit',
+                });
+                this.#recorder.port.onmessage = (event) => this.#answer(event.data);
+            }
+            this.#output = this.#new_output();
+            this.#ready = true;
         } catch (error) {
             console.warn('quentaro: no sound:', error);
             this.#failed = true;
@@ -56,14 +74,12 @@ export class Tone {
 
     // A user gesture: the context may start now. A resting context waits for wake().
     start() {
-        if (!this.#resting)
-            this.#resume();
+        if (!this.#resting) this.#resume();
     }
 
     // The program wants sound again after a rest: the page has had its gesture already.
     wake() {
-        if (this.#resting)
-            this.#resume();
+        if (this.#resting) this.#resume();
     }
 
     #resume() {
@@ -72,28 +88,29 @@ export class Tone {
             return;
         this.#resuming = true;
         this.#resting = false;
-        context.resume().catch((error) => {
-            console.warn('quentaro: the audio context does not start:', error);
-            this.#failed = true;
-        }).finally(() => {
-            this.#resuming = false;
-            this.#on_change();
-        });
+        context
+            .resume()
+            .catch((error) => {
+                console.warn('quentaro: the audio context does not start:', error);
+                this.#failed = true;
+            })
+            .finally(() => {
+                this.#resuming = false;
+                // A context woken for sound that never comes (a key that stops the exercise
+                // right after the pause) rests again all the same.
+                this.#rest_later();
+                this.#on_change();
+            });
         this.#on_change();
     }
 
     state() {
-        if (this.#failed || (this.#context && this.#context.state === 'closed'))
-            return AUDIO_UNAVAILABLE;
-        if (document.hidden)
-            return AUDIO_HIDDEN;
-        if (!this.#node)
-            return this.#context ? AUDIO_STARTING : AUDIO_NOT_STARTED;
-        if (this.#context.state === 'running' && !this.#resting)
-            return AUDIO_RUNNING;
-        if (this.#resuming)
-            return AUDIO_STARTING;
-        return this.#resting ? AUDIO_RESTING : AUDIO_NOT_STARTED;
+        if (this.#failed || (this.#context && this.#context.state === 'closed')) return AUDIO.UNAVAILABLE;
+        if (document.hidden) return AUDIO.HIDDEN;
+        if (!this.#ready) return this.#context ? AUDIO.STARTING : AUDIO.NOT_STARTED;
+        if (this.#context.state === 'running' && !this.#resting) return AUDIO.RUNNING;
+        if (this.#resuming) return AUDIO.STARTING;
+        return this.#resting ? AUDIO.RESTING : AUDIO.NOT_STARTED;
     }
 
     // The frame that the listener hears now: the context's output position, counted on from
@@ -105,27 +122,86 @@ export class Tone {
         let heard;
         if (stamp && stamp.performanceTime > 0)
             heard = (stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000) * SAMPLE_RATE_HZ;
-        else
-            heard = rendered - ((context.baseLatency || 0) + (context.outputLatency || 0)) * SAMPLE_RATE_HZ;
+        else heard = rendered - ((context.baseLatency || 0) + (context.outputLatency || 0)) * SAMPLE_RATE_HZ;
         return Math.max(0, Math.min(heard, rendered));
     }
 
-    // The frame that the worklet renders now.
+    // The frame that the audio thread renders now.
     render_frame() {
         return this.#context.currentTime * SAMPLE_RATE_HZ;
     }
 
     play(start_frame, samples) {
+        const context = this.#context;
+        // A block that comes after its first frame was rendered: those samples are lost.
+        const late = Math.ceil(this.render_frame()) - start_frame;
+        if (late > 0) {
+            ++this.#late_blocks;
+            this.#late_frames += Math.min(late, samples.length);
+        }
+        if (this.#recorder && !this.#recording) {
+            this.#recording = true;
+            this.#recorder.port.postMessage({ type: 'start' });
+        }
+        // A later stop() of a source moves its end: each stops only where it would otherwise
+        // go on over the new block, and those that have played out are let go.
+        const start_s = start_frame / SAMPLE_RATE_HZ;
+        const rendered = this.render_frame();
+        for (const [source, end_frame] of this.#sources) {
+            if (end_frame <= rendered) {
+                source.disconnect();
+                this.#sources.delete(source);
+                this.#spare(source.buffer);
+            } else if (end_frame > start_frame) {
+                source.stop(start_s);
+                this.#sources.set(source, start_frame);
+            }
+        }
+        const buffer =
+            this.#spare_buffers.get(samples.length)?.pop() ??
+            new AudioBuffer({ length: samples.length, sampleRate: SAMPLE_RATE_HZ, numberOfChannels: 1 });
+        const channel = buffer.getChannelData(0);
+        for (let i = 0; i < samples.length; ++i) channel[i] = samples[i] / 32768;
+        const source = new AudioBufferSourceNode(context, { buffer });
+        source.connect(this.#output);
+        source.start(start_s);
+        this.#sources.set(source, start_frame + samples.length);
         this.#sound_end_frame = Math.max(this.#sound_end_frame, start_frame + samples.length);
-        this.#node.port.postMessage({ type: 'play', start: start_frame, samples }, [samples.buffer]);
         this.#rest_later();
     }
 
-    // Drops the samples sent; what sounds falls over `fade_frames` frames, as every mark ends.
-    clear(fade_frames) {
-        if (!this.#node)
-            return;
-        this.#node.port.postMessage({ type: 'clear', fade_frames });
+    // The buffers of sources that have played out serve again for blocks of their length,
+    // which at one speed come back again and again: the page then makes next to no garbage.
+    #spare(buffer) {
+        const spares = this.#spare_buffers.get(buffer.length) ?? [];
+        if (spares.length < SPARE_BUFFERS) spares.push(buffer);
+        this.#spare_buffers.set(buffer.length, spares);
+    }
+
+    #new_output() {
+        const output = new GainNode(this.#context, { gain: 1 });
+        output.connect(this.#context.destination);
+        if (this.#recorder) output.connect(this.#recorder);
+        return output;
+    }
+
+    // Drops the samples sent. What sounds now falls over `fade_frames` frames, under the falling
+    // half of a raised cosine, as every mark ends; what comes after plays through a fresh gain.
+    clear(fade_frames = 0) {
+        if (!this.#ready) return;
+        const context = this.#context;
+        const fade_s = fade_frames / SAMPLE_RATE_HZ;
+        const now = context.currentTime;
+        const fading = this.#output;
+        if (fade_s > 0 && context.state === 'running') {
+            const curve = new Float32Array(FADE_POINTS + 1);
+            for (let i = 0; i <= FADE_POINTS; ++i) curve[i] = 0.5 + 0.5 * Math.cos((Math.PI * i) / FADE_POINTS);
+            fading.gain.setValueCurveAtTime(curve, now, fade_s);
+            this.#output = this.#new_output();
+        }
+        for (const source of this.#sources.keys()) source.stop(fade_s > 0 ? now + fade_s : 0);
+        this.#sources.clear();
+        if (fading !== this.#output) setTimeout(() => fading.disconnect(), fade_s * 1000 + FADE_RELEASE_MS);
         this.#sound_end_frame = 0;
         this.#rest_later();
     }
@@ -136,8 +212,7 @@ export class Tone {
         const left_ms = Math.max(0, ((this.#sound_end_frame - this.render_frame()) * 1000) / SAMPLE_RATE_HZ);
         this.#rest_timer = setTimeout(() => {
             const context = this.#context;
-            if (this.#resting || this.#failed || context.state === 'closed')
-                return;
+            if (this.#resting || this.#failed || context.state === 'closed') return;
             // A context that is still starting rests once it runs and has played out.
             if (context.state !== 'running' || this.#resuming) {
                 this.#rest_later();
@@ -154,20 +229,23 @@ export class Tone {
         }, left_ms + REST_AFTER_MS);
     }
 
-    // What the worklet reports: its late blocks, or (with recording on) every sample it played.
+    // For the test hook: the blocks that came late and the frame rendered now ('stats'), or
+    // (with the recorder) every sample played from the first block on ('recording').
     ask(type) {
-        if (!this.#node)
-            return Promise.resolve(null);
+        if (type === 'stats') {
+            const frame = this.#context ? this.render_frame() : 0;
+            return Promise.resolve({ type, late_blocks: this.#late_blocks, late_frames: this.#late_frames, frame });
+        }
+        if (!this.#recorder) return Promise.resolve(null);
         return new Promise((resolve) => {
             this.#requests.set(type, resolve);
-            this.#node.port.postMessage({ type });
+            this.#recorder.port.postMessage({ type });
         });
     }
 
     #answer(message) {
         const resolve = this.#requests.get(message.type);
         this.#requests.delete(message.type);
-        if (resolve)
-            resolve(message);
+        if (resolve) resolve(message);
     }
 }

@@ -25,8 +25,7 @@ export class Wakeup {
 
     // A browser event that the flow should look at: a key, a file, a change of the sound.
     notify() {
-        if (this.#resume)
-            this.#finish(1);
+        if (this.#resume) this.#finish(1);
     }
 
     // A flow that has ended never resumes.
@@ -37,8 +36,7 @@ export class Wakeup {
 
     #finish(by_event) {
         const resume = this.#resume;
-        if (!resume)
-            return;
+        if (!resume) return;
         this.#resume = null;
         this.#turn.port1.onmessage = null;
         clearTimeout(this.#timer);

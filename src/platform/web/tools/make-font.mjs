@@ -14,8 +14,7 @@ function read_cp437_table(source_file) {
     const text = fs.readFileSync(source_file, 'utf8');
     const table = /CP437_TABLE\s*\{([^}]*)\}/.exec(text);
     const values = table ? table[1].match(/0x[0-9A-Fa-f]{4}/g) : null;
-    if (!values || values.length !== 256)
-        throw new Error(`no table of 256 characters in ${source_file}`);
+    if (!values || values.length !== 256) throw new Error(`no table of 256 characters in ${source_file}`);
     return values.map((value) => Number(value));
 }
 
@@ -27,8 +26,7 @@ function parse_psf(data) {
         const mode = data[2];
         const height = data[3];
         const count = mode & 1 ? 512 : 256;
-        if (!(mode & 2))
-            throw new Error('the font has no Unicode table');
+        if (!(mode & 2)) throw new Error('the font has no Unicode table');
         const glyph_start = 4;
         const unicode = new Map();
         let at = glyph_start + count * height;
@@ -36,36 +34,31 @@ function parse_psf(data) {
             for (;;) {
                 const value = data.readUInt16LE(at);
                 at += 2;
-                if (value === 0xFFFF)
-                    break;
-                if (value !== 0xFFFE && !unicode.has(value))
-                    unicode.set(value, glyph);
+                if (value === 0xffff) break;
+                if (value !== 0xfffe && !unicode.has(value)) unicode.set(value, glyph);
             }
         }
         return { width: 8, height, bytes_per_glyph: height, glyph_start, unicode };
     }
-    if (data.readUInt32LE(0) !== 0x864AB572)
-        throw new Error('not a PSF font');
+    if (data.readUInt32LE(0) !== 0x864ab572) throw new Error('not a PSF font');
     const header_size = data.readUInt32LE(8);
     const flags = data.readUInt32LE(12);
     const count = data.readUInt32LE(16);
     const bytes_per_glyph = data.readUInt32LE(20);
     const height = data.readUInt32LE(24);
     const width = data.readUInt32LE(28);
-    if (!(flags & 1))
-        throw new Error('the font has no Unicode table');
+    if (!(flags & 1)) throw new Error('the font has no Unicode table');
     const unicode = new Map();
     const text = new TextDecoder();
     let at = header_size + count * bytes_per_glyph;
     for (let glyph = 0; glyph < count; ++glyph) {
         // Each entry is UTF-8 text up to 0xFF; 0xFE starts sequences, which are skipped.
-        let end = data.indexOf(0xFF, at);
+        const end = data.indexOf(0xff, at);
         const entry = data.subarray(at, end);
-        const sequences = entry.indexOf(0xFE);
+        const sequences = entry.indexOf(0xfe);
         for (const ch of text.decode(sequences < 0 ? entry : entry.subarray(0, sequences))) {
             const code = ch.codePointAt(0);
-            if (!unicode.has(code))
-                unicode.set(code, glyph);
+            if (!unicode.has(code)) unicode.set(code, glyph);
         }
         at = end + 1;
     }
@@ -79,11 +72,9 @@ if (!source || !table_source || !target) {
 }
 const CP437 = read_cp437_table(table_source);
 let data = fs.readFileSync(source);
-if (data[0] === 0x1F && data[1] === 0x8B)
-    data = zlib.gunzipSync(data);
+if (data[0] === 0x1f && data[1] === 0x8b) data = zlib.gunzipSync(data);
 const font = parse_psf(data);
-if (font.width !== WIDTH || font.height !== HEIGHT)
-    throw new Error(`the font is ${font.width} x ${font.height}, not ${WIDTH} x ${HEIGHT}`);
+if (font.width !== WIDTH || font.height !== HEIGHT) throw new Error(`the font is ${font.width} x ${font.height}, not ${WIDTH} x ${HEIGHT}`);
 
 const out = Buffer.alloc(256 * HEIGHT);
 const missing = [];
@@ -96,6 +87,5 @@ for (let byte = 0; byte < 256; ++byte) {
     const at = font.glyph_start + glyph * font.bytes_per_glyph;
     data.copy(out, byte * HEIGHT, at, at + HEIGHT);
 }
-if (missing.length > 0)
-    throw new Error(`the font has no glyph for the code page 437 bytes ${missing.join(', ')}`);
+if (missing.length > 0) throw new Error(`the font has no glyph for the code page 437 bytes ${missing.join(', ')}`);
 fs.writeFileSync(target, out);

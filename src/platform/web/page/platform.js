@@ -1,0 +1,92 @@
+// The bridge between the page and the program: the one object that the page hands to the
+// program's web platform (the C++ under platform/web/, which reads it as Module.platform), with
+// every member that the platform's EM_JS blocks call. They call nothing else of the page, and
+// the page's modules know nothing of the program: this is the whole contract between them.
+//
+// Every member is called on the page's main thread while the program's flow runs, and returns
+// at once; only wait() ends the flow's turn. The numbers that both sides use (the screen's size
+// and cells, the key presses' kinds and scan codes, the audio states, the sample rate) are in
+// numbers.js, which the build writes from the C++ constants.
+
+// The bridge over the page's modules: `wakeup` (wakeup.js), `screen` (screen.js), `keys`
+// (keys.js), `files` (files.js), `tone` (tone.js), the test hook's `tone_log` (null without
+// it), and the page's own `notice(text)` and `ended(exit_status)`.
+export function make_platform({ wakeup, screen, keys, files, tone, tone_log, notice, ended }) {
+    return Object.freeze({
+        // The flow's turn ends until the timer for `deadline_ms` (performance.now() time,
+        // negative for none) fires or a browser event that the flow should look at comes
+        // first; then `resume(by_event)` goes on with 0 for the timer, 1 for the event.
+        wait: (deadline_ms, resume) => wakeup.wait(deadline_ms, resume),
+
+        // Hundredths of a second since local midnight, by the browser's clock.
+        time_of_day: () => {
+            const now = new Date();
+            return ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 100 + Math.floor(now.getMilliseconds() / 10);
+        },
+
+        // How many minutes UTC is ahead of the local time at the moment `utc_ms` (milliseconds since
+        // 1970 in UTC), as the browser's Date tells it.
+        timezone_offset_minutes: (utc_ms) => new Date(utc_ms).getTimezoneOffset(),
+
+        // The oldest key press that the keys module queued, as one number (kind and code), or
+        // -1 when none is queued.
+        next_key: () => keys.next(),
+
+        // The screen model's rows whose bits are set in `dirty_rows` (bit r-1 for row r), from
+        // `cells` (CELL_BYTES a cell, row by row, read at once), and the cursor at `cursor_row`,
+        // `cursor_column` (1-based), shown or not; `beep` flashes the screen.
+        show_screen: (cells, dirty_rows, cursor_row, cursor_column, cursor_visible, beep) =>
+            screen.update(cells, dirty_rows, cursor_row, cursor_column, cursor_visible, beep),
+
+        // The size of the visitor's text whose name has these UTF-8 bytes, or -1 when there is
+        // none; and its bytes.
+        text_size: (name_bytes) => files.size(name_bytes),
+        text_bytes: (name_bytes) => files.bytes(name_bytes),
+
+        // The audio context's state, one of numbers.js's AUDIO.
+        audio_state: () => tone.state(),
+        // The frame of the audio context that the listener hears now, and the one that the
+        // audio thread renders now.
+        heard_frame: () => tone.heard_frame(),
+        render_frame: () => tone.render_frame(),
+        // The page plays `samples` (an Int16Array over the program's memory, to be read during
+        // the call) from `start_frame` on, in place of whatever it held for those frames and
+        // all after them.
+        play: (start_frame, samples) => tone.play(start_frame, samples),
+        // The page forgets the sound it holds; a context that rests wakes for the next run.
+        clear_sound: (fade_frames) => tone.clear(fade_frames),
+        wake_sound: () => tone.wake(),
+        // Every interval that the program's tone output queued, for the test hook: frequency,
+        // length n, its frames [start, end) (on the clock while silent) and whether it played.
+        tone_queued: (frequency_hz, units, start_frame, end_frame, playing) => {
+            if (tone_log) tone_log.push({ frequency_hz, units, start_frame, end_frame, playing });
+        },
+
+        // A line for the visitor below the screen.
+        notice: (text) => notice(text),
+        // The program has ended with this exit status; its last screen stays.
+        ended: (exit_status) => ended(exit_status),
+    });
+}
+
+// The bridge of the export worker's own instance of the program (export-worker.js), which
+// renders an exercise into a WAV file beside the page's: the one text it was given, and the
+// file's parts as they are made. Every member is called on the worker's thread and returns at
+// once. `text` holds the text's bytes in `text.bytes`; `download` takes the parts.
+export function make_export_platform({ text, download }) {
+    return Object.freeze({
+        // The size of the text that the worker was given, and its bytes (whatever the name).
+        text_size: () => text.bytes.length,
+        text_bytes: () => text.bytes,
+        // The next part of the WAV's samples, a copy the worker may keep.
+        download_audio: (bytes) => download.audio(bytes),
+        // The WAV's header, made once the length is known.
+        download_header: (bytes) => download.header(bytes),
+        // The next part of the text that was sent, beside the sound.
+        download_text: (bytes) => download.text(bytes),
+        // How much of the exercise is sent (0 to 1), and the samples made so far.
+        download_progress: (sent_fraction, samples) => download.progress(sent_fraction, samples),
+        // Why the file cannot be made.
+        download_failed: (message) => download.failed(message),
+    });
+}

@@ -1,0 +1,50 @@
+// The contract between the page and the program: the web platform's EM_JS blocks reach the
+// page through the members of platform.js's bridge and nothing else, and the bridge has no
+// member that they do not call.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { test } from 'node:test';
+import { make_export_platform, make_platform } from '../../src/platform/web/page/platform.js';
+import { SOURCE_DIR } from './support/page_harness.mjs';
+
+const WEB_DIR = path.join(SOURCE_DIR, 'src/platform/web');
+
+// The members that the given sources call on Module.platform, and any other name of the page
+// that they reach.
+function called_by(sources) {
+    const called = new Set();
+    const elsewhere = [];
+    for (const source of sources) {
+        const text = fs.readFileSync(source, 'utf8');
+        for (const [, member] of text.matchAll(/Module\.platform\.(\w+)/g)) called.add(member);
+        for (const [use] of text.matchAll(/Module\.(?!platform\.)\w+/g)) elsewhere.push(`${path.basename(source)}: ${use}`);
+    }
+    return { called: [...called].sort(), elsewhere };
+}
+
+// The web platform's sources; those of the export worker's program are the export's own and
+// the file service that both share.
+const EXPORT_ONLY = ['web_wav_parts.cpp'];
+const web_sources = fs.readdirSync(WEB_DIR).filter((name) => name.endsWith('.cpp'));
+
+test('the web platform calls every member of the bridge, and no other name of the page', () => {
+    const page = called_by([
+        ...web_sources.filter((name) => !EXPORT_ONLY.includes(name)).map((name) => path.join(WEB_DIR, name)),
+        path.join(SOURCE_DIR, 'src/web_main.cpp'),
+    ]);
+    assert.deepEqual(page.elsewhere, []);
+    const bridge = make_platform({ wakeup: {}, screen: {}, keys: {}, files: {}, tone: {}, tone_log: null });
+    assert.deepEqual(page.called, Object.keys(bridge).sort());
+});
+
+test("the export worker's program calls every member of its bridge, and no other name", () => {
+    const exporter = called_by([
+        ...EXPORT_ONLY.map((name) => path.join(WEB_DIR, name)),
+        path.join(WEB_DIR, 'web_file_service.cpp'),
+        path.join(SOURCE_DIR, 'src/web_export.cpp'),
+    ]);
+    assert.deepEqual(exporter.elsewhere, []);
+    const bridge = make_export_platform({ text: {}, download: {} });
+    assert.deepEqual(exporter.called, Object.keys(bridge).sort());
+});
