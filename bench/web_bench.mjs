@@ -249,8 +249,9 @@ await page.close();
     const audio_s = Number(minutes) * 60 + Number(seconds);
     const late = (await maker.evaluate(() => window.quentaro_test.tone_stats())).late_blocks - late_before;
     say(
-        `Download audio, ${groups} groups at 20 wpm: ${size.replace(/\.$/, '')}, made in ${fixed(made_s)} s = ${fixed(audio_s / made_s, 0)} times real time ` +
-            `in the export worker; meanwhile ${late} late blocks of the exercise sent at 50 wpm`,
+        `Download audio, ${groups} groups at 20 wpm: ${size.replace(/\.$/, '')}, made in ${fixed(made_s)} s = ` +
+            `${fixed(audio_s / made_s, 0)} times real time in the export worker; meanwhile ${late} late blocks of the exercise ` +
+            'sent at 50 wpm',
     );
     await maker.close();
 }
