@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr std::int64_t MS = SimWorld::MS;
 constexpr std::int64_t SECOND = SimWorld::SECOND;
 // The stop key, long after the first hundred characters at 20 wpm.
 constexpr std::int64_t F10_AT = 100 * SECOND;
