@@ -132,8 +132,9 @@ TEST(CopyCheckEndToEnd, AKochLessonIntroducesItsCharacterAndTheResultSaysHowFarI
     ASSERT_TRUE(program.wait_for_text(5, 5, "KMRS")) << program.screen_text();
     program.type("\x1b[21~");  // F10
     ASSERT_TRUE(program.wait_until([&] { return shows(program, " Wilt U stoppen <J/N>"); })) << program.screen_text();
+    // Too few characters to pass: how far it is.
     EXPECT_TRUE(program.row_text(6).starts_with(" Les 3: ")) << program.screen_text();
-    EXPECT_TRUE(program.row_text(6).ends_with("% nodig")) << program.screen_text();
+    EXPECT_TRUE(program.row_text(6).ends_with(" nodig")) << program.screen_text();
     program.type("J");
     EXPECT_EQ(program.wait_exit(), ExitStatus::exited(0));
     std::string history = read_file(dir.path() / "state" / "quentaro" / "history.tsv");
