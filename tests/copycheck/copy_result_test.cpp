@@ -2,19 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "copycheck/copy_result.h"
+#include "support/built_table.h"
 #include "support/sim_program.h"
 
 namespace {
 
-const MorseTable& table()
-{
-    static const MorseTable built = [] {
-        MorseTable t;
-        build_morse_table(t);
-        return t;
-    }();
-    return built;
-}
+const MorseTable& table() { return built_table(); }
 
 // `lines` lines of two groups each, copied right but for the first character of the first line.
 CopyResult lines_of_groups(int lines)

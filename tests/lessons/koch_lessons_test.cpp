@@ -6,18 +6,11 @@
 #include "lessons/koch_lessons.h"
 #include "lessons/lesson_report.h"
 #include "sources/character_draw.h"
+#include "support/built_table.h"
 
 namespace {
 
-const MorseTable& table()
-{
-    static const MorseTable built = [] {
-        MorseTable t;
-        build_morse_table(t);
-        return t;
-    }();
-    return built;
-}
+const MorseTable& table() { return built_table(); }
 
 std::string glyphs(const std::vector<int>& indexes)
 {
