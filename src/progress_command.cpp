@@ -27,8 +27,9 @@ int print_progress_report(HistoryStore& history, std::ostream& out, std::ostream
     build_morse_table(table);
     SystemClock clock;
     ReportClock report_clock { clock.utc_seconds(), [&clock](std::int64_t utc) { return clock.local_offset_seconds(utc); } };
-    out << progress_report(
-        table, read_history(table, *text), history.location(), report_clock, utf8 ? ChartGlyphs::Blocks : ChartGlyphs::Ascii);
+    HistoryReading reading = read_history(table, *text);
+    out << progress_report(table, reading, history.location(), report_clock, utf8 ? ChartGlyphs::Blocks : ChartGlyphs::Ascii);
+    out << lesson_report(table, reading, report_clock);
     out.flush();
     if (!out) {
         err << "quentaro: cannot write to standard output\n";

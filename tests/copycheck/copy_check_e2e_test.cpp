@@ -105,6 +105,12 @@ TEST(CopyCheckEndToEnd, StatsReportsAPreparedHistoryPassingOverDamagedLines)
     // ASCII in the C locale; the chart's last column is today (or later: the chart ends today).
     EXPECT_EQ(result.out.find('\xE2'), std::string::npos) << result.out;
 
+    // With a lesson passed, the lessons too.
+    dir.write("quentaro/history.tsv",
+        std::string(HISTORY_HEADER) + good_day_1 + "2026-12-26T10:00:00Z\tgroups\t20\t\t1\t800\t300\t100\t95\tK:50:3 M:50:2\n");
+    result = run_command({ QUENTARO_BINARY, "--stats" }, options);
+    EXPECT_NE(result.out.find("\nKoch lessons: lesson 2 now (K M R)\n  lesson 1 passed on 2026-12-26\n"), std::string::npos) << result.out;
+
     TempDir empty;
     options.environment = { { "XDG_STATE_HOME", empty.path().string() } };
     result = run_command({ QUENTARO_BINARY, "--stats" }, options);
