@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # The core from the top down: a folder may include the ones after it.
-core_order=(app copycheck controls sources keying screen morse)
+core_order=(app lessons copycheck controls sources keying screen morse)
 # What each backend folder under platform/ may build on besides the interfaces.
 declare -A backend_allows=(
   [tone]="" [posix]="" [sim]="tone" [terminal]="posix" [alsa]="tone posix" [audiofile]="tone posix" [web]="tone posix"
@@ -71,7 +71,7 @@ while IFS= read -r -d '' file; do
 done < <(find src \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)
 
 if [ "$violations" -gt 0 ]; then
-  echo "includes: $violations against the order app > copycheck > controls > sources > keying > screen > morse > platform" >&2
+  echo "includes: $violations against the order app > lessons > copycheck > controls > sources > keying > screen > morse > platform" >&2
   exit 1
 fi
 echo "includes: one way"

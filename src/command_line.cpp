@@ -9,8 +9,9 @@
 
 namespace {
 
-constexpr std::string_view USAGE = R"(Usage: quentaro [--copy [--weak]]
-       quentaro --export FILE [--wpm N] [--tone HZ] [--groups N | --text PATH | --demo]
+constexpr std::string_view USAGE = R"(Usage: quentaro [--copy [--weak]] [--char-speed C] [--koch [--lesson N]]
+       quentaro --export FILE [--wpm N] [--tone HZ] [--char-speed C]
+                [--groups N | --text PATH | --demo] [--koch [--lesson N]]
        quentaro --stats | --help | --version
 
 Morse code practice in the terminal: sounds random five-character groups or a
@@ -35,6 +36,16 @@ Options:
                  sent, each error marked, and a record kept in the history
       --weak     with --copy: random groups draw the characters that you copy
                  worst more often
+      --char-speed C
+                 Farnsworth spacing: characters at C words per minute (6 to
+                 32767), the gaps stretched so that the text comes at the
+                 speed you type at the prompt (and change with the arrows)
+      --koch     Koch lessons (with the copy check): random groups of the
+                 current lesson's characters, K and M in lesson 1 and one more
+                 in each lesson; a lesson is passed by 100 characters or more
+                 copied with 90% or better
+      --lesson N with --koch: practise lesson N (1 to 42) instead of the one
+                 the history gives
       --stats    print the progress report from the history and exit
   -h, --help     show this help and exit
       --version  show the version and exit
@@ -51,6 +62,8 @@ The same exercise as an audio file, to practise away from the computer:
                  source is named)
   --text PATH    the text file PATH
   --demo         the demonstration text VORLIK
+  --char-speed C, --koch, --lesson N  as above: Farnsworth spacing, the groups
+                 of a Koch lesson (without its introduction)
 For example:  quentaro --export lesson.mp3 --wpm 18 --groups 50
 
 It needs a terminal of 80 x 25 and plays through ALSA's default device
@@ -62,8 +75,8 @@ const std::string HINT = "Try 'quentaro --help' for more information.\n";
 enum class Takes { Nothing, Value };
 
 // What an option belongs to: any use of the program, the export of an exercise (meaningless
-// without --export), or the program run on the terminal.
-enum class Belongs { Anywhere, Export, Run };
+// without --export), the program run on the terminal, or the exercise either way.
+enum class Belongs { Anywhere, Export, Run, Exercise };
 
 struct OptionSpec {
     std::string_view name;
@@ -85,7 +98,31 @@ constexpr OptionSpec OPTIONS[] = {
     { "-c", Takes::Nothing, Belongs::Run },
     { "--weak", Takes::Nothing, Belongs::Run },
     { "--stats", Takes::Nothing, Belongs::Run },
+    { "--char-speed", Takes::Value, Belongs::Exercise },
+    { "--koch", Takes::Nothing, Belongs::Exercise },
+    { "--lesson", Takes::Value, Belongs::Exercise },
 };
+
+// The choices of an exercise that a run and an export share, or the message why they cannot be.
+std::optional<std::string> read_exercise(const std::map<std::string_view, std::string_view>& options, Settings& settings)
+{
+    if (auto found = options.find("--char-speed"); found != options.end()) {
+        std::optional<int> value = bounded_number(found->second, CHAR_SPEED);
+        if (!value)
+            return out_of_bounds_message(CHAR_SPEED, found->second);
+        settings.char_speed_wpm = static_cast<std::int16_t>(*value);
+    }
+    settings.koch_lessons = options.contains("--koch");
+    if (auto found = options.find("--lesson"); found != options.end()) {
+        if (!settings.koch_lessons)
+            return std::string("--lesson needs --koch");
+        std::optional<int> value = bounded_number(found->second, KOCH_LESSON);
+        if (!value)
+            return out_of_bounds_message(KOCH_LESSON, found->second);
+        settings.lesson = *value;
+    }
+    return std::nullopt;
+}
 
 const OptionSpec* find_option(std::string_view name)
 {
@@ -133,7 +170,7 @@ Given read_options(std::span<const std::string_view> arguments)
             return refuse(std::string(name) + " takes no value", true);
         }
         // Help and version may be asked for more than once; a choice is made once.
-        if (option->belongs == Belongs::Export && given.options.contains(option->name))
+        if ((option->belongs == Belongs::Export || option->belongs == Belongs::Exercise) && given.options.contains(option->name))
             return refuse(std::string(name) + " is given twice");
         given.options[option->name] = value;
     }
@@ -186,6 +223,16 @@ std::optional<std::string> read_export(const Given& given, ExportRequest& reques
     }
     settings.speed_wpm = static_cast<std::int16_t>(speed_wpm);
     settings.tone_hz = static_cast<std::int16_t>(tone_hz);
+    Settings exercise;
+    if (std::optional<std::string> error = read_exercise(options, exercise))
+        return error;
+    settings.char_speed_wpm = exercise.char_speed_wpm;
+    if (exercise.koch_lessons) {
+        if (settings.source != ExportSource::RandomGroups)
+            return std::string("--koch takes random groups, not --text or --demo");
+        // The lesson the history gives when none is chosen: main looks it up.
+        settings.lesson = exercise.lesson.value_or(0);
+    }
     return std::nullopt;
 }
 
@@ -197,9 +244,13 @@ std::optional<std::string> read_run(const Given& given, CommandLine& answer)
     settings.copy_check = options.contains("--copy") || options.contains("-c");
     settings.weak_characters = options.contains("--weak");
     answer.progress_report = options.contains("--stats");
+    if (std::optional<std::string> error = read_exercise(options, settings))
+        return error;
+    // The Koch method needs the copy's score.
+    settings.copy_check = settings.copy_check || settings.koch_lessons;
     if (settings.weak_characters && !settings.copy_check)
         return std::string("--weak needs --copy");
-    if (answer.progress_report && (settings.copy_check || settings.weak_characters))
+    if (answer.progress_report && (settings.copy_check || settings.weak_characters || settings.char_speed_wpm > 0))
         return std::string("--stats takes no other option");
     return std::nullopt;
 }

@@ -7,6 +7,8 @@
 
 #include "app/export.h"
 #include "controls/actions.h"
+#include "keying/timing.h"
+#include "lessons/koch_lessons.h"
 #include "platform/tone/tone_rules.h"
 #include "platform/tone/tone_schedule.h"
 #include "platform/tone_output.h"
@@ -27,6 +29,9 @@ struct ExportBound {
 inline constexpr ExportBound EXPORT_SPEED { "--wpm", LOWEST_SPEED_WPM, HIGHEST_SPEED_WPM, "words per minute" };
 inline constexpr ExportBound EXPORT_TONE { "--tone", MIN_AUDIBLE_FREQUENCY_HZ, HIGHEST_SOUNDING_FREQUENCY_HZ, "Hz" };
 inline constexpr ExportBound EXPORT_GROUPS { "--groups", 1, 100000, "groups" };
+// The choices that a run on the terminal takes as well.
+inline constexpr ExportBound CHAR_SPEED { "--char-speed", LOWEST_CHAR_SPEED_WPM, HIGHEST_SPEED_WPM, "words per minute" };
+inline constexpr ExportBound KOCH_LESSON { "--lesson", FIRST_LESSON, LAST_LESSON, "lesson" };
 
 // "--wpm must be a whole number from 1 to 32767 (words per minute), not '0'", for the value
 // as it was given (shown with its control bytes escaped).

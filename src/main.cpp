@@ -39,8 +39,13 @@ int main(int argc, char** argv)
     std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     CommandLine command_line = read_command_line(arguments, QUENTARO_VERSION, std::cout, std::cerr);
     std::optional<int> status = command_line.exit_status;
-    if (command_line.export_request)
-        status = run_export_command(*command_line.export_request, demo_text_paths(DEMO_FILE_NAME, QUENTARO_DATA_DIR), std::cout, std::cerr);
+    PosixHistoryStore history = PosixHistoryStore::from_environment();
+    if (command_line.export_request) {
+        ExportRequest& request = *command_line.export_request;
+        if (request.settings.lesson == 0)
+            request.settings.lesson = lesson_from_history(history, std::cerr);
+        status = run_export_command(request, demo_text_paths(DEMO_FILE_NAME, QUENTARO_DATA_DIR), std::cout, std::cerr);
+    }
     if (status) {
         std::cout.flush();
         if (!std::cout) {
@@ -49,7 +54,6 @@ int main(int argc, char** argv)
         }
         return *status;
     }
-    PosixHistoryStore history = PosixHistoryStore::from_environment();
     if (command_line.progress_report)
         return print_progress_report(history, std::cout, std::cerr);
 

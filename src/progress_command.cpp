@@ -9,6 +9,8 @@
 #include <string_view>
 
 #include "copycheck/progress_report.h"
+#include "lessons/koch_lessons.h"
+#include "lessons/lesson_report.h"
 #include "platform/posix/system_clock.h"
 
 int print_progress_report(HistoryStore& history, std::ostream& out, std::ostream& err)
@@ -25,12 +27,26 @@ int print_progress_report(HistoryStore& history, std::ostream& out, std::ostream
     build_morse_table(table);
     SystemClock clock;
     ReportClock report_clock { clock.utc_seconds(), [&clock](std::int64_t utc) { return clock.local_offset_seconds(utc); } };
-    out << progress_report(
-        table, read_history(table, *text), history.location(), report_clock, utf8 ? ChartGlyphs::Blocks : ChartGlyphs::Ascii);
+    HistoryReading reading = read_history(table, *text);
+    out << progress_report(table, reading, history.location(), report_clock, utf8 ? ChartGlyphs::Blocks : ChartGlyphs::Ascii);
+    out << lesson_report(table, reading, report_clock);
     out.flush();
     if (!out) {
         err << "quentaro: cannot write to standard output\n";
         return 1;
     }
     return 0;
+}
+
+int lesson_from_history(HistoryStore& history, std::ostream& err)
+{
+    std::string error;
+    std::optional<std::string> text = history.read_all(error);
+    if (!text) {
+        err << "quentaro: the history cannot be read (" << error << "); lesson 1\n";
+        return FIRST_LESSON;
+    }
+    MorseTable table;
+    build_morse_table(table);
+    return current_lesson(read_history(table, *text));
 }

@@ -9,3 +9,7 @@
 // Prints the report of `history` to `out`; gives the exit status (1 when the history cannot be
 // read, with a line on `err`).
 int print_progress_report(HistoryStore& history, std::ostream& out, std::ostream& err);
+
+// The Koch lesson that the history gives (the one after the highest passed, or the first); a
+// history that cannot be read gives the first, with a line on `err`.
+int lesson_from_history(HistoryStore& history, std::ostream& err);

@@ -28,8 +28,8 @@ const std::vector<Case>& cases()
 {
     static const std::vector<Case> table {
         { "no argument: the program runs", {}, std::nullopt, "", "" },
-        { "--help", { "--help" }, 0, "Usage: quentaro [--copy [--weak]]\n", "" },
-        { "-h", { "-h" }, 0, "Usage: quentaro [--copy [--weak]]\n", "" },
+        { "--help", { "--help" }, 0, "Usage: quentaro [--copy [--weak]] [--char-speed C] [--koch [--lesson N]]\n", "" },
+        { "-h", { "-h" }, 0, "Usage: quentaro [--copy [--weak]] [--char-speed C] [--koch [--lesson N]]\n", "" },
         { "help wins over an export", { "--export", "a.wav", "--help" }, 0, "Usage:", "" },
         { "--version", { "--version" }, 0, "quentaro 9.8.7\n", "" },
         { "help wins over version", { "--version", "-h" }, 0, "Usage:", "" },
@@ -75,6 +75,24 @@ const std::vector<Case>& cases()
         { "--stats with an option of the screen", { "--stats", "--copy" }, 2, "", "quentaro: --stats takes no other option\n" + HINT },
         { "an option of the screen with an export", { "--export", "a.wav", "--copy" }, 2, "",
             "quentaro: --copy is no option of --export FILE\n" + HINT },
+        { "--char-speed 20", { "--char-speed", "20" }, std::nullopt, "", "" },
+        { "--char-speed=6", { "--char-speed=6" }, std::nullopt, "", "" },
+        { "--char-speed below 6", { "--char-speed", "5" }, 2, "",
+            "quentaro: --char-speed must be a whole number from 6 to 32767 (words per minute), not '5'\n" + HINT },
+        { "--char-speed too high", { "--char-speed=32768" }, 2, "",
+            "quentaro: --char-speed must be a whole number from 6 to 32767 (words per minute), not '32768'\n" + HINT },
+        { "--char-speed not a number", { "--char-speed", "fast" }, 2, "",
+            "quentaro: --char-speed must be a whole number from 6 to 32767 (words per minute), not 'fast'\n" + HINT },
+        { "--char-speed without its number", { "--char-speed" }, 2, "", "quentaro: --char-speed needs a value\n" + HINT },
+        { "--koch --lesson 42", { "--koch", "--lesson", "42" }, std::nullopt, "", "" },
+        { "--lesson 0", { "--koch", "--lesson=0" }, 2, "",
+            "quentaro: --lesson must be a whole number from 1 to 42 (lesson), not '0'\n" + HINT },
+        { "--lesson 2.5", { "--koch", "--lesson", "2.5" }, 2, "",
+            "quentaro: --lesson must be a whole number from 1 to 42 (lesson), not '2.5'\n" + HINT },
+        { "--lesson without --koch", { "--lesson", "3" }, 2, "", "quentaro: --lesson needs --koch\n" + HINT },
+        { "an export of a lesson's groups", { "--export", "a.wav", "--koch", "--lesson", "3", "--groups", "5" }, std::nullopt, "", "" },
+        { "an export of a text cannot be a lesson", { "--export", "a.wav", "--koch", "--demo" }, 2, "",
+            "quentaro: --koch takes random groups, not --text or --demo\n" },
     };
     return table;
 }
@@ -102,12 +120,18 @@ TEST(CommandLine, TheOptionsOfARunAreItsSettings)
         bool copy_check;
         bool weak;
         bool report;
+        std::int16_t char_speed_wpm = 0;
+        bool koch = false;
+        std::optional<int> lesson {};
     };
     const Case cases[] = {
         { {}, false, false, false },
         { { "--copy" }, true, false, false },
         { { "--weak", "-c" }, true, true, false },
         { { "--stats" }, false, false, true },
+        { { "--char-speed", "25" }, false, false, false, 25 },
+        { { "--koch" }, true, false, false, 0, true },
+        { { "--lesson=7", "--koch", "--weak" }, true, true, false, 0, true, 7 },
     };
     for (const auto& c : cases) {
         std::ostringstream out;
@@ -117,6 +141,9 @@ TEST(CommandLine, TheOptionsOfARunAreItsSettings)
         EXPECT_EQ(choice.settings.copy_check, c.copy_check);
         EXPECT_EQ(choice.settings.weak_characters, c.weak);
         EXPECT_EQ(choice.progress_report, c.report);
+        EXPECT_EQ(choice.settings.char_speed_wpm, c.char_speed_wpm);
+        EXPECT_EQ(choice.settings.koch_lessons, c.koch);
+        EXPECT_EQ(choice.settings.lesson, c.lesson);
     }
 }
 
@@ -127,7 +154,7 @@ TEST(CommandLine, HelpNamesEveryKeyAndTheBoundsThatTheProgramKeeps)
     std::ostringstream err;
     read_command_line(arguments, "1", out, err);
     for (const char* key : { "Up / Down", "Right / Left", "F9", "F10", "Ctrl+C", "Ctrl+Z", "--version", "VORLIK", "--copy", "--weak",
-             "--stats", "history.tsv", "--export FILE", "quentaro --export " })
+             "--stats", "history.tsv", "--export FILE", "quentaro --export ", "--char-speed", "--koch", "--lesson" })
         EXPECT_NE(out.str().find(key), std::string::npos) << key;
     // The bounds that the program keeps, not the prompt's advice alone.
     for (const char* bound : { "1 to 32767", "37 to 32767 Hz", "\"*Break*\", and the next key" })

@@ -3,6 +3,9 @@
 // choices, the bad inputs with their messages, and no file left by a failure or a signal.
 #include <gtest/gtest.h>
 
+#include "copycheck/history.h"
+#include "keying/timing.h"
+
 #include <poll.h>
 #include <sndfile.h>
 #include <sys/inotify.h>
@@ -191,6 +194,81 @@ TEST(ExportCommand, TheWaveIsSampleForSampleWhatTheSimulatedPlatformRecords)
     for (std::size_t i = 0; i < edges.size(); ++i)
         EXPECT_NEAR(edges[i].at_sample, boundaries[i], 1.0) << i;
     EXPECT_EQ(boundaries.front(), EXPORT_LEAD_SAMPLES);
+}
+
+TEST(ExportCommand, FarnsworthSpacingElementsAtTheCharacterSpeedGapsByTheRule)
+{
+    TempDir folder;
+    fs::path text = folder.write("qso.txt", QSO);
+    CommandOptions options;
+    options.working_directory = folder.path().string();
+    CommandResult result = run_command(
+        { QUENTARO_BINARY, "--export", "f.wav", "--text", text.string(), "--wpm", "10", "--char-speed", "20" }, options);
+    ASSERT_EQ(result.status, ExitStatus::exited(0)) << result.err;
+
+    ExportSettings settings;
+    settings.source = ExportSource::TextFile;
+    settings.text_name = text.string();
+    settings.speed_wpm = 10;
+    settings.char_speed_wpm = 20;
+    std::vector<ToneRequestRecord> requests;
+    std::vector<std::int16_t> expected = simulated_samples(settings, requests);
+    WavData wav = read_wav((folder.path() / "f.wav").string());
+    ASSERT_EQ(wav.samples.size(), expected.size());
+    EXPECT_TRUE(wav.samples == expected) << "sample for sample";
+
+    // Every dot, dash and element gap at 20 wpm; every character and word gap by the rule.
+    const Timing at_20 = compute_timing(20);
+    const Timing rule = compute_timing(10, 20);
+    const std::set<float> allowed { at_20.dot_ticks, at_20.dash_ticks, static_cast<float>(3.0 * rule.gap_unit_ticks),
+        static_cast<float>(7.0 * rule.gap_unit_ticks) };
+    std::set<float> seen;
+    for (const ToneRequestRecord& request : requests) {
+        EXPECT_TRUE(allowed.contains(request.duration_ticks)) << request.duration_ticks;
+        seen.insert(request.duration_ticks);
+    }
+    EXPECT_EQ(seen, allowed);
+}
+
+TEST(ExportCommand, AKochLessonsGroupsOnlyItsCharactersWithoutTheIntroduction)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> lesson;
+        std::string history;
+        const char* characters;
+    };
+    const std::string passed_1 = std::string(HISTORY_HEADER) + "2026-12-20T10:00:00Z\tgroups\t20\t\t1\t800\t600\t100\t95\tK:50:3 M:50:2\n";
+    const Case cases[] = {
+        { "lesson 3 chosen", { "--lesson", "3" }, "", "KMRS" },
+        { "the lesson after the one passed", {}, passed_1, "KMR" },
+        { "no history: the first", {}, "", "KM" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir folder;
+        if (!c.history.empty()) {
+            fs::create_directories(folder.path() / "state" / "quentaro");
+            folder.write("state/quentaro/history.tsv", c.history);
+        }
+        CommandOptions options;
+        options.working_directory = folder.path().string();
+        options.environment = { { "XDG_STATE_HOME", (folder.path() / "state").string() } };
+        std::vector<std::string> command { QUENTARO_BINARY, "--export", "k.wav", "--koch", "--groups", "30" };
+        command.insert(command.end(), c.lesson.begin(), c.lesson.end());
+        CommandResult result = run_command(command, options);
+        ASSERT_EQ(result.status, ExitStatus::exited(0)) << result.err;
+        std::string text = read_file(folder.path() / "k.wav.txt");
+        std::string glyphs;
+        for (char g : text) {
+            if (g != ' ' && g != '\n')
+                glyphs += g;
+        }
+        EXPECT_EQ(glyphs.size(), 150u) << text;
+        EXPECT_EQ(glyphs.find_first_not_of(c.characters), std::string::npos) << text;
+        for (const char* g = c.characters; *g; ++g)
+            EXPECT_NE(glyphs.find(*g), std::string::npos) << *g;
+    }
 }
 
 TEST(ExportCommand, BadInputIsRefusedWithItsMessageAndStatusAndLeavesNoFile)

@@ -5,6 +5,7 @@
 #include "controls/key_controls.h"
 #include "copycheck/copy_result.h"
 #include "copycheck/history.h"
+#include "lessons/koch_lessons.h"
 
 namespace {
 
@@ -24,6 +25,9 @@ HistoryRecord record_of(const Session& session, const CopyScore& score, std::int
         record.file_name = state.file_name;
     }
     record.speed_wpm = state.speed_wpm;
+    if (session.settings.char_speed_wpm > 0 && session.timing.overall_speed_wpm > 0)
+        record.char_speed_wpm = session.timing.char_speed_wpm;
+    record.lesson = session.lesson;
     record.tone_hz = state.tone_hz;
     record.seconds = static_cast<int>(seconds);
     record.sent = score.sent;
@@ -62,5 +66,11 @@ void end_copy_check(Session& session)
     std::int64_t seconds = (std::max<std::int64_t>(lasted_ns, 0) + SECOND_NS / 2) / SECOND_NS;
     CopyResult result = copy_result(session.table, copy.sent, copy.typed.symbols());
     keep_record(session, record_of(session, result.score, seconds));
-    show_result_pages(session.console, session.keys(), result_pages(session.table, result, session.state.speed_wpm, seconds));
+    std::vector<std::string> notes;
+    if (session.lesson)
+        notes.push_back(lesson_outcome(session.table, *session.lesson, result.score.sent, result.score.right));
+    std::string speed = std::to_string(session.state.speed_wpm);
+    if (session.timing.overall_speed_wpm > 0)
+        speed = std::to_string(session.timing.char_speed_wpm) + "/" + speed;
+    show_result_pages(session.console, session.keys(), result_pages(session.table, result, speed, seconds, notes));
 }

@@ -5,14 +5,13 @@
 #include <optional>
 
 #include "app/fatal_report.h"
+#include "app/random_group_setup.h"
 #include "app/session.h"
 #include "app/stop_question.h"
 #include "app/title_screen.h"
 #include "controls/actions.h"
 #include "controls/key_controls.h"
 #include "copycheck/copy_exercise.h"
-#include "copycheck/history.h"
-#include "copycheck/weak_characters.h"
 #include "keying/timing.h"
 #include "platform/service_error.h"
 #include "screen/counter.h"
@@ -83,30 +82,6 @@ private:
             stop_question(session);
         }
     }
-}
-
-// How the random groups of this exercise are drawn: with the copy check's weak characters, by
-// the history, and the window's first line says how; otherwise evenly from the whole table.
-void choose_draw(Session& session)
-{
-    session.draw.reset();
-    const Settings& settings = session.settings;
-    if (session.state.source_mode != SourceMode::RandomGroups || !settings.copy_check || !settings.weak_characters)
-        return;
-    std::vector<int> alphabet(MORSE_TABLE_SIZE);
-    std::iota(alphabet.begin(), alphabet.end(), 0);
-    std::string error;
-    std::optional<std::string> text = session.history ? session.history->read_all(error) : std::nullopt;
-    if (text)
-        session.draw = weak_character_draw(read_history(session.table, *text), alphabet);
-    if (!session.draw) {
-        session.console.print("Nog te weinig opgenomen voor zwakke tekens: alle tekens even vaak.", LineEnd::Break);
-        return;
-    }
-    std::string favoured = "Zwakke tekens vaker:";
-    for (int index : most_favoured(*session.draw, 5))
-        favoured += " " + session.table[index].glyph;
-    session.console.print(favoured, LineEnd::Break);
 }
 
 // The pause, tone and speed keys, in the order of the exercise set-up. The pause names its
@@ -180,9 +155,9 @@ void run_exercise(Session& session)
     session.check_keys();
     state.tone_hz = START_TONE_HZ;
     session.check_keys();
-    session.timing = compute_timing(state.speed_wpm);
+    session.timing = compute_timing(state.speed_wpm, session.settings.char_speed_wpm);
     show_status_line(session.live_keys());
-    choose_draw(session);
+    prepare_random_groups(session);
     console.print(LINE_INDENT);
 
     sending_loop(session);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "lessons/koch_lessons.h"
 #include "morse/text_character.h"
 #include "sources/file_byte.h"
 
@@ -58,7 +59,11 @@ ExerciseExport::ExerciseExport(const ExportSettings& settings, const ExportServi
     }
     m_state.speed_wpm = settings.speed_wpm;
     m_state.tone_hz = settings.tone_hz;
-    m_timing = compute_timing(m_state.speed_wpm);
+    m_timing = compute_timing(m_state.speed_wpm, settings.char_speed_wpm);
+    if (settings.lesson && *settings.lesson >= FIRST_LESSON) {
+        std::vector<int> alphabet = lesson_alphabet(m_table, *settings.lesson);
+        m_draw = weighted_draw(alphabet, std::vector<double>(alphabet.size(), 1.0));
+    }
     services.sent.print(LINE_INDENT);
 }
 
@@ -67,7 +72,7 @@ bool ExerciseExport::step()
     if (m_ended)
         return false;
     if (m_state.source_mode == SourceMode::RandomGroups) {
-        random_group_step(m_source, m_random);
+        random_group_step(m_source, m_random, m_draw ? &*m_draw : nullptr);
         m_ended = ++m_steps == m_total_steps;
     } else if (text_file_step(m_source, m_services.files) == SourceStep::TextEnded) {
         m_services.files.close_all();

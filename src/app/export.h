@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/key_hooks.h"
 #include "platform/text_file.h"
 #include "platform/tone_output.h"
+#include "sources/character_draw.h"
 #include "sources/exercise_state.h"
 #include "sources/random_groups.h"
 #include "sources/sent_text.h"
@@ -35,6 +37,10 @@ struct ExportSettings {
     std::string text_name;                    // the text file
     std::int16_t speed_wpm = DEFAULT_EXPORT_SPEED_WPM;
     std::int16_t tone_hz = START_TONE_HZ;
+    // Farnsworth spacing's character speed; 0: none.
+    std::int16_t char_speed_wpm = 0;
+    // The groups of this Koch lesson instead of the whole table.
+    std::optional<int> lesson;
 };
 
 struct ExportServices {
@@ -82,6 +88,7 @@ private:
     Timing m_timing {};
     ExerciseState m_state {};
     RandomGenerator m_random {};
+    std::optional<CharacterDraw> m_draw {};  // a Koch lesson's characters
     KeyHooksRelay m_no_keys {};
     Keyer m_keyer;
     SourceContext m_source;

@@ -50,8 +50,10 @@ struct Session {
     Timing timing {};
     ExerciseState state {};
     RandomGenerator random {};
-    // How this exercise's random groups are drawn when not evenly from the whole table.
+    // How this exercise's random groups are drawn when not evenly from the whole table, and
+    // the Koch lesson they practise.
     std::optional<CharacterDraw> draw {};
+    std::optional<int> lesson {};
     CopyExercise copy {};
 
     // The key checks, passed on to the key controls once they exist.
@@ -69,5 +71,5 @@ struct Session {
     void poll_keys() { key_hooks.poll_keys(); }
 
     KeyInput keys() { return { keyboard, key_hooks }; }
-    LiveKeyContext live_keys() { return { console, keys(), state, timing }; }
+    LiveKeyContext live_keys() { return { console, keys(), state, timing, settings.char_speed_wpm }; }
 };

@@ -3,10 +3,20 @@
 // without options.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 struct Settings {
     // Type what is heard: the window shows the copy, and each exercise ends with its result
     // and a record of progress.
     bool copy_check = false;
     // Random groups draw the characters that the history shows to be weak more often.
     bool weak_characters = false;
+    // Farnsworth spacing: the characters at this speed, the speed typed the text's as a whole;
+    // 0: none.
+    std::int16_t char_speed_wpm = 0;
+    // Koch lessons: random groups of the current lesson's characters, with the copy check.
+    bool koch_lessons = false;
+    // The lesson chosen, instead of the one the history gives.
+    std::optional<int> lesson;
 };

@@ -11,7 +11,7 @@ void show_status_line(const LiveKeyContext& live)
     // The values are read after the check before the redraw: an action run by that check
     // (a speed key pressed with a tone key) draws its own line first, and this one keeps it.
     Console::SingleStep step(live.console);
-    draw_status_line(live.console, live.state.tone_hz, live.timing.char_speed_wpm);
+    draw_status_line(live.console, live.state.tone_hz, live.timing.char_speed_wpm, live.timing.overall_speed_wpm);
 }
 
 void pause_until_key(const LiveKeyContext& live)
@@ -50,7 +50,7 @@ void change_speed(const LiveKeyContext& live, int step_wpm)
         return;
     live.state.speed_wpm = static_cast<std::int16_t>(speed_wpm);
     live.keys.hooks.check_keys();
-    live.timing = compute_timing(live.state.speed_wpm);
+    live.timing = compute_timing(live.state.speed_wpm, live.char_speed_wpm);
     show_status_line(live);
 }
 

@@ -23,6 +23,9 @@ struct LiveKeyContext {
     KeyInput keys;
     ExerciseState& state;
     Timing& timing;
+    // The character speed of Farnsworth spacing, 0 for none: the speed keys change the speed
+    // of the text as a whole.
+    std::int16_t char_speed_wpm = 0;
 };
 
 // Draws the status line with the tone and the character speed as they stand after the key

@@ -63,14 +63,14 @@ CopyResult copy_result(const MorseTable& table, const std::vector<SentSymbol>& s
     return result;
 }
 
-std::vector<std::vector<std::string>> result_pages(
-    const MorseTable& table, const CopyResult& result, int speed_wpm, std::int64_t seconds, const std::vector<std::string>& notes)
+std::vector<std::vector<std::string>> result_pages(const MorseTable& table, const CopyResult& result, const std::string& speed,
+    std::int64_t seconds, const std::vector<std::string>& notes)
 {
     const CopyScore& score = result.score;
     std::vector<std::string> summary;
     char figures[128];
-    std::snprintf(figures, sizeof figures, " %d van %d tekens goed: %d%%    %d Wpm    %s", score.right, score.sent,
-        score.accuracy_percent(), speed_wpm, duration_text(seconds).c_str());
+    std::snprintf(figures, sizeof figures, " %d van %d tekens goed: %d%%    %s Wpm    %s", score.right, score.sent,
+        score.accuracy_percent(), speed.c_str(), duration_text(seconds).c_str());
     summary.emplace_back(figures);
     std::string wrong = " Vaakst fout:";
     std::vector<std::pair<int, int>> most = score.most_wrong(5);
@@ -84,16 +84,21 @@ std::vector<std::vector<std::string>> result_pages(
     for (const std::string& note : notes)
         summary.push_back(" " + note);
 
-    std::size_t page_count = std::max<std::size_t>(1, (result.lines.size() + LINES_PER_PAGE - 1) / LINES_PER_PAGE);
+    // A note above the lines takes the room of one of the first page's lines.
+    const std::size_t first_page_lines = notes.empty() ? LINES_PER_PAGE : LINES_PER_PAGE - 1;
+    std::size_t later_lines = result.lines.size() > first_page_lines ? result.lines.size() - first_page_lines : 0;
+    std::size_t page_count = 1 + (later_lines + LINES_PER_PAGE - 1) / LINES_PER_PAGE;
     std::vector<std::vector<std::string>> pages;
     for (std::size_t page = 0; page < page_count; ++page) {
         std::vector<std::string> rows;
+        std::size_t first_line = page == 0 ? 0 : first_page_lines + (page - 1) * LINES_PER_PAGE;
+        std::size_t end_line = std::min(result.lines.size(), page == 0 ? first_page_lines : first_line + LINES_PER_PAGE);
         if (page == 0) {
             rows = summary;
         } else {
             rows.push_back(" Blad " + std::to_string(page + 1) + " van " + std::to_string(page_count));
         }
-        for (std::size_t i = page * LINES_PER_PAGE; i < std::min(result.lines.size(), (page + 1) * LINES_PER_PAGE); ++i) {
+        for (std::size_t i = first_line; i < end_line; ++i) {
             rows.emplace_back();
             rows.push_back(" " + result.lines[i].sent);
             rows.push_back(" " + result.lines[i].copied);

@@ -35,8 +35,10 @@ std::string duration_text(std::int64_t seconds);
 
 // What the window shows, page by page: the figures and the first lines first; every page but the
 // last ends with the keys that turn it. Each page leaves room below it for the stop question.
-std::vector<std::vector<std::string>> result_pages(
-    const MorseTable& table, const CopyResult& result, int speed_wpm, std::int64_t seconds, const std::vector<std::string>& notes = {});
+// `speed` as the status line shows it ("20", or "20/10" with Farnsworth spacing); `notes` stand
+// below the figures.
+std::vector<std::vector<std::string>> result_pages(const MorseTable& table, const CopyResult& result, const std::string& speed,
+    std::int64_t seconds, const std::vector<std::string>& notes = {});
 
 // Shows the pages in the text window in yellow on black: any key shows the next page, Escape
 // the last; the last page stays shown. The other keys act as they do everywhere.

@@ -12,8 +12,16 @@ std::string number_text(std::int16_t value)
     return text;
 }
 
-std::string compose_status_line(std::int16_t tone_hz, std::int16_t char_speed_wpm)
+std::string compose_status_line(std::int16_t tone_hz, std::int16_t char_speed_wpm, std::int16_t overall_speed_wpm)
 {
+    if (overall_speed_wpm > 0) {
+        std::string line = compose_status_line(tone_hz, char_speed_wpm);
+        std::string speed = number_text(char_speed_wpm);
+        std::string both = speed + "/" + std::to_string(overall_speed_wpm);
+        if (line.size() + both.size() - speed.size() <= static_cast<std::size_t>(Console::COLUMNS))
+            line.replace(line.find(speed + " Wpm."), speed.size(), both);
+        return line;
+    }
     std::string line;
     line += '{';
     line += layout::ARROW_UP;
@@ -31,11 +39,11 @@ std::string compose_status_line(std::int16_t tone_hz, std::int16_t char_speed_wp
     return line;
 }
 
-void draw_status_line(Console& console, std::int16_t tone_hz, std::int16_t char_speed_wpm)
+void draw_status_line(Console& console, std::int16_t tone_hz, std::int16_t char_speed_wpm, std::int16_t overall_speed_wpm)
 {
     OutsideWindowRedraw redraw(console);
     console.set_colour(layout::BLACK, layout::LIGHT_GREY);
-    std::string line = compose_status_line(tone_hz, char_speed_wpm);
+    std::string line = compose_status_line(tone_hz, char_speed_wpm, overall_speed_wpm);
     console.put_position(layout::STATUS_ROW, 1);
     print_centred(console, line);
     redraw.finish();

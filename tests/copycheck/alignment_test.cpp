@@ -5,18 +5,11 @@
 
 #include "copycheck/alignment.h"
 #include "copycheck/copy_score.h"
+#include "support/built_table.h"
 
 namespace {
 
-const MorseTable& table()
-{
-    static const MorseTable built = [] {
-        MorseTable t;
-        build_morse_table(t);
-        return t;
-    }();
-    return built;
-}
+const MorseTable& table() { return built_table(); }
 
 std::vector<int> symbols(const std::string& text)
 {

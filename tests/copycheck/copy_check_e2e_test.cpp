@@ -105,9 +105,44 @@ TEST(CopyCheckEndToEnd, StatsReportsAPreparedHistoryPassingOverDamagedLines)
     // ASCII in the C locale; the chart's last column is today (or later: the chart ends today).
     EXPECT_EQ(result.out.find('\xE2'), std::string::npos) << result.out;
 
+    // With a lesson passed, the lessons too.
+    dir.write("quentaro/history.tsv",
+        std::string(HISTORY_HEADER) + good_day_1 + "2026-12-26T10:00:00Z\tgroups\t20\t\t1\t800\t300\t100\t95\tK:50:3 M:50:2\n");
+    result = run_command({ QUENTARO_BINARY, "--stats" }, options);
+    EXPECT_NE(result.out.find("\nKoch lessons: lesson 2 now (K M R)\n  lesson 1 passed on 2026-12-26\n"), std::string::npos) << result.out;
+
     TempDir empty;
     options.environment = { { "XDG_STATE_HOME", empty.path().string() } };
     result = run_command({ QUENTARO_BINARY, "--stats" }, options);
     EXPECT_EQ(result.status, ExitStatus::exited(0));
     EXPECT_NE(result.out.find("No exercises in the history yet."), std::string::npos) << result.out;
+}
+
+TEST(CopyCheckEndToEnd, AKochLessonIntroducesItsCharacterAndTheResultSaysHowFarItIs)
+{
+    TempDir dir;
+    PtyOptions options;
+    options.arguments = { "--koch", "--lesson", "3" };
+    options.working_directory = dir.path().string();
+    options.environment = { { "XDG_STATE_HOME", (dir.path() / "state").string() } };
+    PtyProgram program(options);
+    ASSERT_TRUE(program.wait_for_text(14, 12, "0   <- Retour naar DOS.")) << program.screen_text();
+    program.type("2");
+    ASSERT_TRUE(program.wait_for_text(19, 12, "Met welke snelheid seinen ? < 6-50 >")) << program.screen_text();
+    program.type("40\r");
+    ASSERT_TRUE(program.wait_for_text(4, 1, "Les 3: nieuw S ...")) << program.screen_text();
+    // Typed along, a few characters of the lesson.
+    ASSERT_TRUE(program.wait_until([&] { return program.row_text(22).find("Aant.tekens:  3") != std::string::npos; }))
+        << program.screen_text();
+    program.type("kmrs");
+    ASSERT_TRUE(program.wait_for_text(5, 5, "KMRS")) << program.screen_text();
+    program.type("\x1b[21~");  // F10
+    ASSERT_TRUE(program.wait_until([&] { return shows(program, " Wilt U stoppen <J/N>"); })) << program.screen_text();
+    // Too few characters to pass: how far it is.
+    EXPECT_TRUE(program.row_text(6).starts_with(" Les 3: ")) << program.screen_text();
+    EXPECT_TRUE(program.row_text(6).ends_with(" nodig")) << program.screen_text();
+    program.type("J");
+    EXPECT_EQ(program.wait_exit(), ExitStatus::exited(0));
+    std::string history = read_file(dir.path() / "state" / "quentaro" / "history.tsv");
+    EXPECT_NE(history.find("\tgroups\t40\t\t3\t800\t"), std::string::npos) << history;
 }

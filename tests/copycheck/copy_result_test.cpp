@@ -2,19 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "copycheck/copy_result.h"
+#include "support/built_table.h"
 #include "support/sim_program.h"
 
 namespace {
 
-const MorseTable& table()
-{
-    static const MorseTable built = [] {
-        MorseTable t;
-        build_morse_table(t);
-        return t;
-    }();
-    return built;
-}
+const MorseTable& table() { return built_table(); }
 
 // `lines` lines of two groups each, copied right but for the first character of the first line.
 CopyResult lines_of_groups(int lines)
@@ -44,7 +37,7 @@ TEST(CopyResult, PagesOfThreeLinesTheFiguresFirstAndRoomForTheQuestion)
     EXPECT_EQ(result.lines[0].sent, "ABCDE FGHIJ ");
     EXPECT_EQ(result.lines[0].copied, "XBCDE FGHIJ ");
     EXPECT_EQ(result.lines[0].marks, "^           ");
-    std::vector<std::vector<std::string>> pages = result_pages(table(), result, 20, 125);
+    std::vector<std::vector<std::string>> pages = result_pages(table(), result, "20", 125);
     ASSERT_EQ(pages.size(), 3u);
     EXPECT_EQ(pages[0][0], " 69 van 70 tekens goed: 99%    20 Wpm    2:05");
     EXPECT_TRUE(pages[0][1].starts_with(" Vaakst fout:  A 1x")) << pages[0][1];
@@ -59,14 +52,14 @@ TEST(CopyResult, PagesOfThreeLinesTheFiguresFirstAndRoomForTheQuestion)
     }
     // The last page leaves the question's four rows, so that nothing scrolls away.
     EXPECT_LE(pages[2].size(), 14u);
-    EXPECT_LE(result_pages(table(), lines_of_groups(3), 20, 5)[0].size(), 14u);
-    EXPECT_EQ(result_pages(table(), lines_of_groups(3), 20, 5).size(), 1u);
+    EXPECT_LE(result_pages(table(), lines_of_groups(3), "20", 5)[0].size(), 14u);
+    EXPECT_EQ(result_pages(table(), lines_of_groups(3), "20", 5).size(), 1u);
     EXPECT_EQ(duration_text(3725), "1:02:05");
 }
 
 TEST(CopyResult, AnyKeyTurnsThePageEscapeGoesToTheLastAndItStays)
 {
-    std::vector<std::vector<std::string>> pages = result_pages(table(), lines_of_groups(10), 20, 60);
+    std::vector<std::vector<std::string>> pages = result_pages(table(), lines_of_groups(10), "20", 60);
     ASSERT_EQ(pages.size(), 4u);
     struct Case {
         const char* keys;

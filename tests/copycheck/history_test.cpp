@@ -2,18 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "copycheck/history.h"
+#include "support/built_table.h"
 
 namespace {
 
-const MorseTable& table()
-{
-    static const MorseTable built = [] {
-        MorseTable t;
-        build_morse_table(t);
-        return t;
-    }();
-    return built;
-}
+const MorseTable& table() { return built_table(); }
 
 HistoryRecord sample()
 {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "../support/built_table.h"
 #include "fuzz_check.h"
 #include "morse/morse_table.h"
 #include "morse/text_character.h"
@@ -13,15 +14,7 @@ namespace {
 constexpr std::uint8_t CARRIAGE_RETURN = 13;
 constexpr std::uint8_t LINE_FEED = 10;
 
-const MorseTable& table()
-{
-    static const MorseTable built = [] {
-        MorseTable t;
-        build_morse_table(t);
-        return t;
-    }();
-    return built;
-}
+const MorseTable& table() { return built_table(); }
 
 void check_mapping(std::uint8_t c, const MappedCharacter& mapped)
 {

@@ -92,3 +92,43 @@ TEST(Timing, SpeedZeroIsADivisionByZero)
         EXPECT_EQ(error.number(), 11);
     }
 }
+
+TEST(Timing, FarnsworthStretchesTheGapsSoThatTheTextComesAtTheSpeed)
+{
+    // Bit patterns of the rule evaluated in double precision and rounded once:
+    // (C / s x 58 - 36) x dot / 22.
+    struct Case {
+        const char* name;
+        std::int16_t speed_wpm;
+        std::int16_t char_speed_wpm;
+        std::int16_t shown_char_speed;
+        float dot;
+        float gap_unit;
+        std::int16_t overall;  // 0: the rule of the speed alone
+    };
+    const Timing at_20 = compute_timing(20);
+    const Timing at_3 = compute_timing(3);
+    const Case cases[] = {
+        { "character speed equal to the speed: as without it", 20, 20, 20, at_20.dot_ticks, at_20.gap_unit_ticks, 0 },
+        { "character speed below 6: the stretched gaps of 3 wpm", 3, 5, 6, at_3.dot_ticks, at_3.gap_unit_ticks, 0 },
+        { "character speed of 6 at 3 wpm: not above 6, as without it", 3, 6, 6, at_3.dot_ticks, at_3.gap_unit_ticks, 0 },
+        { "20/10", 10, 20, 20, 0x1.e24dd4p-1f, 0x1.b6754cp+1f, 10 },
+        { "20/5: below 6 wpm this replaces the stretched gaps", 5, 20, 20, 0x1.e24dd4p-1f, 0x1.0c8e3ep+3f, 5 },
+        { "40/13", 13, 40, 40, 0x1.e24dd4p-2f, 0x1.86657cp+1f, 13 },
+        { "32767/1", 1, 32767, 32767, 0x1.2d72fep-11f, 0x1.8d585ep+5f, 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Timing timing = compute_timing(c.speed_wpm, c.char_speed_wpm);
+        EXPECT_EQ(timing.char_speed_wpm, c.shown_char_speed);
+        expect_duration("dot", timing.dot_ticks, c.dot, nullptr);
+        expect_duration("dash", timing.dash_ticks, static_cast<float>(3.0 * c.dot), nullptr);
+        expect_duration("gap unit", timing.gap_unit_ticks, c.gap_unit, nullptr);
+        EXPECT_EQ(timing.overall_speed_wpm, c.overall);
+    }
+    // "PARIS " at 20/10 lasts 58 dots of 10 wpm: 36 dots of 20 and 22 gap units.
+    Timing farnsworth = compute_timing(10, 20);
+    EXPECT_NEAR(36.0 * farnsworth.dot_ticks + 22.0 * farnsworth.gap_unit_ticks, 58.0 * compute_timing(10).dot_ticks, 1e-4);
+    // Without an option the timing is today's, also when asked through the second form.
+    EXPECT_EQ(compute_timing(12, 0).gap_unit_ticks, compute_timing(12).gap_unit_ticks);
+}

@@ -34,3 +34,26 @@ TEST(StatusLine, PiecesAndLength)
     EXPECT_EQ(number_text(-25), "-25");
     EXPECT_EQ(number_text(0), " 0");
 }
+
+TEST(StatusLine, FarnsworthShowsBothSpeedsWhileTheyFit)
+{
+    struct Case {
+        const char* name;
+        std::int16_t tone_hz;
+        std::int16_t char_speed_wpm;
+        std::int16_t overall_speed_wpm;
+        const char* speed;
+    };
+    const Case cases[] = {
+        { "20/10", 800, 20, 10, " SPEED = 20/10 Wpm. " },
+        { "without", 800, 20, 0, " SPEED = 20 Wpm. " },
+        { "80 columns still fit", 32750, 32767, 9999, " SPEED = 32767/9999 Wpm. " },
+        { "wider than the screen: the character speed alone", 32750, 32767, 10000, " SPEED = 32767 Wpm. " },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string line = compose_status_line(c.tone_hz, c.char_speed_wpm, c.overall_speed_wpm);
+        EXPECT_NE(line.find(c.speed), std::string::npos) << line;
+        EXPECT_LE(line.size(), 80u);
+    }
+}

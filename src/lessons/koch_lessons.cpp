@@ -1,0 +1,86 @@
+// The lessons' characters, the lesson of the moment, and the lessons' words on the screen.
+#include "lessons/koch_lessons.h"
+
+#include <algorithm>
+#include <cassert>
+#include <map>
+
+#include "copycheck/copy_score.h"
+
+namespace {
+
+int index_of_glyph(const MorseTable& table, char glyph)
+{
+    for (int index = 0; index < MORSE_TABLE_SIZE; ++index) {
+        if (table[index].glyph[0] == glyph)
+            return index;
+    }
+    assert(false && "every character of the order is in the table");
+    return 0;
+}
+
+}
+
+std::vector<int> lesson_alphabet(const MorseTable& table, int lesson)
+{
+    lesson = std::clamp(lesson, FIRST_LESSON, LAST_LESSON);
+    std::vector<int> alphabet;
+    for (int i = 0; i <= lesson; ++i)
+        alphabet.push_back(index_of_glyph(table, KOCH_ORDER[i]));
+    return alphabet;
+}
+
+std::vector<int> new_in_lesson(const MorseTable& table, int lesson)
+{
+    std::vector<int> alphabet = lesson_alphabet(table, lesson);
+    if (lesson <= FIRST_LESSON)
+        return alphabet;
+    return { alphabet.back() };
+}
+
+bool passes_lesson(int sent, int right)
+{
+    return sent >= LESSON_CHARACTERS_NEEDED && whole_percent(right, sent) >= LESSON_ACCURACY_NEEDED_PERCENT;
+}
+
+std::vector<std::pair<int, std::int64_t>> lessons_passed(const HistoryReading& history)
+{
+    std::map<int, std::int64_t> first_passed;
+    for (const HistoryRecord& record : history.records) {
+        if (record.lesson && *record.lesson >= FIRST_LESSON && *record.lesson <= LAST_LESSON && passes_lesson(record.sent, record.right)
+            && !first_passed.contains(*record.lesson))
+            first_passed[*record.lesson] = record.utc_seconds;
+    }
+    return { first_passed.begin(), first_passed.end() };
+}
+
+int current_lesson(const HistoryReading& history)
+{
+    std::vector<std::pair<int, std::int64_t>> passed = lessons_passed(history);
+    if (passed.empty())
+        return FIRST_LESSON;
+    return std::min(passed.back().first + 1, LAST_LESSON);
+}
+
+std::string lesson_introduction(const MorseTable& table, int lesson)
+{
+    std::string text = "Les " + std::to_string(lesson) + ": nieuw";
+    for (int index : new_in_lesson(table, lesson))
+        text += " " + table[index].glyph + " " + table[index].code;
+    return text;
+}
+
+std::string lesson_outcome(const MorseTable& table, int lesson, int sent, int right)
+{
+    std::string name = "Les " + std::to_string(lesson);
+    if (passes_lesson(sent, right)) {
+        if (lesson >= LAST_LESSON)
+            return "Alle tekens geleerd";
+        return name + " gehaald: les " + std::to_string(lesson + 1) + " voegt " + table[new_in_lesson(table, lesson + 1)[0]].glyph + " toe";
+    }
+    int accuracy = whole_percent(right, sent);
+    if (accuracy >= LESSON_ACCURACY_NEEDED_PERCENT)
+        return name + ": " + std::to_string(accuracy) + "% van " + std::to_string(sent) + " tekens, "
+            + std::to_string(LESSON_CHARACTERS_NEEDED) + " nodig";
+    return name + ": " + std::to_string(accuracy) + "%, " + std::to_string(LESSON_ACCURACY_NEEDED_PERCENT) + "% nodig";
+}

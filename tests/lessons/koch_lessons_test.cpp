@@ -1,0 +1,134 @@
+// Koch lessons: their characters, the lesson of the moment from the history, and their words.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "lessons/koch_lessons.h"
+#include "lessons/lesson_report.h"
+#include "sources/character_draw.h"
+#include "support/built_table.h"
+
+namespace {
+
+const MorseTable& table() { return built_table(); }
+
+std::string glyphs(const std::vector<int>& indexes)
+{
+    std::string text;
+    for (int index : indexes)
+        text += table()[index].glyph;
+    return text;
+}
+
+HistoryRecord exercise(std::optional<int> lesson, int sent, int right, std::int64_t at = 1'798'286'400)
+{
+    HistoryRecord record;
+    record.utc_seconds = at;
+    record.lesson = lesson;
+    record.sent = sent;
+    record.right = right;
+    return record;
+}
+
+}
+
+TEST(KochLessons, EachLessonAddsTheNextCharacterOfTheOrder)
+{
+    EXPECT_EQ(glyphs(lesson_alphabet(table(), 1)), "KM");
+    EXPECT_EQ(glyphs(lesson_alphabet(table(), 2)), "KMR");
+    EXPECT_EQ(glyphs(lesson_alphabet(table(), 42)), "KMRSUAPTLOWI.NJEF0Y,VG5/Q9ZH38B?427C1D6X-<>");
+    std::vector<int> all = lesson_alphabet(table(), 42);
+    EXPECT_EQ(std::set<int>(all.begin(), all.end()).size(), 43u);
+    EXPECT_EQ(glyphs(new_in_lesson(table(), 1)), "KM");
+    EXPECT_EQ(glyphs(new_in_lesson(table(), 3)), "S");
+
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        { "the first lesson's introduction", lesson_introduction(table(), 1), "Les 1: nieuw K -.- M --" },
+        { "a later lesson's", lesson_introduction(table(), 2), "Les 2: nieuw R .-." },
+        { "passed", lesson_outcome(table(), 3, 100, 90), "Les 3 gehaald: les 4 voegt U toe" },
+        { "below 90%", lesson_outcome(table(), 3, 100, 84), "Les 3: 84%, 90% nodig" },
+        { "90% of too few", lesson_outcome(table(), 3, 60, 57), "Les 3: 95% van 60 tekens, 100 nodig" },
+        { "the last lesson passed", lesson_outcome(table(), 42, 200, 199), "Alle tekens geleerd" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.text, c.expected);
+    }
+}
+
+TEST(KochLessons, TheLessonAfterTheHighestPassed)
+{
+    struct Case {
+        const char* name;
+        std::vector<HistoryRecord> records;
+        int lesson;
+    };
+    const Case cases[] = {
+        { "no history: the first", {}, 1 },
+        { "copied at 80%: the same again", { exercise(1, 120, 96) }, 1 },
+        { "passed: the next", { exercise(1, 120, 96), exercise(1, 120, 110) }, 2 },
+        { "too few characters do not pass", { exercise(1, 99, 99) }, 1 },
+        { "the highest passed counts, whatever came after", { exercise(1, 100, 100), exercise(5, 100, 95), exercise(2, 100, 10) }, 6 },
+        { "exercises without a lesson do not count", { exercise(std::nullopt, 500, 500) }, 1 },
+        { "after the last: the last", { exercise(42, 100, 100) }, 42 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HistoryReading history;
+        history.records = c.records;
+        EXPECT_EQ(current_lesson(history), c.lesson);
+    }
+}
+
+TEST(KochLessons, ALessonsGroupsDrawItsCharactersOnlyEachOfThem)
+{
+    for (int lesson : { 1, 5, 42 }) {
+        SCOPED_TRACE(lesson);
+        std::vector<int> alphabet = lesson_alphabet(table(), lesson);
+        CharacterDraw draw = weighted_draw(alphabet, std::vector<double>(alphabet.size(), 1.0));
+        RandomGenerator generator;
+        seed_random_groups(generator, { 12, 0, 7, 0 });
+        std::map<int, int> drawn;
+        for (int i = 0; i < 20'000; ++i)
+            ++drawn[next_drawn_index(generator, draw)];
+        EXPECT_EQ(drawn.size(), alphabet.size());
+        for (int index : alphabet) {
+            EXPECT_TRUE(drawn.contains(index)) << table()[index].glyph;
+            // Evenly: each within a fifth of its share.
+            EXPECT_NEAR(drawn[index], 20'000.0 / static_cast<double>(alphabet.size()), 20'000.0 / static_cast<double>(alphabet.size()) / 5);
+        }
+    }
+}
+
+TEST(KochLessons, TheReportNamesTheLessonThePassedOnesAndTheLessonsCharacters)
+{
+    HistoryReading history;
+    HistoryRecord first = exercise(1, 100, 95, 1'797'940'800);  // 2026-12-22
+    first.sent_of[10] = 50;                                     // K
+    first.wrong_of[10] = 5;
+    first.sent_of[12] = 50;                                      // M
+    HistoryRecord second = exercise(2, 100, 92, 1'798'027'200);  // 2026-12-23
+    second.sent_of[10] = 30;
+    second.wrong_of[10] = 3;
+    second.sent_of[12] = 30;
+    second.wrong_of[12] = 3;
+    second.sent_of[17] = 40;  // R
+    second.wrong_of[17] = 2;
+    history.records = { first, second };
+    ReportClock clock { 1'798'286'400, [](std::int64_t) { return 3600; } };
+    EXPECT_EQ(lesson_report(table(), history, clock),
+        "\nKoch lessons: lesson 3 now (K M R S)\n"
+        "  lesson 1 passed on 2026-12-22\n"
+        "  lesson 2 passed on 2026-12-23\n"
+        "  the characters of lesson 3:\n"
+        "    K   90%  (72 of 80 right)\n"
+        "    M   96%  (77 of 80 right)\n"
+        "    R   95%  (38 of 40 right)\n"
+        "    S  not sent yet\n");
+    EXPECT_EQ(lesson_report(table(), HistoryReading {}, clock), "");
+}

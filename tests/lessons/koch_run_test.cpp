@@ -1,0 +1,146 @@
+// Koch lessons in whole runs on the simulated program: a lesson passed leads to the next, one
+// copied too poorly comes again, and the history keeps the lesson of each exercise.
+#include <gtest/gtest.h>
+
+#include "copycheck/history.h"
+#include "keying/timing.h"
+#include "support/memory_history.h"
+#include "support/sim_program.h"
+
+namespace {
+
+constexpr std::int64_t SECOND = SimWorld::SECOND;
+// The stop key, long after the first hundred characters at 20 wpm.
+constexpr std::int64_t F10_AT = 100 * SECOND;
+
+void start_koch_exercise(SimProgram& program, MemoryHistory& history)
+{
+    program.session.settings.copy_check = true;
+    program.session.settings.koch_lessons = true;
+    program.session.history = &history;
+    program.type("2"
+                 "20\r");
+}
+
+// What the groups sent before F10: a run of the same script to the question.
+std::string sent_before_the_stop(MemoryHistory history)
+{
+    SimProgram reference(SimTone::Timed);
+    start_koch_exercise(reference, history);
+    reference.press_trap(F10_AT, KeyEvent::Stop);
+    reference.run();
+    std::string text;
+    for (const SentSymbol& symbol : reference.session.copy.sent)
+        text += glyph_of_symbol(reference.session.table, symbol.symbol);
+    return text;
+}
+
+// The copy of `sent` with every `nth` character taken for another.
+std::string copy_with_errors(const std::string& sent, int nth)
+{
+    std::string copy;
+    int characters = 0;
+    for (char c : sent) {
+        if (c != ' ' && ++characters % nth == 0)
+            c = c == 'K' ? 'M' : 'K';
+        copy += c;
+    }
+    return copy;
+}
+
+}
+
+TEST(KochRun, ALessonPassedLeadsToTheNextOneCopiedPoorlyComesAgain)
+{
+    struct Case {
+        const char* name;
+        int every_nth_wrong;
+        bool passed;
+        const char* next_introduction;
+    };
+    const Case cases[] = {
+        { "95%: passed", 20, true, "Les 2: nieuw R .-." },
+        { "80%: again", 5, false, "Les 1: nieuw K -.- M --" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryHistory history;
+        std::string sent = sent_before_the_stop(history);
+        ASSERT_GE(std::count_if(sent.begin(), sent.end(), [](char g) { return g != ' '; }), 100);
+
+        SimProgram program(SimTone::Timed);
+        start_koch_exercise(program, history);
+        EXPECT_TRUE(program.trimmed(4).empty());
+        program.type(copy_with_errors(sent, c.every_nth_wrong), F10_AT - 10 * SECOND);
+        program.press_trap(F10_AT, KeyEvent::Stop);
+        // The result (Escape: to its last page), then "N", the menu, random groups again.
+        program.type("\x1b"
+                     "N"
+                     "2"
+                     "20\r",
+            F10_AT + SECOND);
+        program.world.set_time_limit(F10_AT + 3 * SECOND);
+        EXPECT_EQ(program.run(), std::nullopt);
+        EXPECT_EQ(program.trimmed(4), c.next_introduction);
+
+        HistoryReading reading = read_history(program.session.table, history.text);
+        ASSERT_EQ(reading.records.size(), 1u);
+        EXPECT_EQ(reading.records[0].lesson, 1);
+        EXPECT_GE(reading.records[0].sent, 100);
+        EXPECT_EQ(reading.records[0].right >= reading.records[0].sent * 9 / 10, c.passed);
+    }
+}
+
+TEST(KochRun, TheIntroductionNamesAndSoundsTheNewCharacterThenTheGroupsDrawTheLessonsOnly)
+{
+    MemoryHistory history;
+    SimProgram program(SimTone::Timed);
+    start_koch_exercise(program, history);
+    program.session.settings.lesson = 3;
+    program.world.set_time_limit(40 * SECOND);
+    EXPECT_EQ(program.run(), std::nullopt);
+    EXPECT_EQ(program.trimmed(4), "Les 3: nieuw S ...");
+    // Three times S (three dots each) before the groups, then only K, M, R and S.
+    const auto& requests = program.timed_tone.requests();
+    int tones = 0;
+    for (std::size_t i = 0; i < requests.size() && tones < 9; ++i)
+        tones += requests[i].silent() ? 0 : 1;
+    ASSERT_EQ(tones, 9);
+    std::string sent;
+    for (const SentSymbol& symbol : program.session.copy.sent) {
+        if (symbol.symbol >= 0)
+            sent += glyph_of_symbol(program.session.table, symbol.symbol);
+    }
+    ASSERT_GT(sent.size(), 20u);
+    EXPECT_EQ(sent.find_first_not_of("KMRS"), std::string::npos) << sent;
+}
+
+TEST(FarnsworthRun, ElementsAtTheCharacterSpeedGapsByTheRuleAndTheStatusLineShowsBoth)
+{
+    SimProgram program(SimTone::Timed);
+    program.session.settings.char_speed_wpm = 20;
+    program.type("3"
+                 "10\r");
+    program.world.set_time_limit(20 * SECOND);
+    TempDir dir;
+    dir.write("VORLIK", "CQ DE PA0\r\n");
+    program.session.demo_text_paths = { (dir.path() / "VORLIK").string() };
+    EXPECT_EQ(program.run(), std::nullopt);
+    EXPECT_NE(program.row(23).find(" SPEED = 20/10 Wpm. "), std::string::npos) << program.row(23);
+    const Timing at_20 = compute_timing(20);
+    const Timing rule = compute_timing(10, 20);
+    const float character_gap = static_cast<float>(3.0 * rule.gap_unit_ticks);
+    const float word_gap = static_cast<float>(7.0 * rule.gap_unit_ticks);
+    // C: dash dot dash dot, each with its element gap, then the character gap.
+    const auto& requests = program.timed_tone.requests();
+    ASSERT_GE(requests.size(), 20u);
+    const float expected[] = { at_20.dash_ticks, at_20.dot_ticks, at_20.dot_ticks, at_20.dot_ticks, at_20.dash_ticks, at_20.dot_ticks,
+        at_20.dot_ticks, at_20.dot_ticks, character_gap,
+        // Q: dash dash dot dash, then the character gap and the word gap of the blank.
+        at_20.dash_ticks, at_20.dot_ticks, at_20.dash_ticks, at_20.dot_ticks, at_20.dot_ticks, at_20.dot_ticks, at_20.dash_ticks,
+        at_20.dot_ticks, character_gap, word_gap };
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(requests[i].duration_ticks, expected[i]);
+    }
+}

@@ -1,0 +1,14 @@
+// The code table as start-up builds it, once, for the tests that read it.
+#pragma once
+
+#include "morse/morse_table.h"
+
+inline const MorseTable& built_table()
+{
+    static const MorseTable table = [] {
+        MorseTable built;
+        build_morse_table(built);
+        return built;
+    }();
+    return table;
+}
