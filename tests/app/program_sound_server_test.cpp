@@ -12,6 +12,7 @@
 
 #include "support/pty_harness.h"
 #include "support/each_sound_server.h"
+#include "support/timing_bounds.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ TEST_P(ProgramWithAStalledSoundServer, ScreenOpensAtOnceSendingGoesOnAndEveryWay
         double title_screen_ms = ms_since(started);
         if (c.stop == Stop::BeforeStart) {
             slowest_title_screen_ms = std::max(slowest_title_screen_ms, title_screen_ms);
-            EXPECT_LT(title_screen_ms, 100.0) << "the title screen waited for the sound server";
+            EXPECT_LT(title_screen_ms, answer_bound_ms(100.0)) << "the title screen waited for the sound server";
             EXPECT_TRUE(title_is(program, TITLE_SILENT, milliseconds(1000))) << program.title();
         } else {
             EXPECT_TRUE(title_is(program, TITLE_SOUNDING, milliseconds(2000))) << program.title();
@@ -147,7 +148,7 @@ TEST_P(ProgramWithAStalledSoundServer, ScreenOpensAtOnceSendingGoesOnAndEveryWay
         slowest_end_ms = std::max(slowest_end_ms, end_ms);
         server->thaw();
         ASSERT_TRUE(status) << "the program did not end";
-        EXPECT_LT(end_ms, 100.0);
+        EXPECT_LT(end_ms, answer_bound_ms(100.0));
         EXPECT_EQ(*status, ExitStatus::exited(128 + (c.ending == Ending::HangUp ? SIGHUP : c.signal)));
     }
     RecordProperty("slowest_title_screen_ms", std::to_string(static_cast<int>(slowest_title_screen_ms)));
@@ -178,7 +179,7 @@ TEST_P(ProgramWithoutASoundDevice, NoticeStaysReadableForASecondAndTheTitleSaysS
             auto ending = SteadyClock::now();
             program.send_signal(SIGTERM);
             std::optional<ExitStatus> status = program.wait_exit(milliseconds(2000));
-            EXPECT_LT(ms_since(ending), 100.0);
+            EXPECT_LT(ms_since(ending), answer_bound_ms(100.0));
             EXPECT_EQ(status, ExitStatus::exited(128 + SIGTERM));
             continue;
         }
