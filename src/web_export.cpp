@@ -29,14 +29,26 @@ constexpr double PROGRESS_EVERY_MS = 100.0;
 
 enum class PageSource { RandomGroups = 0, Text = 1 };
 
-ExportSettings settings_of(int source, int groups, int speed_wpm, int tone_hz)
+// The choices of the page's form, as the worker hands them over.
+struct PageChoice {
+    int source;
+    int groups;
+    int speed_wpm;
+    int tone_hz;
+    // Farnsworth spacing's character speed; 0: none.
+    int char_speed_wpm;
+    int chosen_hundredths;
+};
+
+ExportSettings settings_of(const PageChoice& choice)
 {
     ExportSettings settings;
-    settings.source = static_cast<PageSource>(source) == PageSource::Text ? ExportSource::TextFile : ExportSource::RandomGroups;
+    settings.source = static_cast<PageSource>(choice.source) == PageSource::Text ? ExportSource::TextFile : ExportSource::RandomGroups;
     settings.text_name = TEXT_NAME;
-    settings.group_count = groups;
-    settings.speed_wpm = static_cast<std::int16_t>(speed_wpm);
-    settings.tone_hz = static_cast<std::int16_t>(tone_hz);
+    settings.group_count = choice.groups;
+    settings.speed_wpm = static_cast<std::int16_t>(choice.speed_wpm);
+    settings.tone_hz = static_cast<std::int16_t>(choice.tone_hz);
+    settings.char_speed_wpm = static_cast<std::int16_t>(choice.char_speed_wpm);
     return settings;
 }
 
@@ -47,16 +59,20 @@ void fail(const std::string& message) { web_download_failed(message.data(), stat
 // Sends the exercise on `tone`, its text into `sent`; `step_done` runs after every step. Gives
 // false, the page told why, when the choices or the text cannot be sent.
 template <class StepDone>
-bool send(int source, int groups, int speed_wpm, int tone_hz, int chosen_hundredths, ToneOutput& tone, SentText& sent, StepDone step_done)
+bool send(const PageChoice& choice, ToneOutput& tone, SentText& sent, StepDone step_done)
 {
-    ExportSettings settings = settings_of(source, groups, speed_wpm, tone_hz);
+    if (choice.char_speed_wpm != 0 && (choice.char_speed_wpm < CHAR_SPEED.lowest || choice.char_speed_wpm > CHAR_SPEED.highest)) {
+        fail(out_of_bounds_message(CHAR_SPEED, std::to_string(choice.char_speed_wpm)));
+        return false;
+    }
+    ExportSettings settings = settings_of(choice);
     if (std::optional<std::string> error = export_settings_error(settings)) {
         fail(*error);
         return false;
     }
     try {
         WebFileService files;
-        ExerciseExport exercise(settings, ExportServices { tone, files, time_of_day(chosen_hundredths), sent, {} });
+        ExerciseExport exercise(settings, ExportServices { tone, files, time_of_day(choice.chosen_hundredths), sent, {} });
         while (exercise.step())
             step_done(exercise);
     } catch (const std::exception& error) {
@@ -71,11 +87,12 @@ bool send(int source, int groups, int speed_wpm, int tone_hz, int chosen_hundred
 extern "C" {
 
 // The bounds and the default of a choice for the page's form: `which` 0 the speed, 1 the tone,
-// 2 the groups; `what` 0 the lowest, 1 the highest, 2 the default.
+// 2 the groups, 3 the character speed (whose default, 0, is none); `what` 0 the lowest, 1 the
+// highest, 2 the default.
 EMSCRIPTEN_KEEPALIVE int quentaro_export_choice(int which, int what)
 {
-    const ExportBound* bounds[] = { &EXPORT_SPEED, &EXPORT_TONE, &EXPORT_GROUPS };
-    const int defaults[] = { DEFAULT_EXPORT_SPEED_WPM, START_TONE_HZ, DEFAULT_EXPORT_GROUPS };
+    const ExportBound* bounds[] = { &EXPORT_SPEED, &EXPORT_TONE, &EXPORT_GROUPS, &CHAR_SPEED };
+    const int defaults[] = { DEFAULT_EXPORT_SPEED_WPM, START_TONE_HZ, DEFAULT_EXPORT_GROUPS, 0 };
     const ExportBound& bound = *bounds[which];
     return what == 0 ? bound.lowest : what == 1 ? bound.highest : defaults[which];
 }
@@ -83,11 +100,12 @@ EMSCRIPTEN_KEEPALIVE int quentaro_export_choice(int which, int what)
 // The number of samples that the exercise's audio will have, measured without rendering it;
 // -1 when it cannot be made. Random groups are drawn as for the moment `chosen_hundredths`
 // (of the day), so that the file made for the same moment has exactly this length.
-EMSCRIPTEN_KEEPALIVE double quentaro_export_length(int source, int groups, int speed_wpm, int tone_hz, int chosen_hundredths)
+EMSCRIPTEN_KEEPALIVE double quentaro_export_length(int source, int groups, int speed_wpm, int tone_hz, int char_speed_wpm, int chosen_hundredths)
 {
     OfflineToneOutput measure(EXPORT_LEAD_SAMPLES);
     SentTextRecord nowhere([](std::string_view) {});
-    if (!send(source, groups, speed_wpm, tone_hz, chosen_hundredths, measure, nowhere, [](const ExerciseExport&) {}))
+    PageChoice choice { source, groups, speed_wpm, tone_hz, char_speed_wpm, chosen_hundredths };
+    if (!send(choice, measure, nowhere, [](const ExerciseExport&) {}))
         return -1;
     measure.finish();
     return static_cast<double>(measure.total_samples());
@@ -95,7 +113,7 @@ EMSCRIPTEN_KEEPALIVE double quentaro_export_length(int source, int groups, int s
 
 // Renders the exercise and hands the page its WAV audio in parts, then the header, the text
 // beside it and, while it renders, the progress. Gives the number of samples, or -1.
-EMSCRIPTEN_KEEPALIVE double quentaro_export(int source, int groups, int speed_wpm, int tone_hz, int chosen_hundredths)
+EMSCRIPTEN_KEEPALIVE double quentaro_export(int source, int groups, int speed_wpm, int tone_hz, int char_speed_wpm, int chosen_hundredths)
 {
     WebWavParts parts;
     OfflineToneOutput tone(parts, EXPORT_LEAD_SAMPLES);
@@ -108,7 +126,8 @@ EMSCRIPTEN_KEEPALIVE double quentaro_export(int source, int groups, int speed_wp
         reported_ms = emscripten_get_now();
         web_export_progress(exercise.sent_fraction(), tone.scheduled_samples());
     };
-    if (!send(source, groups, speed_wpm, tone_hz, chosen_hundredths, tone, sent, report))
+    PageChoice choice { source, groups, speed_wpm, tone_hz, char_speed_wpm, chosen_hundredths };
+    if (!send(choice, tone, sent, report))
         return -1;
     tone.finish();
     sent.finish();

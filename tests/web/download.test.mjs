@@ -57,6 +57,25 @@ async function saved(page, index) {
     return { name: download.suggestedFilename(), bytes: new Uint8Array(fs.readFileSync(await download.path())) };
 }
 
+// The page's WAV and text are sample for sample and byte for byte those that `quentaro --export
+// qso.wav --text qso.txt` writes with the options `args`.
+function assert_same_as_export(made, text, args) {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'quentaro-download-'));
+    try {
+        fs.writeFileSync(path.join(folder, 'qso.txt'), TEXT);
+        execFileSync(QUENTARO, ['--export', 'qso.wav', '--text', 'qso.txt', ...args], { cwd: folder, stdio: 'ignore' });
+        const expected = wav_samples(new Uint8Array(fs.readFileSync(path.join(folder, 'qso.wav'))));
+        assert.equal(made.rate, 48000);
+        assert.equal(made.samples.length, expected.samples.length);
+        let differing = 0;
+        for (let i = 0; i < made.samples.length; ++i) differing += made.samples[i] !== expected.samples[i];
+        assert.equal(differing, 0, "samples that differ from the terminal's file");
+        assert.equal(new TextDecoder().decode(text.bytes), fs.readFileSync(path.join(folder, 'qso.wav.txt'), 'utf8'));
+    } finally {
+        fs.rmSync(folder, { recursive: true, force: true });
+    }
+}
+
 async function size_shown(page, check) {
     await page.waitForFunction((text) => document.getElementById('download-size').textContent.includes(text), check);
     return page.locator('#download-size').textContent();
@@ -96,23 +115,28 @@ describe('Download audio', () => {
         assert.ok(rows[22].includes('TOON = 800 Hz'), rows[22]);
         assert.equal((await page.evaluate(() => window.quentaro_test.tone_stats())).late_blocks, 0);
 
-        const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'quentaro-download-'));
-        try {
-            fs.writeFileSync(path.join(folder, 'qso.txt'), TEXT);
-            execFileSync(QUENTARO, ['--export', 'qso.wav', '--text', 'qso.txt', '--wpm', '25', '--tone', '701'], {
-                cwd: folder,
-                stdio: 'ignore',
-            });
-            const expected = wav_samples(new Uint8Array(fs.readFileSync(path.join(folder, 'qso.wav'))));
-            assert.equal(made.rate, 48000);
-            assert.equal(made.samples.length, expected.samples.length);
-            let differing = 0;
-            for (let i = 0; i < made.samples.length; ++i) differing += made.samples[i] !== expected.samples[i];
-            assert.equal(differing, 0, "samples that differ from the terminal's file");
-            assert.equal(new TextDecoder().decode(text.bytes), fs.readFileSync(path.join(folder, 'qso.wav.txt'), 'utf8'));
-        } finally {
-            fs.rmSync(folder, { recursive: true, force: true });
-        }
+        assert_same_as_export(made, text, ['--wpm', '25', '--tone', '701']);
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+
+    test('with a character speed, the WAV of quentaro --export --char-speed; one out of its bounds is refused', async () => {
+        const { page, errors } = await open_page(browser, site);
+        await page.evaluate((text) => window.quentaro_test.add_text('qso.txt', text), TEXT);
+        await page.click('#download-audio');
+        await size_shown(page, 'WAV file of');
+        await page.check('input[name=source][value=text]');
+        await page.selectOption('select[name=text]', 'qso.txt');
+        await page.fill('input[name=char_speed]', '5');
+        await size_shown(page, 'character speed: a whole number from 6 to 32767, or empty');
+        await page.fill('input[name=char_speed]', '30');
+        await size_shown(page, 'WAV file of');
+        await page.click('#download-make');
+        await page.waitForFunction(() => document.querySelectorAll('#download-links a').length === 2, null, { timeout: 30000 });
+        const audio = await saved(page, 0);
+        const text = await saved(page, 1);
+        assert.equal(audio.name, 'qso-30-20wpm.wav');
+        assert_same_as_export(wav_samples(audio.bytes), text, ['--char-speed', '30']);
         assert.deepEqual(errors, []);
         await page.close();
     });

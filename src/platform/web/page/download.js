@@ -1,7 +1,7 @@
 // The "Download audio" form: the same exercise as the program would sound it, as a WAV file with
 // the text that was sent beside it, for practice away from the computer. The choices are those
-// of the program (random groups with a count, one of the added texts, or VORLIK; the speed and
-// the tone); the export worker (export-worker.js) measures and renders the file with the
+// of the program (random groups with a count, one of the added texts, or VORLIK; the speed, the
+// tone and the character speed of Farnsworth spacing); the export worker (export-worker.js) measures and renders the file with the
 // program's own core, so that an exercise running in the page goes on undisturbed. The file
 // comes in parts and is put together as a Blob of them, never as one array of all samples.
 
@@ -75,6 +75,8 @@ export class Download {
         f.text = element('select', { name: 'text' });
         f.speed = number('speed', 6);
         f.tone = number('tone', 6);
+        // Empty: no Farnsworth spacing.
+        f.char_speed = Object.assign(number('char_speed', 6), { required: false, placeholder: 'off' });
         f.size = element('p', { id: 'download-size', className: 'quiet' });
         f.size.setAttribute('aria-live', 'polite');
         f.make = element('button', { type: 'submit', id: 'download-make', textContent: 'Make the file' });
@@ -96,7 +98,13 @@ export class Download {
                     ' ',
                     label(f.demo_source, ' VORLIK'),
                 ),
-                line(label('Speed ', f.speed, ' wpm'), ' ', label('tone ', f.tone, ' Hz')),
+                line(
+                    label('Speed ', f.speed, ' wpm'),
+                    ' ',
+                    label('tone ', f.tone, ' Hz'),
+                    ' ',
+                    label('character speed ', f.char_speed, ' wpm'),
+                ),
                 f.size,
                 line(f.make, ' ', f.cancel, ' ', f.close, ' ', f.progress, ' ', f.progress_text),
                 f.saved,
@@ -132,10 +140,11 @@ export class Download {
             ['speed', f.speed],
             ['tone', f.tone],
             ['groups', f.groups],
+            ['char_speed', f.char_speed],
         ]) {
             field.min = choices[name].lowest;
             field.max = choices[name].highest;
-            if (field.value === '') field.value = choices[name].default;
+            if (field.value === '' && field.required) field.value = choices[name].default;
         }
         this.#choices_changed();
     }
@@ -177,11 +186,16 @@ export class Download {
     // The choices as the worker takes them, or a message when a field is out of its bounds.
     #choice() {
         const f = this.#fields;
-        for (const field of [f.speed, f.tone, f.groups]) {
-            if (!field.checkValidity()) return { error: `${field.name}: a whole number from ${field.min} to ${field.max}` };
+        for (const field of [f.speed, f.tone, f.groups, f.char_speed]) {
+            if (!field.checkValidity()) {
+                const name = field === f.char_speed ? 'character speed' : field.name;
+                return { error: `${name}: a whole number from ${field.min} to ${field.max}${field.required ? '' : ', or empty'}` };
+            }
         }
         const name = f.text_source.checked ? f.text.value : f.demo_source.checked ? 'VORLIK' : null;
-        const text = name === null ? null : this.#files.bytes(utf8.encode(name));
+        const name_bytes = name === null ? null : utf8.encode(name);
+        // The whole text: files.js gives a piece from an offset.
+        const text = name === null || this.#files.size(name_bytes) < 0 ? null : this.#files.bytes(name_bytes, 0, this.#files.size(name_bytes));
         if (name !== null && !text) return { error: `no text ${name}` };
         return {
             name,
@@ -189,6 +203,8 @@ export class Download {
             groups: Number(f.groups.value),
             speed_wpm: Number(f.speed.value),
             tone_hz: Number(f.tone.value),
+            // 0 for an empty field: none.
+            char_speed_wpm: Number(f.char_speed.value),
             chosen_at: hundredths_of_day(),
         };
     }
@@ -284,10 +300,9 @@ export class Download {
         const { choice, parts, text, started_ms } = this.#making;
         this.#making = null;
         this.#show_making(false);
-        const base =
-            choice.name === null
-                ? `groups-${choice.groups}-${choice.speed_wpm}wpm`
-                : `${choice.name.replace(/\.[^.]*$/, '')}-${choice.speed_wpm}wpm`;
+        // The speed as the status line shows it: "30-20wpm" for characters at 30 and the text at 20.
+        const speed = `${choice.char_speed_wpm > 0 ? `${choice.char_speed_wpm}-` : ''}${choice.speed_wpm}wpm`;
+        const base = choice.name === null ? `groups-${choice.groups}-${speed}` : `${choice.name.replace(/\.[^.]*$/, '')}-${speed}`;
         const audio = new Blob([header, ...parts], { type: 'audio/wav' });
         const sent = new Blob(text, { type: 'text/plain' });
         const seconds = ((performance.now() - started_ms) / 1000).toFixed(1);
