@@ -195,7 +195,8 @@ export class Download {
         const name = f.text_source.checked ? f.text.value : f.demo_source.checked ? 'VORLIK' : null;
         const name_bytes = name === null ? null : utf8.encode(name);
         // The whole text: files.js gives a piece from an offset.
-        const text = name === null || this.#files.size(name_bytes) < 0 ? null : this.#files.bytes(name_bytes, 0, this.#files.size(name_bytes));
+        const text =
+            name === null || this.#files.size(name_bytes) < 0 ? null : this.#files.bytes(name_bytes, 0, this.#files.size(name_bytes));
         if (name !== null && !text) return { error: `no text ${name}` };
         return {
             name,
