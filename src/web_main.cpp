@@ -1,6 +1,6 @@
 // The program's entry in a web page: the browser's services in place of the terminal's, the
-// same cycle of exercises, a listener told what the screen shows, and the page told when the
-// program has ended.
+// same cycle of exercises, the options and the history kept by the page, a listener told what the
+// screen shows, and the page told when the program has ended.
 #include <emscripten.h>
 
 #include "app/exercise.h"
@@ -8,8 +8,10 @@
 #include "platform/console.h"
 #include "platform/web/browser_wakeup.h"
 #include "platform/web/page_narration.h"
+#include "platform/web/page_settings.h"
 #include "platform/web/web_clock.h"
 #include "platform/web/web_file_service.h"
+#include "platform/web/web_history_store.h"
 #include "platform/web/web_keyboard.h"
 #include "platform/web/web_screen.h"
 #include "platform/web/web_tone_output.h"
@@ -49,8 +51,12 @@ int main()
     WebKeyboard keyboard(wakeup, clock);
     WebToneOutput tone(wakeup, clock);
     WebFileService files(wakeup);
+    WebHistoryStore history;
 
     Session session { console, keyboard, tone, clock, files };
+    session.history = &history;
+    // The page's switches take effect at the next exercise.
+    session.refresh_settings = read_page_settings;
     PageSink sink;
     ScreenNarration narration(screen, session.report_location, sink);
     console.set_observer(&narration);
@@ -59,6 +65,8 @@ int main()
     int exit_status = run_program(session);
     screen.flush();
     narration.flush();
+    for (const std::string& told : session.notices)
+        page_notice(told);
     web_program_ended(exit_status);
     return exit_status;
 }

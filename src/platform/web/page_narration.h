@@ -1,6 +1,6 @@
 // The page's side of telling a listener what the screen says: announcements for its live
-// region, the line that the program reads (for the page's own text field), and whether the
-// screen should stay awake.
+// region, the line that the program reads (for the page's own text field), the notices below
+// the screen, and whether the screen should stay awake.
 #pragma once
 
 #include <string_view>
@@ -16,5 +16,7 @@ enum class PageLine { None = 0, Number = 1, Text = 2 };
 void page_announce(PageAnnouncement kind, std::string_view text);
 // The program reads a line of this kind after `prompt` (UTF-8), or none.
 void page_line_entry(PageLine kind, std::string_view prompt);
+// A line for the visitor below the screen (UTF-8).
+void page_notice(std::string_view text);
 // The page keeps the device's screen awake while `awake` holds.
 void page_keep_awake(bool awake);

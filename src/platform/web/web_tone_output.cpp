@@ -12,6 +12,7 @@
 #include "platform/tone/tone_rules.h"
 #include "platform/tone/tone_synth.h"
 #include "platform/tone/tone_wait.h"
+#include "platform/web/page_narration.h"
 
 // clang-format off
 EM_JS(int, web_tone_state, (), { return Module.platform.audio_state(); });
@@ -34,9 +35,6 @@ EM_JS(void, web_tone_wake, (), { Module.platform.wake_sound(); });
 // length n and its samples [start, end) at the audio context's frames (on the clock while silent).
 EM_JS(void, web_tone_queued, (int frequency_hz, int units, double start_frame, double end_frame, int playing), {
     Module.platform.tone_queued(frequency_hz, units, start_frame, end_frame, playing !== 0);
-});
-EM_JS(void, web_page_notice, (const char* text, int length), {
-    Module.platform.notice(new TextDecoder().decode(HEAPU8.slice(text, text + length)));
 });
 // clang-format on
 
@@ -71,8 +69,6 @@ constexpr std::int64_t DRIFT_WAIT_SAMPLES = 100 * MS_SAMPLES;
 
 std::int64_t samples_between(std::int64_t from_ns, std::int64_t to_ns) { return (to_ns - from_ns) * TONE_SAMPLE_RATE_HZ / SECOND_NS; }
 
-void tell_page(std::string_view text) { web_page_notice(text.data(), static_cast<int>(text.size())); }
-
 }
 
 WebToneOutput::WebToneOutput(BrowserWakeup& wakeup, const Clock& clock)
@@ -106,9 +102,9 @@ void WebToneOutput::go_silent(std::int64_t now_ns, BrowserAudio reason)
     }
     if (m_told.insert(reason).second) {
         if (reason == BrowserAudio::Hidden)
-            tell_page("No sound while the page is hidden: the exercise goes on silently, with the same timing.");
+            page_notice("No sound while the page is hidden: the exercise goes on silently, with the same timing.");
         else
-            tell_page("The browser gives this page no sound: the exercises run silently, with the same timing.");
+            page_notice("The browser gives this page no sound: the exercises run silently, with the same timing.");
     }
 }
 

@@ -93,9 +93,10 @@ export async function launch_browser({ args = [] } = {}) {
 }
 
 // Opens the page with its test hook and waits for the title screen. Errors on the page fail
-// the test that reads `errors`.
-export async function open_page(browser, site, { query = 'test' } = {}) {
+// the test that reads `errors`. `before_page` runs in the page before any of its scripts.
+export async function open_page(browser, site, { query = 'test', before_page = null } = {}) {
     const page = await browser.newPage({ viewport: { width: 1000, height: 700 } });
+    if (before_page) await page.addInitScript(before_page);
     const errors = [];
     page.on('pageerror', (error) => errors.push(String(error)));
     page.on('console', (message) => {

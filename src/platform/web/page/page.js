@@ -5,6 +5,7 @@
 import create_quentaro from './quentaro.js';
 import { Download } from './download.js';
 import { Files } from './files.js';
+import { History } from './history.js';
 import { Keypad } from './keypad.js';
 import { Keys } from './keys.js';
 import { LineField } from './line-field.js';
@@ -13,7 +14,7 @@ import { keep_offline } from './offline.js';
 import { make_platform } from './platform.js';
 import { Reader } from './reader.js';
 import { Screen } from './screen.js';
-import { switch_setting } from './settings.js';
+import { PageSettings, switch_setting } from './settings.js';
 import { TextList } from './texts.js';
 import { Tone } from './tone.js';
 import { WakeLock } from './wake-lock.js';
@@ -42,6 +43,9 @@ const reader = new Reader(element('screen-text'), element('announcements'));
 const line_field = new LineField(element('line-field'), element('line-label'), keys);
 const text_list = new TextList(element('texts'), keys, focus_screen);
 const wake_lock = new WakeLock();
+const history = new History();
+// What the program reads of the page's switches at the start of every exercise.
+const settings = new PageSettings();
 const files = new Files(({ added, refused }) => {
     text_list.show(files.names());
     const lines = [];
@@ -95,7 +99,7 @@ function start() {
         line_entry,
         keep_awake: (on) => wake_lock.keep_awake(on),
     };
-    const platform = make_platform({ wakeup, screen: view, keys, files, tone, tone_log, page });
+    const platform = make_platform({ wakeup, screen: view, keys, files, tone, history, settings, tone_log, page });
     return create_quentaro({
         platform,
         print: (text) => console.log(text),
@@ -112,6 +116,13 @@ async function main() {
     switch_setting('say-sent', element('say-sent'), (on) => {
         reader.say_sent = on;
     });
+    // The copy check: "?copy" in the address turns it on for this visit.
+    const copy_check = element('copy-check');
+    switch_setting('copy', copy_check, () => {}, false, query.has('copy') ? true : null);
+    settings.define('copy', () => copy_check.checked);
+    const weak = element('weak-characters');
+    switch_setting('weak', weak, () => {});
+    settings.define('weak', () => weak.checked);
     const touch = matchMedia('(pointer: coarse)').matches;
     switch_setting('keys', element('show-keys'), (on) => document.documentElement.classList.toggle('keys-shown', on), touch);
     const [font, demo] = await Promise.all([

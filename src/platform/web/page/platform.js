@@ -9,10 +9,11 @@
 // numbers.js, which the build writes from the C++ constants.
 
 // The bridge over the page's modules: `wakeup` (wakeup.js), `screen` (screen.js, with the
-// text twin beside it), `keys` (keys.js), `files` (files.js), `tone` (tone.js), the test
-// hook's `tone_log` (null without it), and the page's own `page`: notice(text),
-// ended(exit_status), announce(kind, text), line_entry(kind, prompt) and keep_awake(on).
-export function make_platform({ wakeup, screen, keys, files, tone, tone_log, page }) {
+// text twin beside it), `keys` (keys.js), `files` (files.js), `tone` (tone.js), `history`
+// (history.js), `settings` (settings.js's PageSettings), the test hook's `tone_log` (null
+// without it), and the page's own `page`: notice(text), ended(exit_status), announce(kind,
+// text), line_entry(kind, prompt) and keep_awake(on).
+export function make_platform({ wakeup, screen, keys, files, tone, history, settings, tone_log, page }) {
     return Object.freeze({
         // The flow's turn ends until the timer for `deadline_ms` (performance.now() time,
         // negative for none) fires or a browser event that the flow should look at comes
@@ -43,6 +44,17 @@ export function make_platform({ wakeup, screen, keys, files, tone, tone_log, pag
         // none; and at most `count` of its bytes from `offset` on.
         text_size: (name_bytes) => files.size(name_bytes),
         text_bytes: (name_bytes, offset, count) => files.bytes(name_bytes, offset, count),
+
+        // The record of progress: `line` (ending in a line feed) added in one step, after
+        // `header` when the history is empty, giving 1, or 0 when the storage is full or
+        // refused; and the whole text ('' for none, null when it cannot be read). One code unit
+        // a byte.
+        history_append: (header, line) => history.append(header, line),
+        history_text: () => history.text(),
+
+        // The value of the page's setting `name` as an integer (a switch: 1 on, 0 off), 0 for
+        // a name that the page does not have.
+        setting: (name) => settings.value(name),
 
         // The audio context's state, one of numbers.js's AUDIO.
         audio_state: () => tone.state(),

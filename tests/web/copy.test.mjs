@@ -1,0 +1,81 @@
+// The copy check in the page: the switch (and "?copy"), typing along, the result on the screen,
+// the record kept in the page's local storage as the terminal's history file would hold it.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { launch_browser, open_page, serve_site, type_keys, wait_for_screen } from './support/page_harness.mjs';
+
+const HEADER = 'time_utc\tsource\tspeed_wpm\tchar_speed_wpm\tlesson\ttone_hz\tseconds\tsent\tright\tcharacters\n';
+
+let site;
+let browser;
+
+before(async () => {
+    site = await serve_site();
+    browser = await launch_browser();
+});
+
+after(async () => {
+    await browser?.close();
+    await site?.close();
+});
+
+const has_text = (text) => (rows) => rows.some((row) => row.includes(text));
+const stored_history = (page) => page.evaluate(() => localStorage.getItem('quentaro.history'));
+
+// The text "CQ DE PA0" sent at 40 wpm and copied on the keyboard as "CQ DE PA9", to the end.
+async function copy_a_short_text(page) {
+    await page.evaluate(() => window.quentaro_test.add_text('qso.txt', 'CQ DE PA0\r\n'));
+    await type_keys(page, ['1']);
+    await wait_for_screen(page, has_text('Geef volledige file naam'), { what: 'the file question' });
+    await type_keys(page, [...'qso.txt', 'Enter']);
+    await wait_for_screen(page, has_text('Met welke snelheid seinen ?'), { what: 'the speed question' });
+    await type_keys(page, [...'40', 'Enter']);
+    await wait_for_screen(page, has_text('Aant.tekens:'), { what: 'sending' });
+    await type_keys(page, [...'cq de pa9']);
+    await wait_for_screen(page, (rows) => rows[3].startsWith('    CQ DE PA9'), { what: 'the copy in the window' });
+}
+
+describe('the copy check', () => {
+    test('"?copy" turns it on: typed along, the result is shown and marked, and the record is kept', async () => {
+        const { page, errors } = await open_page(browser, site, { query: 'test&copy' });
+        assert.equal(await page.locator('#copy-check').isChecked(), true);
+        assert.equal(await stored_history(page), null);
+        await copy_a_short_text(page);
+        const rows = await wait_for_screen(page, has_text('Wilt U stoppen <J/N>'), { what: 'the result and the stop question' });
+        assert.match(rows[3], /^ 6 van 7 tekens goed: 86% {4}40 Wpm {4}0:\d\d/);
+        assert.deepEqual(
+            rows.slice(6, 9).map((row) => row.trimEnd()),
+            [' CQ DE PA0', ' CQ DE PA9', '         ^'],
+        );
+        const history = await stored_history(page);
+        assert.ok(history.startsWith(HEADER), history);
+        assert.match(
+            history.slice(HEADER.length),
+            /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ\tfile:qso\.txt\t40\t\t\t800\t\d+\t7\t6\tA:1:0 C:1:0 D:1:0 E:1:0 P:1:0 Q:1:0 0:1:1\n$/,
+        );
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+
+    test('storage that the browser refuses costs the record and a notice after the end, never the exercise', async () => {
+        const refuse = () => {
+            Object.defineProperty(window, 'localStorage', {
+                get() {
+                    throw new DOMException('The storage is refused.', 'SecurityError');
+                },
+            });
+        };
+        const { page, errors } = await open_page(browser, site, { query: 'test&copy', before_page: refuse });
+        await copy_a_short_text(page);
+        await wait_for_screen(page, has_text('Wilt U stoppen <J/N>'), { what: 'the result and the stop question' });
+        assert.deepEqual(await page.evaluate(() => window.quentaro_test.state.notices), []);
+        await type_keys(page, ['j']);
+        await page.waitForFunction(() => window.quentaro_test.state.ended !== null);
+        assert.equal(await page.evaluate(() => window.quentaro_test.state.ended), 0);
+        assert.deepEqual(await page.evaluate(() => window.quentaro_test.state.notices), [
+            "The record of progress could not be kept (the page's local storage is full or refused it).",
+        ]);
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+});
