@@ -1,7 +1,7 @@
 // The sound that the page actually played (as its recorder heard it) for a short text at 20
 // and 50 words per minute: every mark and space within one sample of the duration rule, the
 // pitch by the pitch rule, no gap between the queued intervals; the same check as the native
-// audio test.
+// audio test. With a character speed, Farnsworth spacing's lengths.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { launch_browser, open_page, serve_site, type_keys, wait_for_screen } from './support/page_harness.mjs';
@@ -39,17 +39,24 @@ async function played_past(page, frame, timeout_ms = 10000) {
     }
 }
 
-// Sends the text at the speed and gives the queued intervals and the page's recording once
-// the last interval has been played.
-async function play_text(speed_wpm, text) {
+// Sends the text at the speed (with `char_speed_wpm`, the page's character speed) and gives
+// the queued intervals, the page's recording once the last interval has been played, and the
+// screen at the stop question.
+async function play_text(speed_wpm, text, { char_speed_wpm = null } = {}) {
     const { page, errors } = await open_page(browser, site, { query: 'test&record' });
+    if (char_speed_wpm !== null) {
+        // The field takes effect at the next exercise: here, the next visit.
+        await page.fill('#char-speed', String(char_speed_wpm));
+        await page.reload();
+        await page.waitForFunction(() => window.quentaro_test && window.quentaro_test.timings.first_screen !== null);
+    }
     await page.evaluate((body) => window.quentaro_test.add_text('PARIS', body), text);
     await type_keys(page, ['1']);
     await wait_for_screen(page, (rows) => rows.some((row) => row.includes('Geef volledige file naam')));
     await type_keys(page, [...'PARIS', 'Enter']);
     await wait_for_screen(page, (rows) => rows.some((row) => row.includes('Met welke snelheid seinen ?')));
     await type_keys(page, [...String(speed_wpm), 'Enter']);
-    await wait_for_screen(page, (rows) => rows.some((row) => row.includes('Wilt U stoppen <J/N>')), { timeout_ms: 30000 });
+    const rows = await wait_for_screen(page, (shown) => shown.some((row) => row.includes('Wilt U stoppen <J/N>')), { timeout_ms: 30000 });
     const log = await page.evaluate(() => window.quentaro_test.tone_log());
     const end_frame = log.at(-1).end_frame + 2000;
     await page.waitForFunction(async (end) => (await window.quentaro_test.tone_stats()).frame > end, end_frame, { polling: 50 });
@@ -59,8 +66,34 @@ async function play_text(speed_wpm, text) {
     });
     const stats = await page.evaluate(() => window.quentaro_test.tone_stats());
     await page.close();
-    return { log, recording, stats, errors };
+    return { log, recording, stats, errors, rows };
 }
+
+// Every mark and space of the recording within one sample of the lengths of the intervals queued.
+function assert_played_as_queued(log, recording) {
+    const samples = joined_recording({ chunks: recording.chunks.map((chunk) => Int16Array.from(chunk)) });
+    const envelope = sine_envelope(samples, pitch_hz(800));
+    const edges = half_amplitude_edges(envelope, steady_amplitude(envelope));
+    const expected = mark_space_lengths(log);
+    assert.equal(edges.length, expected.length + 1);
+    for (let i = 0; i < expected.length; ++i) {
+        const measured = edges[i + 1].at_sample - edges[i].at_sample;
+        assert.ok(
+            Math.abs(measured - expected[i]) <= 1,
+            `${i % 2 ? 'space' : 'mark'} ${i}: ${measured} samples, the rule gives ${expected[i]}`,
+        );
+    }
+}
+
+// A duration in clock ticks as the tone output's units: 22 a tick, halves to the even neighbour.
+function duration_units(ticks) {
+    const scaled = ticks * 22;
+    const whole = Math.floor(scaled);
+    const fraction = scaled - whole;
+    return fraction > 0.5 || (fraction === 0.5 && whole % 2 === 1) ? whole + 1 : whole;
+}
+
+const PARIS_CODES = { P: '.--.', A: '.-', R: '.-.', I: '..', S: '...' };
 
 describe('the sound', () => {
     for (const speed_wpm of [20, 50]) {
@@ -110,18 +143,37 @@ describe('the sound', () => {
         assert.deepEqual(errors, []);
         assert.equal(stats.late_blocks, 0);
         for (let i = 1; i < log.length; ++i) assert.equal(log[i].start_frame, log[i - 1].end_frame, `interval ${i} follows without a gap`);
-        const samples = joined_recording({ chunks: recording.chunks.map((chunk) => Int16Array.from(chunk)) });
-        const envelope = sine_envelope(samples, pitch_hz(800));
-        const edges = half_amplitude_edges(envelope, steady_amplitude(envelope));
-        const expected = mark_space_lengths(log);
-        assert.equal(edges.length, expected.length + 1);
-        for (let i = 0; i < expected.length; ++i) {
-            const measured = edges[i + 1].at_sample - edges[i].at_sample;
-            assert.ok(
-                Math.abs(measured - expected[i]) <= 1,
-                `${i % 2 ? 'space' : 'mark'} ${i}: ${measured} samples, the rule gives ${expected[i]}`,
-            );
+        assert_played_as_queued(log, recording);
+    });
+
+    test('Farnsworth spacing at 30/15 wpm: " SPEED = 30/15 Wpm. "; marks at 30 wpm, the gaps between characters by the rule', async () => {
+        const { log, recording, errors, rows } = await play_text(15, 'PARIS PARIS\r\n', { char_speed_wpm: 30 });
+        assert.deepEqual(errors, []);
+        assert.ok(rows[22].includes(' SPEED = 30/15 Wpm. '), rows[22]);
+        // The rule in the program's units, each figure rounded to single precision once.
+        const single = Math.fround;
+        const dot = single(single(18.84) / 30);
+        const gap_unit = single((((30 / 15) * 58 - 36) * dot) / 22);
+        const expected = [];
+        for (const word of ['PARIS', 'PARIS']) {
+            if (expected.length > 0) expected.push(`space ${duration_units(single(7 * gap_unit))}`);
+            for (const glyph of word) {
+                for (const element of PARIS_CODES[glyph])
+                    expected.push(`mark ${duration_units(element === '.' ? dot : single(3 * dot))}`, `space ${duration_units(dot)}`);
+                expected.push(`space ${duration_units(single(3 * gap_unit))}`);
+            }
         }
+        const first_mark = log.findIndex((interval) => interval.frequency_hz === 800);
+        const queued = log.slice(first_mark, first_mark + expected.length);
+        assert.deepEqual(
+            queued.map((interval) => `${interval.frequency_hz === 800 ? 'mark' : 'space'} ${interval.units}`),
+            expected,
+        );
+        assert_played_as_queued(log, recording);
+        const ms = (ticks) => ((interval_samples(duration_units(ticks)) * 1000) / RATE_HZ).toFixed(1);
+        console.log(
+            `# 30/15 wpm: dot ${ms(dot)} ms, character gap ${ms(single(3 * gap_unit))} ms, word gap ${ms(single(7 * gap_unit))} ms`,
+        );
     });
 
     test('Ctrl+C while a mark sounds ends it with the falling edge that every mark has', async () => {

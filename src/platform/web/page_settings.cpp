@@ -1,9 +1,14 @@
-// Reading the page's switches through the bridge.
+// Reading the page's switches and fields through the bridge.
 #include "platform/web/page_settings.h"
 
 #include <emscripten.h>
 
+#include <cstdint>
 #include <string_view>
+
+#include "controls/actions.h"
+#include "keying/timing.h"
+#include "lessons/koch_lessons.h"
 
 // The value of the page's setting of that name (ASCII), 0 for one it does not have.
 // clang-format off
@@ -22,4 +27,16 @@ void read_page_settings(Settings& settings)
 {
     settings.copy_check = page_setting("copy") != 0;
     settings.weak_characters = page_setting("weak") != 0;
+    // Koch lessons need the copy check's score, as on the command line.
+    settings.koch_lessons = page_setting("koch") != 0;
+    settings.copy_check = settings.copy_check || settings.koch_lessons;
+    // The page gives 0 for none; a value out of the bounds that the page's fields keep is none
+    // as well.
+    int char_speed_wpm = page_setting("char_speed");
+    bool char_speed_given = char_speed_wpm >= LOWEST_CHAR_SPEED_WPM && char_speed_wpm <= HIGHEST_SPEED_WPM;
+    settings.char_speed_wpm = static_cast<std::int16_t>(char_speed_given ? char_speed_wpm : 0);
+    int lesson = page_setting("lesson");
+    settings.lesson.reset();
+    if (settings.koch_lessons && lesson >= FIRST_LESSON && lesson <= LAST_LESSON)
+        settings.lesson = lesson;
 }

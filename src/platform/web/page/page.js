@@ -9,12 +9,13 @@ import { History } from './history.js';
 import { Keypad } from './keypad.js';
 import { Keys } from './keys.js';
 import { LineField } from './line-field.js';
-import { LINE, ROWS, COLUMNS, SAMPLE_RATE_HZ } from './numbers.js';
+import { LessonChoice } from './lesson-choice.js';
+import { CHAR_SPEED_WPM, LINE, ROWS, COLUMNS, SAMPLE_RATE_HZ } from './numbers.js';
 import { keep_offline } from './offline.js';
 import { make_platform } from './platform.js';
 import { Reader } from './reader.js';
 import { Screen } from './screen.js';
-import { PageSettings, switch_setting } from './settings.js';
+import { PageSettings, number_setting, switch_setting } from './settings.js';
 import { TextList } from './texts.js';
 import { Tone } from './tone.js';
 import { WakeLock } from './wake-lock.js';
@@ -54,6 +55,25 @@ const files = new Files(({ added, refused }) => {
     element('added').textContent = lines.join(' ');
 });
 new Keypad(document.querySelector('#keypad .keys'), keys);
+const lesson_choice = new LessonChoice(element('lesson'));
+// The running program, once it has started.
+let program = null;
+
+// The history's lesson, as the program reads it, in the list beside the switch.
+function show_lesson() {
+    if (program) lesson_choice.from_history = program._quentaro_current_lesson();
+}
+
+// The history as the program keeps it; after each record the list shows the lesson anew, once
+// the program's call has returned.
+const kept_history = {
+    append: (header, line) => {
+        const kept = history.append(header, line);
+        setTimeout(show_lesson);
+        return kept;
+    },
+    text: () => history.text(),
+};
 
 function notice(text) {
     state.notices.push(text);
@@ -99,7 +119,7 @@ function start() {
         line_entry,
         keep_awake: (on) => wake_lock.keep_awake(on),
     };
-    const platform = make_platform({ wakeup, screen: view, keys, files, tone, history, settings, tone_log, page });
+    const platform = make_platform({ wakeup, screen: view, keys, files, tone, history: kept_history, settings, tone_log, page });
     return create_quentaro({
         platform,
         print: (text) => console.log(text),
@@ -125,6 +145,16 @@ async function main() {
     settings.define('weak', () => weak.checked);
     const touch = matchMedia('(pointer: coarse)').matches;
     switch_setting('keys', element('show-keys'), (on) => document.documentElement.classList.toggle('keys-shown', on), touch);
+    const char_speed = element('char-speed');
+    char_speed.min = CHAR_SPEED_WPM.LOWEST;
+    char_speed.max = CHAR_SPEED_WPM.HIGHEST;
+    settings.define('char_speed', number_setting('char-speed', char_speed));
+    const koch = element('koch');
+    switch_setting('koch', koch, (on) => {
+        lesson_choice.enabled = on;
+    });
+    settings.define('koch', () => koch.checked);
+    settings.define('lesson', () => lesson_choice.chosen);
     const [font, demo] = await Promise.all([
         fetch('font-8x16.bin').then((response) => response.arrayBuffer()),
         fetch('VORLIK').then((response) => (response.ok ? response.arrayBuffer() : null)),
@@ -141,8 +171,12 @@ async function main() {
     });
     files.attach(element('add-files'), element('file-input'), document.body, focus_screen);
     new Download(element('download-audio'), element('download'), files, focus_screen);
-    element('restart').addEventListener('click', () => start());
-    await start();
+    element('restart').addEventListener('click', async () => {
+        program = await start();
+        show_lesson();
+    });
+    program = await start();
+    show_lesson();
     keep_offline();
 }
 

@@ -1,8 +1,8 @@
-// The page's switches, each a checkbox in the row of controls below the screen, kept for the
+// The page's switches and fields, each in the row of controls below the screen, kept for the
 // next visit where the browser allows it.
 const PREFIX = 'quentaro.';
 
-function load(name) {
+export function load(name) {
     try {
         return localStorage.getItem(PREFIX + name);
     } catch {
@@ -10,11 +10,13 @@ function load(name) {
     }
 }
 
-function save(name, value) {
+// Keeps `value` under `name`; null forgets it.
+export function save(name, value) {
     try {
-        localStorage.setItem(PREFIX + name, value);
+        if (value === null) localStorage.removeItem(PREFIX + name);
+        else localStorage.setItem(PREFIX + name, value);
     } catch {
-        // Storage refused (a private window): the switch holds for this visit only.
+        // Storage refused (a private window): the setting holds for this visit only.
     }
 }
 
@@ -46,4 +48,14 @@ export class PageSettings {
         const read = this.#readers.get(name);
         return read ? Math.trunc(Number(read())) || 0 : 0;
     }
+}
+
+// Wires the number field `input` as the setting `name`, its value kept for the next visit;
+// gives what reads it: the whole number within the field's bounds, or 0 for a field that is
+// empty or holds anything else (the option is off).
+export function number_setting(name, input) {
+    const kept = load(name);
+    if (kept !== null) input.value = kept;
+    input.addEventListener('input', () => save(name, input.value === '' ? null : input.value));
+    return () => (input.value !== '' && input.checkValidity() ? Number(input.value) : 0);
 }

@@ -5,6 +5,7 @@
 // Usage: node page_numbers.js OUT.js
 #include <cstdio>
 
+#include "export_options.h"
 #include "platform/code_page.h"
 #include "platform/console.h"
 #include "platform/key_codes.h"
@@ -119,6 +120,11 @@ int main(int argc, char** argv)
     std::fprintf(out, "\n// The kinds of the program's announcements, and of the line that it reads.\n");
     write_object(out, "ANNOUNCEMENT", ANNOUNCEMENTS, "%d");
     write_object(out, "LINE", LINES, "%d");
+    std::fprintf(out, "\n// The bounds of the character speed of Farnsworth spacing, and the Koch lessons.\n");
+    const Named char_speed[] = { { "LOWEST", CHAR_SPEED.lowest }, { "HIGHEST", CHAR_SPEED.highest } };
+    write_object(out, "CHAR_SPEED_WPM", char_speed, "%d");
+    const Named lessons[] = { { "FIRST", KOCH_LESSON.lowest }, { "LAST", KOCH_LESSON.highest } };
+    write_object(out, "LESSONS", lessons, "%d");
     std::fprintf(out, "\n// The character that each byte of code page 437 shows, as a code point.\n");
     std::fprintf(out, "// prettier-ignore\nexport const CP437 = Object.freeze([");
     for (int byte = 0; byte < 256; ++byte)

@@ -1,0 +1,20 @@
+// The Koch lesson that the history in the page gives, for the list beside the page's "Koch
+// lessons" switch: the page asks for it once the program runs, and again after each record.
+#include <emscripten.h>
+
+#include <sstream>
+
+#include "platform/web/web_history_store.h"
+#include "progress_command.h"
+
+extern "C" {
+
+// The lesson after the highest one passed, or the first; a history that cannot be read gives
+// the first (an exercise of the lesson says so when it starts).
+EMSCRIPTEN_KEEPALIVE int quentaro_current_lesson()
+{
+    WebHistoryStore history;
+    std::ostringstream unread;
+    return lesson_from_history(history, unread);
+}
+}

@@ -1,0 +1,112 @@
+// Koch lessons in the page, in headless Chromium: the switch and the lesson beside it (the
+// history's lesson shown, another one chosen), both kept for the next visit; a lesson's
+// introduction, its groups drawn only from its characters, and the history's record of it.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { accessibility_text, launch_browser, open_page, serve_site, type_keys, wait_for_screen } from './support/page_harness.mjs';
+
+const KOCH_ORDER = 'KMRSUAPTLOWI.NJEF0Y,VG5/Q9ZH38B?427C1D6X-<>';
+const HEADER = 'time_utc\tsource\tspeed_wpm\tchar_speed_wpm\tlesson\ttone_hz\tseconds\tsent\tright\tcharacters\n';
+// Lessons 1 and 2 passed, a week apart: the history's lesson is 3.
+const HISTORY =
+    HEADER +
+    '2026-12-01T10:00:00Z\tgroups\t20\t\t1\t800\t300\t100\t95\tK:50:3 M:50:2\n' +
+    '2026-12-08T10:00:00Z\tgroups\t20\t\t2\t800\t300\t120\t110\tK:40:3 M:40:3 R:40:4\n';
+
+let site;
+let browser;
+
+before(async () => {
+    site = await serve_site();
+    browser = await launch_browser();
+});
+
+after(async () => {
+    await browser?.close();
+    await site?.close();
+});
+
+const has_text = (text) => (rows) => rows.some((row) => row.includes(text));
+const counter = (rows) => Number(/Aant\.tekens:\s+(\d+)/.exec(rows[21])?.[1] ?? NaN);
+
+// The page opened again, as on the next visit: what it kept is read anew.
+async function reopen(page) {
+    await page.reload();
+    await page.waitForFunction(() => window.quentaro_test && window.quentaro_test.timings.first_screen !== null);
+}
+
+// The lesson that the list shows once the program has read the history.
+async function lesson_shown(page, lesson) {
+    await page.waitForFunction((expected) => document.getElementById('lesson').value === expected, String(lesson));
+}
+
+// Random groups at a high speed until `characters` are sent, then F10: the result's sent rows
+// (each stands above the copy's row, all "_" for a copy never typed).
+async function groups_until(page, characters) {
+    await type_keys(page, ['2']);
+    await wait_for_screen(page, has_text('Met welke snelheid seinen ?'));
+    await type_keys(page, [...'300', 'Enter']);
+    const sending = await wait_for_screen(page, (rows) => counter(rows) >= characters, { timeout_ms: 30000, what: 'the groups' });
+    await type_keys(page, ['F10']);
+    const rows = await wait_for_screen(page, has_text('Wilt U stoppen <J/N>'), { what: 'the result' });
+    const sent_rows = rows.filter((row, i) => i > 0 && /^[ _]*_[ _]*$/.test(rows[i + 1] ?? '') && /\S/.test(row));
+    return { sending, rows, sent: sent_rows.join('').replace(/\s/g, '') };
+}
+
+describe('Koch lessons in the page', () => {
+    test("the history's lesson shown; its introduction, then groups of its characters alone; a chosen one next", async () => {
+        const { page, errors } = await open_page(browser, site);
+        await page.evaluate((text) => localStorage.setItem('quentaro.history', text), HISTORY);
+        await reopen(page);
+        await lesson_shown(page, 3);
+        const tree = await accessibility_text(page);
+        for (const line of ['switch: Koch lessons', 'combobox: Lesson', 'spinbutton: Character speed'])
+            assert.ok(tree.includes(line), `${line}\n${tree}`);
+        assert.ok(await page.isDisabled('#lesson'), 'the lesson is chosen with the switch on');
+        await page.locator('#koch').check();
+        assert.ok(!(await page.isDisabled('#lesson')));
+        // The switch takes effect at the next exercise: here, the next visit.
+        await reopen(page);
+        assert.ok(await page.isChecked('#koch'), 'the switch is kept');
+        await lesson_shown(page, 3);
+
+        const { sending, rows, sent } = await groups_until(page, 120);
+        assert.ok(has_text('Les 3: nieuw S ...')(sending), sending.join('\n'));
+        const lesson = new Set(KOCH_ORDER.slice(0, 4));
+        assert.ok(sent.length >= 100, `the sent text on the result screen: ${sent}\n${rows.join('\n')}`);
+        assert.deepEqual(
+            [...new Set(sent)].filter((glyph) => !lesson.has(glyph)),
+            [],
+            `only K M R S: ${sent}`,
+        );
+        assert.deepEqual([...new Set(sent)].sort(), [...lesson].sort(), 'each of them drawn');
+        assert.ok(has_text('Les 3: 0%, 90% nodig')(rows), rows.join('\n'));
+        // The history remembers the exercise with its lesson; the lesson is not passed.
+        const history = await page.evaluate(() => localStorage.getItem('quentaro.history'));
+        const record = history.trimEnd().split('\n').at(-1).split('\t');
+        assert.equal(record[4], '3', record.join(' | '));
+        assert.deepEqual(
+            record[9].split(' ').map((entry) => entry.split(':')[0]),
+            [...lesson].sort(),
+            record[9],
+        );
+        await lesson_shown(page, 3);
+
+        // Lesson 5, chosen: practised at "N", and kept for the next visit.
+        await page.selectOption('#lesson', '5');
+        await page.locator('#screen').focus();
+        await type_keys(page, ['n']);
+        await wait_for_screen(page, has_text('Genereer blokken'));
+        await type_keys(page, ['2']);
+        await wait_for_screen(page, has_text('Met welke snelheid seinen ?'));
+        await type_keys(page, [...'300', 'Enter']);
+        await wait_for_screen(page, has_text('Les 5: nieuw A .-'), { what: "lesson 5's introduction" });
+        await reopen(page);
+        await lesson_shown(page, 5);
+        // The history's lesson chosen again: the list follows the history from then on.
+        await page.selectOption('#lesson', '3');
+        assert.equal(await page.evaluate(() => localStorage.getItem('quentaro.lesson')), null);
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+});
