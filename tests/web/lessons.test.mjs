@@ -1,9 +1,20 @@
 // Koch lessons in the page, in headless Chromium: the switch and the lesson beside it (the
 // history's lesson shown, another one chosen), both kept for the next visit; a lesson's
 // introduction, its groups drawn only from its characters, and the history's record of it.
+// Beside them, the rule of the lesson list (lesson-choice.js) case by case.
 import assert from 'node:assert/strict';
+import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { accessibility_text, launch_browser, open_page, serve_site, type_keys, wait_for_screen } from './support/page_harness.mjs';
+import { pathToFileURL } from 'node:url';
+import {
+    SITE_DIR,
+    accessibility_text,
+    launch_browser,
+    open_page,
+    serve_site,
+    type_keys,
+    wait_for_screen,
+} from './support/page_harness.mjs';
 
 const KOCH_ORDER = 'KMRSUAPTLOWI.NJEF0Y,VG5/Q9ZH38B?427C1D6X-<>';
 const HEADER = 'time_utc\tsource\tspeed_wpm\tchar_speed_wpm\tlesson\ttone_hz\tseconds\tsent\tright\tcharacters\n';
@@ -109,4 +120,84 @@ describe('Koch lessons in the page', () => {
         assert.deepEqual(errors, []);
         await page.close();
     });
+});
+
+// The list's rule on a stand-in for the select and the local storage: each step is the history's
+// lesson as the program says it, the visitor's choice, or the next visit; after it, the lesson
+// shown and the one chosen (0: the history's).
+test("the lesson list shows the history's lesson; a choice holds until the history's lesson moves on, also over visits", async () => {
+    const stored = new Map();
+    globalThis.localStorage = {
+        getItem: (key) => stored.get(key) ?? null,
+        setItem: (key, value) => stored.set(key, String(value)),
+        removeItem: (key) => stored.delete(key),
+    };
+    globalThis.Option = class {
+        constructor(text, value) {
+            Object.assign(this, { text, value });
+        }
+    };
+    const { LessonChoice } = await import(pathToFileURL(path.join(SITE_DIR, 'lesson-choice.js')));
+    const cases = [
+        [
+            'the history followed',
+            [
+                ['history', 1, 1, 0],
+                ['history', 2, 2, 0],
+            ],
+        ],
+        [
+            'a lesson ahead, failed, then passed',
+            [
+                ['history', 1, 1, 0],
+                ['choose', 10, 10, 10],
+                ['history', 1, 10, 10],
+                ['history', 11, 11, 0],
+            ],
+        ],
+        [
+            "a lesson back, until the history's is chosen again",
+            [
+                ['history', 5, 5, 0],
+                ['choose', 2, 2, 2],
+                ['history', 5, 2, 2],
+                ['choose', 5, 5, 0],
+            ],
+        ],
+        [
+            'kept for the next visit',
+            [
+                ['history', 3, 3, 0],
+                ['choose', 7, 7, 7],
+                ['visit', 0, 7, 7],
+                ['history', 3, 7, 7],
+                ['history', 4, 4, 0],
+            ],
+        ],
+        [
+            "chosen before the program said the history's",
+            [
+                ['choose', 4, 4, 4],
+                ['history', 2, 4, 4],
+                ['history', 3, 3, 0],
+            ],
+        ],
+    ];
+    for (const [name, steps] of cases) {
+        stored.clear();
+        const select = { value: '', disabled: false, append() {}, addEventListener: (type, listener) => (select.changed = listener) };
+        let list = new LessonChoice(select);
+        for (const [step, lesson, shown, chosen] of steps) {
+            if (step === 'history') list.from_history = lesson;
+            if (step === 'visit') list = new LessonChoice(select);
+            if (step === 'choose') {
+                select.value = String(lesson);
+                select.changed();
+            }
+            const where = `${name}: after ${step} ${lesson}`;
+            assert.equal(select.value, String(shown), where);
+            assert.equal(list.chosen, chosen, where);
+        }
+        assert.equal(stored.has('quentaro.lesson'), steps.at(-1)[3] !== 0, `${name}: kept only while chosen`);
+    }
 });
