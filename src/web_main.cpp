@@ -35,7 +35,11 @@ public:
     }
     void line_entry(Line kind, std::string_view prompt_utf8) override
     {
-        page_line_entry(kind == Line::Number ? PageLine::Number : kind == Line::Text ? PageLine::Text : PageLine::None, prompt_utf8);
+        page_line_entry(kind == Line::Number ? PageLine::Number
+                : kind == Line::Text         ? PageLine::Text
+                : kind == Line::Copy         ? PageLine::Copy
+                                             : PageLine::None,
+            prompt_utf8);
     }
     void keep_awake(bool awake) override { page_keep_awake(awake); }
 };
@@ -58,7 +62,7 @@ int main()
     // The page's switches take effect at the next exercise.
     session.refresh_settings = read_page_settings;
     PageSink sink;
-    ScreenNarration narration(screen, session.report_location, sink);
+    ScreenNarration narration(screen, session.report_location, sink, &session.copy.under_way);
     console.set_observer(&narration);
     wakeup.add_before_sleep([&narration] { narration.flush(); });
 

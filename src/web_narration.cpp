@@ -71,10 +71,11 @@ bool one_glyph_throughout(const std::array<std::uint8_t, Console::COLUMNS>& row)
 
 }
 
-ScreenNarration::ScreenNarration(ConsoleObserver& next, const char* const& location, NarrationSink& sink)
+ScreenNarration::ScreenNarration(ConsoleObserver& next, const char* const& location, NarrationSink& sink, const bool* copying)
     : m_next(next)
     , m_location(location)
     , m_sink(sink)
+    , m_copying(copying)
 {
     for (auto& row : m_rows)
         row.fill(BLANK);
@@ -85,20 +86,25 @@ void ScreenNarration::console_changed(const Console& console, std::uint32_t dirt
     m_next.console_changed(console, dirty_rows);
     std::string_view location = m_location ? m_location : "";
     bool sending = location == "sending";
+    bool copying = sending && m_copying && *m_copying;
     if (m_sending && !sending)
         end_word();
-    m_sending = sending;
+    m_sending = sending && !copying;
     m_awake = sending || location == "pause" || location == "exercise set-up";
 
     bool visible = console.cursor_visible();
-    // What is typed at a prompt the listener hears as typed: the rows are followed quietly.
-    follow_rows(console, dirty_rows, visible || location == "title screen");
-    if (visible != m_cursor_visible) {
+    // What is typed at a prompt, and the copy, the listener hears as typed: the rows are
+    // followed quietly.
+    follow_rows(console, dirty_rows, visible || copying || location == "title screen");
+    if (visible != m_cursor_visible || copying != m_copy_line) {
         m_cursor_visible = visible;
+        m_copy_line = copying;
         m_line_told = false;
         m_line = NarrationSink::Line::None;
         m_prompt.clear();
-        if (visible) {
+        if (copying) {
+            m_line = NarrationSink::Line::Copy;
+        } else if (visible) {
             Position at = console.position();
             const Row& row = m_rows[static_cast<std::size_t>(at.row - 1)];
             auto before = static_cast<std::size_t>(std::min(at.column, AFTER_LAST_COLUMN) - 1);

@@ -15,7 +15,8 @@
 class NarrationSink {
 public:
     enum class Kind { Screen, Sent, Status };
-    enum class Line { None, Number, Text };
+    // The line that the program reads; Copy: the copy typed along while the copy check sends.
+    enum class Line { None, Number, Text, Copy };
 
     virtual ~NarrationSink() = default;
     virtual void announce(Kind kind, std::string_view utf8) = 0;
@@ -26,10 +27,12 @@ public:
 // Watches the console as its observer, passing every change on to `next`, and tells `sink`
 // at flush() (before the flow gives the browser its turn) what appeared since the last one.
 // `location` is the session's record of where the program is ("sending", "menu", ...), read
-// at every change: the characters printed while sending are the sent ones.
+// at every change: the characters printed while sending are the sent ones, unless `copying`
+// (the session's copy check under way) holds: then they are the copy that the user types, not
+// said again.
 class ScreenNarration final : public ConsoleObserver {
 public:
-    ScreenNarration(ConsoleObserver& next, const char* const& location, NarrationSink& sink);
+    ScreenNarration(ConsoleObserver& next, const char* const& location, NarrationSink& sink, const bool* copying = nullptr);
 
     void console_changed(const Console& console, std::uint32_t dirty_rows) override;
     void console_beep() override { m_next.console_beep(); }
@@ -48,6 +51,7 @@ private:
     ConsoleObserver& m_next;
     const char* const& m_location;
     NarrationSink& m_sink;
+    const bool* m_copying;
     std::array<Row, Console::ROWS> m_rows {};
     bool m_sending = false;
     // What has appeared and is still to be said: the screen's words, the sent word under way,
@@ -59,6 +63,7 @@ private:
     bool m_status_seen = false;
     // The line entry: whether the cursor shows, and what the page was last told.
     bool m_cursor_visible = false;
+    bool m_copy_line = false;
     bool m_line_told = false;
     NarrationSink::Line m_line = NarrationSink::Line::None;
     std::string m_prompt;

@@ -72,7 +72,7 @@ struct NarratedRun {
     SimProgram program;
     NoScreen screen;
     RecordingSink sink;
-    ScreenNarration narration { screen, program.session.report_location, sink };
+    ScreenNarration narration { screen, program.session.report_location, sink, &program.session.copy.under_way };
     std::size_t request_limit = 1'000'000;
 };
 
@@ -146,6 +146,34 @@ TEST(WebNarration, WordsOfATextEndAtBlanksAndLineEndsAndTheStopQuestionFollows)
     EXPECT_EQ(entries,
         (std::vector<Entry> {
             { Line::Text, "Geef volledige file naam (en path) ?" }, { Line::Number, "Met welke snelheid seinen ? < 6-50 >" } }));
+}
+
+TEST(WebNarration, TheCopyTypedAlongIsNotSaidAsSentItsLineIsTheCopyAndTheResultIsSaid)
+{
+    NarratedRun run(SimTone::Timed);
+    run.program.session.settings.copy_check = true;
+    TempDir dir;
+    std::string path = dir.write("cq.txt", "CQ DE PA0\r\n").string();
+    std::int64_t t = run.program.type("1" + path + "\r50\r", SimWorld::MS);
+    run.program.type("cq de pa9", t + 300 * SimWorld::MS);
+    run.program.world.set_time_limit(t + 10 * SimWorld::SECOND);
+    EXPECT_EQ(run.run(), std::nullopt);
+    EXPECT_EQ(run.sink.of(Kind::Sent), (std::vector<std::string> {}));
+    std::vector<std::string> screen = run.sink.of(Kind::Screen);
+    std::string said;
+    for (const auto& text : screen)
+        said += text + "\n";
+    // The copy once, in the result below the text sent, not while it is typed.
+    std::size_t result = said.find("CQ DE PA0\nCQ DE PA9");
+    EXPECT_NE(result, std::string::npos) << said;
+    EXPECT_EQ(said.find("CQ DE PA9"), result + 10) << said;
+    EXPECT_NE(said.find("Wilt U stoppen <J/N>"), std::string::npos) << said;
+    std::vector<Line> kinds;
+    for (const auto& entry : run.sink.lines) {
+        if (kinds.empty() || kinds.back() != entry.first)
+            kinds.push_back(entry.first);
+    }
+    EXPECT_EQ(kinds, (std::vector<Line> { Line::None, Line::Text, Line::Number, Line::Copy, Line::None }));
 }
 
 TEST(WebNarration, TheTonesAndSpeedsThatKeysChangeAndThePause)

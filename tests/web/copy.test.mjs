@@ -22,8 +22,9 @@ after(async () => {
 const has_text = (text) => (rows) => rows.some((row) => row.includes(text));
 const stored_history = (page) => page.evaluate(() => localStorage.getItem('quentaro.history'));
 
-// The text "CQ DE PA0" sent at 40 wpm and copied on the keyboard as "CQ DE PA9", to the end.
-async function copy_a_short_text(page) {
+// The text "CQ DE PA0" sent at 40 wpm and copied as "CQ DE PA9" (on the keyboard, or as
+// `type_copy` types it), to the end.
+async function copy_a_short_text(page, type_copy = (copy) => type_keys(page, [...copy])) {
     await page.evaluate(() => window.quentaro_test.add_text('qso.txt', 'CQ DE PA0\r\n'));
     await type_keys(page, ['1']);
     await wait_for_screen(page, has_text('Geef volledige file naam'), { what: 'the file question' });
@@ -31,7 +32,7 @@ async function copy_a_short_text(page) {
     await wait_for_screen(page, has_text('Met welke snelheid seinen ?'), { what: 'the speed question' });
     await type_keys(page, [...'40', 'Enter']);
     await wait_for_screen(page, has_text('Aant.tekens:'), { what: 'sending' });
-    await type_keys(page, [...'cq de pa9']);
+    await type_copy('cq de pa9');
     await wait_for_screen(page, (rows) => rows[3].startsWith('    CQ DE PA9'), { what: 'the copy in the window' });
 }
 
@@ -55,6 +56,27 @@ describe('the copy check', () => {
         );
         assert.deepEqual(errors, []);
         await page.close();
+    });
+
+    test('on a touch device the copy is typed in the text field, key by key, Backspace within the word', async () => {
+        const context = await browser.newContext({ viewport: { width: 360, height: 740 }, isMobile: true, hasTouch: true });
+        const { page, errors } = await open_page(context, site, { query: 'test&copy' });
+        const field = page.locator('#line-field');
+        await copy_a_short_text(page, async (copy) => {
+            await page.waitForFunction(() => !document.getElementById('line-field').disabled);
+            assert.equal(await page.locator('#line-label').textContent(), 'Your copy (type what you hear)');
+            await field.tap();
+            await field.pressSequentially('cq dx');
+            await field.press('Backspace');
+            await field.pressSequentially(copy.slice(4));
+            // After a gap the field holds the word under way only.
+            assert.equal(await field.inputValue(), 'pa9');
+        });
+        await wait_for_screen(page, has_text('Wilt U stoppen <J/N>'), { what: 'the result and the stop question' });
+        assert.equal(await field.isDisabled(), true, 'the field is closed once the sending ends');
+        assert.match(await stored_history(page), /\t7\t6\tA:1:0 C:1:0 D:1:0 E:1:0 P:1:0 Q:1:0 0:1:1\n$/);
+        assert.deepEqual(errors, []);
+        await context.close();
     });
 
     test('storage that the browser refuses costs the record and a notice after the end, never the exercise', async () => {

@@ -9,8 +9,9 @@
 // the characters sent (which the visitor may choose not to hear), or the status line's values.
 enum class PageAnnouncement { Screen = 0, Sent = 1, Status = 2 };
 
-// The line that the program reads: none, a number, or a text.
-enum class PageLine { None = 0, Number = 1, Text = 2 };
+// The line that the program reads: none, a number, a text, or the copy typed along while the
+// copy check sends.
+enum class PageLine { None = 0, Number = 1, Text = 2, Copy = 3 };
 
 // The page says `text` (UTF-8) to a listener, as its kind allows.
 void page_announce(PageAnnouncement kind, std::string_view text);

@@ -75,6 +75,7 @@ constexpr Named LINES[] = {
     { "NONE", static_cast<int>(PageLine::None) },
     { "NUMBER", static_cast<int>(PageLine::Number) },
     { "TEXT", static_cast<int>(PageLine::Text) },
+    { "COPY", static_cast<int>(PageLine::Copy) },
 };
 
 template <std::size_t N>
