@@ -41,6 +41,11 @@ while IFS= read -r -d '' file; do
     *) continue ;;  # main.cpp and its neighbours choose the backends: they may include anything
   esac
   case "$relative" in
+    # A backend's build tools are programs of their own, beside the backend's library, as
+    # main.cpp is beside the core: page_numbers.cpp writes what the page shares with the program.
+    platform/*/tools/*) continue ;;
+  esac
+  case "$relative" in
     platform/*/*) from="platform/$(echo "${relative#platform/}" | cut -d/ -f1)" ;;
     platform/*) from=platform ;;
     *) from=${relative%%/*} ;;

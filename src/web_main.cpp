@@ -8,13 +8,13 @@
 #include "platform/console.h"
 #include "platform/web/browser_wakeup.h"
 #include "platform/web/page_narration.h"
-#include "platform/web/page_settings.h"
 #include "platform/web/web_clock.h"
 #include "platform/web/web_file_service.h"
 #include "platform/web/web_history_store.h"
 #include "platform/web/web_keyboard.h"
 #include "platform/web/web_screen.h"
 #include "platform/web/web_tone_output.h"
+#include "page_settings.h"
 #include "web_narration.h"
 
 // clang-format off
