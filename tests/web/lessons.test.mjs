@@ -51,13 +51,14 @@ async function lesson_shown(page, lesson) {
     await page.waitForFunction((expected) => document.getElementById('lesson').value === expected, String(lesson));
 }
 
-// Random groups at a high speed until `characters` are sent, then F10: the result's sent rows
-// (each stands above the copy's row, all "_" for a copy never typed).
-async function groups_until(page, characters) {
+// Random groups at a high speed until `characters` are sent, `while_sending(page)`, then F10:
+// the result's sent rows (each stands above the copy's row, all "_" for a copy never typed).
+async function groups_until(page, characters, while_sending) {
     await type_keys(page, ['2']);
     await wait_for_screen(page, has_text('Met welke snelheid seinen ?'));
     await type_keys(page, [...'300', 'Enter']);
     const sending = await wait_for_screen(page, (rows) => counter(rows) >= characters, { timeout_ms: 30000, what: 'the groups' });
+    await while_sending(page);
     await type_keys(page, ['F10']);
     const rows = await wait_for_screen(page, has_text('Wilt U stoppen <J/N>'), { what: 'the result' });
     const sent_rows = rows.filter((row, i) => i > 0 && /^[ _]*_[ _]*$/.test(rows[i + 1] ?? '') && /\S/.test(row));
@@ -81,7 +82,15 @@ describe('Koch lessons in the page', () => {
         assert.ok(await page.isChecked('#koch'), 'the switch is kept');
         await lesson_shown(page, 3);
 
-        const { sending, rows, sent } = await groups_until(page, 120);
+        // Meanwhile another page of the site passes lesson 3: after this exercise's record, the
+        // list shows the lesson that the history now gives.
+        const passed = '2026-12-09T10:00:00Z\tgroups\t20\t\t3\t800\t300\t100\t100\tK:25:0 M:25:0 R:25:0 S:25:0\n';
+        const { sending, rows, sent } = await groups_until(page, 120, (sending_page) =>
+            sending_page.evaluate(
+                (line) => localStorage.setItem('quentaro.history', localStorage.getItem('quentaro.history') + line),
+                passed,
+            ),
+        );
         assert.ok(has_text('Les 3: nieuw S ...')(sending), sending.join('\n'));
         const lesson = new Set(KOCH_ORDER.slice(0, 4));
         assert.ok(sent.length >= 100, `the sent text on the result screen: ${sent}\n${rows.join('\n')}`);
@@ -92,7 +101,7 @@ describe('Koch lessons in the page', () => {
         );
         assert.deepEqual([...new Set(sent)].sort(), [...lesson].sort(), 'each of them drawn');
         assert.ok(has_text('Les 3: 0%, 90% nodig')(rows), rows.join('\n'));
-        // The history remembers the exercise with its lesson; the lesson is not passed.
+        // The history remembers the exercise with its lesson, not passed.
         const history = await page.evaluate(() => localStorage.getItem('quentaro.history'));
         const record = history.trimEnd().split('\n').at(-1).split('\t');
         assert.equal(record[4], '3', record.join(' | '));
@@ -101,7 +110,7 @@ describe('Koch lessons in the page', () => {
             [...lesson].sort(),
             record[9],
         );
-        await lesson_shown(page, 3);
+        await lesson_shown(page, 4);
 
         // Lesson 5, chosen: practised at "N", and kept for the next visit.
         await page.selectOption('#lesson', '5');
@@ -115,7 +124,7 @@ describe('Koch lessons in the page', () => {
         await reopen(page);
         await lesson_shown(page, 5);
         // The history's lesson chosen again: the list follows the history from then on.
-        await page.selectOption('#lesson', '3');
+        await page.selectOption('#lesson', '4');
         assert.equal(await page.evaluate(() => localStorage.getItem('quentaro.lesson')), null);
         assert.deepEqual(errors, []);
         await page.close();
