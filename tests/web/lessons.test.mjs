@@ -147,50 +147,16 @@ test("the lesson list shows the history's lesson; a choice holds until the histo
         }
     };
     const { LessonChoice } = await import(pathToFileURL(path.join(SITE_DIR, 'lesson-choice.js')));
+    // prettier-ignore
     const cases = [
-        [
-            'the history followed',
-            [
-                ['history', 1, 1, 0],
-                ['history', 2, 2, 0],
-            ],
-        ],
-        [
-            'a lesson ahead, failed, then passed',
-            [
-                ['history', 1, 1, 0],
-                ['choose', 10, 10, 10],
-                ['history', 1, 10, 10],
-                ['history', 11, 11, 0],
-            ],
-        ],
-        [
-            "a lesson back, until the history's is chosen again",
-            [
-                ['history', 5, 5, 0],
-                ['choose', 2, 2, 2],
-                ['history', 5, 2, 2],
-                ['choose', 5, 5, 0],
-            ],
-        ],
-        [
-            'kept for the next visit',
-            [
-                ['history', 3, 3, 0],
-                ['choose', 7, 7, 7],
-                ['visit', 0, 7, 7],
-                ['history', 3, 7, 7],
-                ['history', 4, 4, 0],
-            ],
-        ],
-        [
-            "chosen before the program said the history's",
-            [
-                ['choose', 4, 4, 4],
-                ['history', 2, 4, 4],
-                ['history', 3, 3, 0],
-            ],
-        ],
+        ['the history followed', [['history', 1, 1, 0], ['history', 2, 2, 0]]],
+        ['a lesson ahead, failed, then passed',
+            [['history', 1, 1, 0], ['choose', 10, 10, 10], ['history', 1, 10, 10], ['history', 11, 11, 0]]],
+        ["a lesson back, until the history's is chosen again",
+            [['history', 5, 5, 0], ['choose', 2, 2, 2], ['history', 5, 2, 2], ['choose', 5, 5, 0]]],
+        ['kept for the next visit',
+            [['history', 3, 3, 0], ['choose', 7, 7, 7], ['visit', 0, 7, 7], ['history', 3, 7, 7], ['history', 4, 4, 0]]],
+        ["chosen before the program said the history's", [['choose', 4, 4, 4], ['history', 2, 4, 4], ['history', 3, 3, 0]]],
     ];
     for (const [name, steps] of cases) {
         stored.clear();
