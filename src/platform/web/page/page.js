@@ -14,6 +14,7 @@ import { keep_offline } from './offline.js';
 import { make_platform } from './platform.js';
 import { Reader } from './reader.js';
 import { Screen } from './screen.js';
+import { Progress, offer_history_download } from './progress.js';
 import { PageSettings, switch_setting } from './settings.js';
 import { TextList } from './texts.js';
 import { Tone } from './tone.js';
@@ -141,6 +142,8 @@ async function main() {
     });
     files.attach(element('add-files'), element('file-input'), document.body, focus_screen);
     new Download(element('download-audio'), element('download'), files, focus_screen);
+    new Progress(element('show-progress'), element('progress'), history, focus_screen);
+    offer_history_download(element('download-history'), history, notice);
     element('restart').addEventListener('click', () => start());
     await start();
     keep_offline();
