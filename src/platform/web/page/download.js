@@ -181,7 +181,9 @@ export class Download {
             if (!field.checkValidity()) return { error: `${field.name}: a whole number from ${field.min} to ${field.max}` };
         }
         const name = f.text_source.checked ? f.text.value : f.demo_source.checked ? 'VORLIK' : null;
-        const text = name === null ? null : this.#files.bytes(utf8.encode(name));
+        const key = name === null ? null : utf8.encode(name);
+        const size = key === null ? -1 : this.#files.size(key);
+        const text = size < 0 ? null : this.#files.bytes(key, 0, size);
         if (name !== null && !text) return { error: `no text ${name}` };
         return {
             name,
