@@ -5,10 +5,10 @@
 
 #include "app/exercise.h"
 #include "app/session.h"
+#include "page_settings.h"
 #include "platform/console.h"
 #include "platform/web/browser_wakeup.h"
 #include "platform/web/page_narration.h"
-#include "platform/web/page_settings.h"
 #include "platform/web/web_clock.h"
 #include "platform/web/web_file_service.h"
 #include "platform/web/web_history_store.h"

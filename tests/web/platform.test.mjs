@@ -32,8 +32,7 @@ const web_sources = fs.readdirSync(WEB_DIR).filter((name) => name.endsWith('.cpp
 test('the web platform calls every member of the bridge, and no other name of the page', () => {
     const page = called_by([
         ...web_sources.filter((name) => !EXPORT_ONLY.includes(name)).map((name) => path.join(WEB_DIR, name)),
-        path.join(SOURCE_DIR, 'src/web_main.cpp'),
-        path.join(SOURCE_DIR, 'src/web_narration.cpp'),
+        ...['web_main.cpp', 'page_settings.cpp', 'web_narration.cpp'].map((name) => path.join(SOURCE_DIR, 'src', name)),
     ]);
     assert.deepEqual(page.elsewhere, []);
     const bridge = make_platform({ wakeup: {}, screen: {}, keys: {}, files: {}, tone: {}, history: {}, settings: {}, tone_log: null });

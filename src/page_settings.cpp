@@ -1,5 +1,5 @@
 // Reading the page's switches through the bridge.
-#include "platform/web/page_settings.h"
+#include "page_settings.h"
 
 #include <emscripten.h>
 
