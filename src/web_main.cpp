@@ -5,6 +5,7 @@
 
 #include "app/exercise.h"
 #include "app/session.h"
+#include "page_settings.h"
 #include "platform/console.h"
 #include "platform/web/browser_wakeup.h"
 #include "platform/web/page_narration.h"

@@ -10,9 +10,7 @@
 
 namespace {
 
-constexpr int CHART_DAYS = 30;
 constexpr std::size_t WEAKEST_SHOWN = 10;
-constexpr std::int64_t DAY_SECONDS = 86400;
 
 struct Totals {
     int exercises = 0;
@@ -35,7 +33,7 @@ std::int64_t local_day(const ReportClock& clock, std::int64_t utc_seconds)
 }
 
 // One row of the chart: a column a day, its height the value against `top`.
-std::string chart_row(const std::vector<std::optional<double>>& values, double top, ChartGlyphs glyphs)
+std::string chart_row(const std::vector<std::optional<int>>& values, int top, ChartGlyphs glyphs)
 {
     static const char* const BLOCKS[] = { "\u2581", "\u2582", "\u2583", "\u2584", "\u2585", "\u2586", "\u2587", "\u2588" };
     static const char ASCII[] = "_.:-=+*#";
@@ -45,7 +43,7 @@ std::string chart_row(const std::vector<std::optional<double>>& values, double t
             row += glyphs == ChartGlyphs::Blocks ? "\u00B7" : " ";
             continue;
         }
-        int level = top > 0 ? static_cast<int>(*value / top * 8.0 + 0.999) : 1;
+        int level = top > 0 ? static_cast<int>(*value / static_cast<double>(top) * 8.0 + 0.999) : 1;
         level = std::clamp(level, 1, 8);
         if (glyphs == ChartGlyphs::Blocks)
             row += BLOCKS[level - 1];
@@ -55,6 +53,32 @@ std::string chart_row(const std::vector<std::optional<double>>& values, double t
     return row;
 }
 
+}
+
+ProgressChart progress_chart(const HistoryReading& history, const ReportClock& clock)
+{
+    std::map<std::int64_t, Totals> by_day;
+    std::map<std::int64_t, int> top_speed_of_day;
+    for (const HistoryRecord& record : history.records) {
+        std::int64_t day = local_day(clock, record.utc_seconds);
+        by_day[day].add(record);
+        top_speed_of_day[day] = std::max(top_speed_of_day[day], record.speed_wpm.value_or(0));
+    }
+    ProgressChart chart;
+    std::int64_t today = local_day(clock, clock.now_utc_seconds);
+    chart.first_day = today - CHART_DAYS + 1;
+    for (std::int64_t day = chart.first_day; day <= today; ++day) {
+        auto found = by_day.find(day);
+        if (found == by_day.end()) {
+            chart.accuracy_percent.emplace_back();
+            chart.speed_wpm.emplace_back();
+            continue;
+        }
+        chart.accuracy_percent.emplace_back(whole_percent(found->second.right, found->second.sent));
+        chart.speed_wpm.emplace_back(top_speed_of_day[day]);
+        chart.top_speed_wpm = std::max(chart.top_speed_wpm, top_speed_of_day[day]);
+    }
+    return chart;
 }
 
 std::string progress_report(
@@ -74,8 +98,6 @@ std::string progress_report(
     std::array<int, MORSE_TABLE_SIZE> sent_of {};
     std::array<int, MORSE_TABLE_SIZE> wrong_of {};
     std::map<std::pair<std::int64_t, int>, Totals> by_day_and_speed;
-    std::map<std::int64_t, Totals> by_day;
-    std::map<std::int64_t, int> top_speed_of_day;
     for (const HistoryRecord& record : history.records) {
         all.add(record);
         seconds += record.seconds.value_or(0);
@@ -85,8 +107,6 @@ std::string progress_report(
         }
         std::int64_t day = local_day(clock, record.utc_seconds);
         by_day_and_speed[{ day, record.speed_wpm.value_or(0) }].add(record);
-        by_day[day].add(record);
-        top_speed_of_day[day] = std::max(top_speed_of_day[day], record.speed_wpm.value_or(0));
     }
     char line[160];
     char practised[32];
@@ -127,26 +147,13 @@ std::string progress_report(
         report += line;
     }
 
-    std::int64_t today = local_day(clock, clock.now_utc_seconds);
-    std::vector<std::optional<double>> accuracy;
-    std::vector<std::optional<double>> speed;
-    double top_speed = 0;
-    for (std::int64_t day = today - CHART_DAYS + 1; day <= today; ++day) {
-        auto found = by_day.find(day);
-        if (found == by_day.end()) {
-            accuracy.emplace_back();
-            speed.emplace_back();
-            continue;
-        }
-        accuracy.emplace_back(static_cast<double>(whole_percent(found->second.right, found->second.sent)));
-        speed.emplace_back(static_cast<double>(top_speed_of_day[day]));
-        top_speed = std::max(top_speed, static_cast<double>(top_speed_of_day[day]));
-    }
+    ProgressChart chart = progress_chart(history, clock);
+    std::int64_t today = chart.first_day + CHART_DAYS - 1;
     std::snprintf(line, sizeof line, "\nThe last %d days, %s to %s, a column a day\n", CHART_DAYS,
         iso_date((today - CHART_DAYS + 1) * DAY_SECONDS).c_str(), iso_date(today * DAY_SECONDS).c_str());
     report += line;
-    report += "  accuracy (to 100%)   " + chart_row(accuracy, 100.0, glyphs) + "\n";
-    std::snprintf(line, sizeof line, "  speed (to %3.0f wpm)   ", top_speed);
-    report += line + chart_row(speed, top_speed, glyphs) + "\n";
+    report += "  accuracy (to 100%)   " + chart_row(chart.accuracy_percent, 100, glyphs) + "\n";
+    std::snprintf(line, sizeof line, "  speed (to %3d wpm)   ", chart.top_speed_wpm);
+    report += line + chart_row(chart.speed_wpm, chart.top_speed_wpm, glyphs) + "\n";
     return report;
 }

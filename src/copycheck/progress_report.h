@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "copycheck/history.h"
 
@@ -15,6 +17,20 @@ struct ReportClock {
 };
 
 enum class ChartGlyphs { Blocks, Ascii };
+
+inline constexpr int CHART_DAYS = 30;
+inline constexpr std::int64_t DAY_SECONDS = 86400;
+
+// The chart of the last CHART_DAYS local days, today the last: for each, the accuracy of its
+// exercises and the highest speed practised (0 where no speed is known), nothing for a day
+// without an exercise.
+struct ProgressChart {
+    std::int64_t first_day = 0;  // local days since 1970-01-01
+    std::vector<std::optional<int>> accuracy_percent;
+    std::vector<std::optional<int>> speed_wpm;
+    int top_speed_wpm = 0;
+};
+ProgressChart progress_chart(const HistoryReading& history, const ReportClock& clock);
 
 // The report as text, in English; `location` names where the history is.
 std::string progress_report(

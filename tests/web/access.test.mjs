@@ -2,11 +2,10 @@
 // accessibility tree holds what the screen shows and what the program announces, axe-core
 // finds nothing to fault, and Tab, Enter and Space work the page as they work any page.
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
     accessibility_text,
+    axe_violations,
     launch_browser,
     open_page,
     save_artifact,
@@ -31,13 +30,6 @@ after(async () => {
 const has_text = (text) => (rows) => rows.some((row) => row.includes(text));
 const counter = (rows) => Number(/Aant\.tekens:\s+(\d+)/.exec(rows[21])?.[1] ?? NaN);
 const announcements = (page) => page.evaluate(() => [...document.querySelectorAll('#announcements p')].map((entry) => entry.textContent));
-const AXE = fs.readFileSync(path.join(import.meta.dirname, 'node_modules/axe-core/axe.min.js'), 'utf8');
-
-async function axe_violations(page) {
-    await page.addScriptTag({ content: AXE });
-    const result = await page.evaluate(() => window.axe.run(document, { resultTypes: ['violations'] }));
-    return result.violations.map((violation) => `${violation.id}: ${violation.nodes.map((node) => node.target.join(' ')).join(', ')}`);
-}
 
 describe('the page for a screen reader', () => {
     test('the accessibility tree holds the menu and the characters sent; the live region says groups; a switch silences them', async () => {

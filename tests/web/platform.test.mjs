@@ -24,8 +24,9 @@ function called_by(sources) {
 }
 
 // The web platform's sources; those of the export worker's program are the export's own and
-// the file service that both share.
+// those that both share: the file service, the clock and the history's text.
 const EXPORT_ONLY = ['web_wav_parts.cpp'];
+const SHARED = ['web_file_service.cpp', 'web_clock.cpp', 'page_history_text.cpp'];
 const web_sources = fs.readdirSync(WEB_DIR).filter((name) => name.endsWith('.cpp'));
 
 test('the web platform calls every member of the bridge, and no other name of the page', () => {
@@ -34,19 +35,26 @@ test('the web platform calls every member of the bridge, and no other name of th
         ...['web_main.cpp', 'page_settings.cpp', 'web_lesson.cpp', 'web_narration.cpp'].map((name) => path.join(SOURCE_DIR, 'src', name)),
     ]);
     assert.deepEqual(page.elsewhere, []);
-    const bridge = make_platform({ wakeup: {}, screen: {}, keys: {}, files: {}, tone: {}, tone_log: null });
+    const bridge = make_platform({ wakeup: {}, screen: {}, keys: {}, files: {}, tone: {}, history: {}, settings: {}, tone_log: null });
     assert.deepEqual(page.called, Object.keys(bridge).sort());
 });
 
 test("the export worker's program calls every member of its bridge, and no other name", () => {
     const exporter = called_by([
         ...EXPORT_ONLY.map((name) => path.join(WEB_DIR, name)),
-        path.join(WEB_DIR, 'web_file_service.cpp'),
+        ...SHARED.map((name) => path.join(WEB_DIR, name)),
         path.join(SOURCE_DIR, 'src/web_export.cpp'),
+        path.join(SOURCE_DIR, 'src/web_progress.cpp'),
     ]);
     assert.deepEqual(exporter.elsewhere, []);
-    const bridge = make_export_platform({ text: {}, download: {} });
+    const bridge = make_export_platform({ text: {}, download: {}, progress: {} });
     assert.deepEqual(exporter.called, Object.keys(bridge).sort());
+});
+
+test("the export worker's text is given a piece at a time, never more than is asked for", () => {
+    const bridge = make_export_platform({ text: { bytes: Uint8Array.from([1, 2, 3, 4, 5]) }, download: {}, progress: {} });
+    assert.deepEqual([...bridge.text_bytes(null, 1, 2)], [2, 3]);
+    assert.deepEqual([...bridge.text_bytes(null, 4, 65536)], [5]);
 });
 
 test('the page asks at once for every module and file that its first screen needs', () => {

@@ -93,10 +93,11 @@ export async function launch_browser({ args = [] } = {}) {
 }
 
 // Opens the page with its test hook and waits for the title screen. Errors on the page fail
-// the test that reads `errors`. `before_page` runs in the page before any of its scripts.
-export async function open_page(browser, site, { query = 'test', before_page = null } = {}) {
+// the test that reads `errors`. `before_page(before_page_arg)` runs in the page before any of
+// its scripts.
+export async function open_page(browser, site, { query = 'test', before_page = null, before_page_arg } = {}) {
     const page = await browser.newPage({ viewport: { width: 1000, height: 700 } });
-    if (before_page) await page.addInitScript(before_page);
+    if (before_page) await page.addInitScript(before_page, before_page_arg);
     const errors = [];
     page.on('pageerror', (error) => errors.push(String(error)));
     page.on('console', (message) => {
@@ -151,4 +152,13 @@ export async function accessibility_text(page) {
         .filter((node) => !node.ignored && node.role?.value !== 'InlineTextBox' && node.name?.value)
         .map((node) => `${node.role.value}: ${node.name.value}`)
         .join('\n');
+}
+
+const AXE = path.join(here, '../node_modules/axe-core/axe.min.js');
+
+// What axe-core finds to fault in the page as it stands, a line per rule broken.
+export async function axe_violations(page) {
+    await page.addScriptTag({ content: fs.readFileSync(AXE, 'utf8') });
+    const result = await page.evaluate(() => window.axe.run(document, { resultTypes: ['violations'] }));
+    return result.violations.map((violation) => `${violation.id}: ${violation.nodes.map((node) => node.target.join(' ')).join(', ')}`);
 }

@@ -193,10 +193,9 @@ export class Download {
             }
         }
         const name = f.text_source.checked ? f.text.value : f.demo_source.checked ? 'VORLIK' : null;
-        const name_bytes = name === null ? null : utf8.encode(name);
-        // The whole text: files.js gives a piece from an offset.
-        const text =
-            name === null || this.#files.size(name_bytes) < 0 ? null : this.#files.bytes(name_bytes, 0, this.#files.size(name_bytes));
+        const key = name === null ? null : utf8.encode(name);
+        const size = key === null ? -1 : this.#files.size(key);
+        const text = size < 0 ? null : this.#files.bytes(key, 0, size);
         if (name !== null && !text) return { error: `no text ${name}` };
         return {
             name,

@@ -3,10 +3,14 @@
 // posts the file back in parts. It never touches the page's program, so that an exercise that
 // runs there goes on undisturbed; the page stops a rendering by ending the worker.
 //
-// Messages in: { kind: 'measure' | 'make', id, choice }, the choice as download.js makes it.
+// Messages in: { kind: 'measure' | 'make', id, choice }, the choice as download.js makes it;
+// { kind: 'report', id, history }, the history's text as history.js keeps it.
 // Messages out: { kind: 'ready', choices }, then for each request { kind: 'measured', id,
 // samples } or, while making, 'audio' (bytes), 'text' (bytes), 'progress' and at the end
-// 'made' (the header and the samples); { kind: 'failed', id, message } instead when it cannot.
+// 'made' (the header and the samples); { kind: 'failed', id, message } instead when it cannot;
+// for a report, { kind: 'report', id, report, chart } (progress.js).
+//
+// The worker also makes the progress report of `quentaro --stats` from the page's history.
 import create_quentaro from './quentaro.js';
 import { make_export_platform } from './platform.js';
 
@@ -14,6 +18,7 @@ const CHOICES = ['speed', 'tone', 'groups', 'char_speed'];
 
 let current = null; // the request being answered
 const text = { bytes: new Uint8Array(0) };
+const progress = { history: '', made: (report, chart) => post({ kind: 'report', report, chart }) };
 
 // What the program's web platform calls in a worker: the one text, and the download's parts.
 const platform = make_export_platform({
@@ -25,6 +30,7 @@ const platform = make_export_platform({
         progress: (sent_fraction, samples) => post({ kind: 'progress', sent_fraction, samples }),
         failed: (message) => (current.failed = message),
     },
+    progress,
 });
 
 function post(message, transfer = []) {
@@ -55,6 +61,11 @@ self.onmessage = async (event) => {
     const instance = await program;
     const { kind, id, choice } = event.data;
     current = { id, header: null, failed: null };
+    if (kind === 'report') {
+        progress.history = event.data.history;
+        instance._quentaro_progress_report();
+        return;
+    }
     text.bytes = choice.text || new Uint8Array(0);
     const source = choice.text ? 1 : 0;
     const run = kind === 'measure' ? instance._quentaro_export_length : instance._quentaro_export;

@@ -15,6 +15,7 @@ import { keep_offline } from './offline.js';
 import { make_platform } from './platform.js';
 import { Reader } from './reader.js';
 import { Screen } from './screen.js';
+import { Progress, offer_history_download } from './progress.js';
 import { PageSettings, number_setting, switch_setting } from './settings.js';
 import { TextList } from './texts.js';
 import { Tone } from './tone.js';
@@ -171,6 +172,8 @@ async function main() {
     });
     files.attach(element('add-files'), element('file-input'), document.body, focus_screen);
     new Download(element('download-audio'), element('download'), files, focus_screen);
+    new Progress(element('show-progress'), element('progress'), history, focus_screen);
+    offer_history_download(element('download-history'), history, notice);
     element('restart').addEventListener('click', async () => {
         program = await start();
         show_lesson();

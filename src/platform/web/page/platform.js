@@ -8,6 +8,18 @@
 // and cells, the key presses' kinds and scan codes, the audio states, the sample rate) are in
 // numbers.js, which the build writes from the C++ constants.
 
+// Hundredths of a second since local midnight, by the browser's clock.
+function time_of_day() {
+    const now = new Date();
+    return ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 100 + Math.floor(now.getMilliseconds() / 10);
+}
+
+// How many minutes UTC is ahead of the local time at the moment `utc_ms` (milliseconds since
+// 1970 in UTC), as the browser's Date tells it.
+function timezone_offset_minutes(utc_ms) {
+    return new Date(utc_ms).getTimezoneOffset();
+}
+
 // The bridge over the page's modules: `wakeup` (wakeup.js), `screen` (screen.js, with the
 // text twin beside it), `keys` (keys.js), `files` (files.js), `tone` (tone.js), `history`
 // (history.js), `settings` (settings.js's PageSettings), the test hook's `tone_log` (null
@@ -20,15 +32,8 @@ export function make_platform({ wakeup, screen, keys, files, tone, history, sett
         // first; then `resume(by_event)` goes on with 0 for the timer, 1 for the event.
         wait: (deadline_ms, resume) => wakeup.wait(deadline_ms, resume),
 
-        // Hundredths of a second since local midnight, by the browser's clock.
-        time_of_day: () => {
-            const now = new Date();
-            return ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 100 + Math.floor(now.getMilliseconds() / 10);
-        },
-
-        // How many minutes UTC is ahead of the local time at the moment `utc_ms` (milliseconds since
-        // 1970 in UTC), as the browser's Date tells it.
-        timezone_offset_minutes: (utc_ms) => new Date(utc_ms).getTimezoneOffset(),
+        time_of_day,
+        timezone_offset_minutes,
 
         // The oldest key press that the keys module queued, as one number (kind and code), or
         // -1 when none is queued.
@@ -93,14 +98,17 @@ export function make_platform({ wakeup, screen, keys, files, tone, history, sett
 }
 
 // The bridge of the export worker's own instance of the program (export-worker.js), which
-// renders an exercise into a WAV file beside the page's: the one text it was given, and the
-// file's parts as they are made. Every member is called on the worker's thread and returns at
-// once. `text` holds the text's bytes in `text.bytes`; `download` takes the parts.
-export function make_export_platform({ text, download }) {
+// renders an exercise into a WAV file beside the page's, and makes the progress report: the one
+// text it was given, the file's parts as they are made, the history it was given and the report.
+// Every member is called on the worker's thread and returns at once. `text` holds the text's
+// bytes in `text.bytes`; `download` takes the parts; `progress` holds the history's text in
+// `progress.history` (as history.js keeps it) and takes the report.
+export function make_export_platform({ text, download, progress }) {
     return Object.freeze({
-        // The size of the text that the worker was given, and its bytes (whatever the name).
+        // The size of the text that the worker was given, and at most `count` of its bytes
+        // from `offset` on (whatever the name).
         text_size: () => text.bytes.length,
-        text_bytes: () => text.bytes,
+        text_bytes: (name_bytes, offset, count) => text.bytes.subarray(offset, offset + count),
         // The next part of the WAV's samples, a copy the worker may keep.
         download_audio: (bytes) => download.audio(bytes),
         // The WAV's header, made once the length is known.
@@ -111,5 +119,13 @@ export function make_export_platform({ text, download }) {
         download_progress: (sent_fraction, samples) => download.progress(sent_fraction, samples),
         // Why the file cannot be made.
         download_failed: (message) => download.failed(message),
+
+        // The clock of the report's days, as in the page.
+        time_of_day,
+        timezone_offset_minutes,
+        // The history's text, as the page's bridge gives it.
+        history_text: () => progress.history,
+        // The report as text, and its chart's numbers as JSON ('' for no chart).
+        progress_made: (report, chart) => progress.made(report, chart),
     });
 }

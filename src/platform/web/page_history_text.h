@@ -1,0 +1,9 @@
+// The history's text as the page keeps it (the page's, or the one given to the export worker),
+// read through the bridge: one code unit a byte.
+#pragma once
+
+#include <optional>
+#include <string>
+
+// The whole text, empty when there is none yet; nothing when the page's storage cannot be read.
+std::optional<std::string> page_history_text();
