@@ -1,9 +1,10 @@
 // The "Download audio" form: the same exercise as the program would sound it, as a WAV file with
 // the text that was sent beside it, for practice away from the computer. The choices are those
 // of the program (random groups with a count, one of the added texts, or VORLIK; the speed, the
-// tone and the character speed of Farnsworth spacing); the export worker (export-worker.js) measures and renders the file with the
-// program's own core, so that an exercise running in the page goes on undisturbed. The file
-// comes in parts and is put together as a Blob of them, never as one array of all samples.
+// tone and the character speed of Farnsworth spacing); the export worker (export-worker.js)
+// measures and renders the file with the program's own core, so that an exercise running in the
+// page goes on undisturbed. The file comes in parts and is put together as a Blob of them, never
+// as one array of all samples.
 
 const RATE_HZ = 48000;
 const WAV_HEADER_BYTES = 44;
