@@ -79,6 +79,28 @@ describe('the copy check', () => {
         await context.close();
     });
 
+    test('"Practise weak characters", switched on by the keyboard and kept, draws from the history that the page keeps', async () => {
+        const history = `${HEADER}2026-12-20T10:00:00Z\tgroups\t20\t\t\t800\t600\t200\t110\tK:100:90 M:100:0\n`;
+        const context = await browser.newContext();
+        const { page, errors } = await open_page(context, site, {
+            query: 'test&copy',
+            before_page: (text) => localStorage.getItem('quentaro.history') ?? localStorage.setItem('quentaro.history', text),
+            before_page_arg: history,
+        });
+        await page.focus('#weak-characters');
+        await page.keyboard.press('Space');
+        await page.reload();
+        await page.waitForFunction(() => window.quentaro_test && window.quentaro_test.timings.first_screen !== null);
+        assert.equal(await page.locator('#weak-characters').isChecked(), true, 'kept for the next visit');
+        await page.focus('#screen');
+        await type_keys(page, ['2']);
+        await wait_for_screen(page, has_text('Met welke snelheid seinen ?'), { what: 'the speed question' });
+        await type_keys(page, [...'40', 'Enter']);
+        await wait_for_screen(page, has_text('Zwakke tekens vaker: K'), { what: 'the weak characters favoured' });
+        assert.deepEqual(errors, []);
+        await context.close();
+    });
+
     test('storage that the browser refuses costs the record and a notice after the end, never the exercise', async () => {
         const refuse = () => {
             Object.defineProperty(window, 'localStorage', {

@@ -60,7 +60,7 @@ INSTANTIATE_FOR_EACH_SOUND_SERVER(AlsaToneOutputUnderLoad);
 
 TEST_P(AlsaToneOutputUnderLoad, ThirtySecondsWithEveryCoreBusyKeepEveryMarkAndSpaceWithoutAHole)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "timing under load is measured in the build without sanitizers";
 #endif
     ASSERT_TRUE(start_server());

@@ -33,9 +33,10 @@ export class History {
         }
     }
 
-    // The text as the bytes of the terminal's file.
+    // The text as the bytes of the terminal's file, as the program reads them: a code unit
+    // that is no byte (the storage edited by hand) becomes 0xFF, which no record holds.
     bytes() {
         const text = this.text() ?? '';
-        return Uint8Array.from(text, (unit) => unit.charCodeAt(0) & 0xff);
+        return Uint8Array.from({ length: text.length }, (_, i) => Math.min(text.charCodeAt(i), 0xff));
     }
 }
