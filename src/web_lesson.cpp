@@ -1,5 +1,7 @@
 // The Koch lesson that the history in the page gives, for the list beside the page's "Koch
 // lessons" switch: the page asks for it once the program runs, and again after each record.
+// THREADING (docs/threads.md): the page calls it on its main thread between two turns of the
+// program's flow (the flow waits through Asyncify); it only reads the history and never waits.
 #include <emscripten.h>
 
 #include <sstream>
