@@ -29,7 +29,7 @@ describe('the page on a phone', () => {
         const { page, errors } = await open_page(context, site);
         const key = (name) => page.getByRole('button', { name, exact: true });
         // Every key the program needs, a button of its name and at least 44 x 44 CSS pixels.
-        const names = [...'0123456789', 'Enter', 'Backspace', 'J', 'N', 'F9', 'F10', 'Up', 'Down', 'Left', 'Right'];
+        const names = [...'0123456789', 'Enter', 'Backspace', 'Esc', 'J', 'N', 'F9', 'F10', 'Up', 'Down', 'Left', 'Right'];
         for (const name of names) {
             const box = await key(name).boundingBox();
             assert.ok(box && box.width >= 44 && box.height >= 44, `the key ${name}: ${JSON.stringify(box)}`);

@@ -55,8 +55,14 @@ std::optional<std::int64_t> AlsaToneOutput::Engine::wait_deadline_ns(std::int16_
     if (stopped)
         return std::nullopt;
     std::int64_t now_ns = clock.now_ns();
+    // The flow comes back from its wait, or from its last request. A process stopped between
+    // two requests (Ctrl+Z, SIGSTOP) is found here as well as by the audio thread, whichever
+    // runs first, while the device plays: else the flow would take the time it stood still
+    // for a device that stood still.
     if (flow_deadline_ns)
         ring.woke(now_ns, *flow_deadline_ns);
+    else if (ring.running() && !ring.on_clock())
+        ring.woke(now_ns, flow_left_ns);
     if (ring.stalled(now_ns)) {
         fail(STALL_REASON, now_ns);
         state_changed = true;

@@ -74,6 +74,7 @@ struct AlsaToneOutput::Engine {
     PlaybackRing ring;
     bool flow_waiting = false;
     std::optional<std::int64_t> flow_deadline_ns;  // of the flow's wait under way
+    std::int64_t flow_left_ns = 0;                 // when the flow's last request was queued
     bool stopped = false;
     bool stop_pending = false;
     bool quit = false;

@@ -161,6 +161,7 @@ void AlsaToneOutput::sound(std::int16_t frequency_hz, float duration_ticks)
             std::lock_guard lock(engine.mutex);
             engine.flow_waiting = false;
             engine.flow_deadline_ns.reset();
+            engine.flow_left_ns = engine.clock.now_ns();
         }
     } clear_waiting { engine };
     auto next_deadline_ns = [&] {

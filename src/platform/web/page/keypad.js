@@ -7,7 +7,7 @@ import { presses_of } from './keys.js';
 // prettier-ignore
 const KEYS = [
     ...'1234567890'.split('').map((digit) => [digit, digit, digit]),
-    ['Enter', 'Enter', '\u23CE'], ['Backspace', 'Backspace', '\u232B'], ['j', 'J', 'J'], ['n', 'N', 'N'],
+    ['Enter', 'Enter', '\u23CE'], ['Backspace', 'Backspace', '\u232B'], ['Escape', 'Esc', 'Esc'], ['j', 'J', 'J'], ['n', 'N', 'N'],
     ['F9', 'F9', 'F9'], ['F10', 'F10', 'F10'],
     ['ArrowUp', 'Up', '\u2191'], ['ArrowDown', 'Down', '\u2193'], ['ArrowLeft', 'Left', '\u2190'], ['ArrowRight', 'Right', '\u2192'],
 ];
