@@ -11,6 +11,7 @@ import {
     accessibility_text,
     launch_browser,
     open_page,
+    reopen_page,
     serve_site,
     type_keys,
     wait_for_screen,
@@ -40,12 +41,6 @@ after(async () => {
 const has_text = (text) => (rows) => rows.some((row) => row.includes(text));
 const counter = (rows) => Number(/Aant\.tekens:\s+(\d+)/.exec(rows[21])?.[1] ?? NaN);
 
-// The page opened again, as on the next visit: what it kept is read anew.
-async function reopen(page) {
-    await page.reload();
-    await page.waitForFunction(() => window.quentaro_test && window.quentaro_test.timings.first_screen !== null);
-}
-
 // The lesson that the list shows once the program has read the history.
 async function lesson_shown(page, lesson) {
     await page.waitForFunction((expected) => document.getElementById('lesson').value === expected, String(lesson));
@@ -69,7 +64,7 @@ describe('Koch lessons in the page', () => {
     test("the history's lesson shown; its introduction, then groups of its characters alone; a chosen one next", async () => {
         const { page, errors } = await open_page(browser, site);
         await page.evaluate((text) => localStorage.setItem('quentaro.history', text), HISTORY);
-        await reopen(page);
+        await reopen_page(page);
         await lesson_shown(page, 3);
         const tree = await accessibility_text(page);
         for (const line of ['switch: Koch lessons', 'combobox: Lesson', 'spinbutton: Character speed'])
@@ -78,7 +73,7 @@ describe('Koch lessons in the page', () => {
         await page.locator('#koch').check();
         assert.ok(!(await page.isDisabled('#lesson')));
         // The switch takes effect at the next exercise: here, the next visit.
-        await reopen(page);
+        await reopen_page(page);
         assert.ok(await page.isChecked('#koch'), 'the switch is kept');
         await lesson_shown(page, 3);
 
@@ -121,7 +116,7 @@ describe('Koch lessons in the page', () => {
         await wait_for_screen(page, has_text('Met welke snelheid seinen ?'));
         await type_keys(page, [...'300', 'Enter']);
         await wait_for_screen(page, has_text('Les 5: nieuw A .-'), { what: "lesson 5's introduction" });
-        await reopen(page);
+        await reopen_page(page);
         await lesson_shown(page, 5);
         // The history's lesson chosen again: the list follows the history from then on.
         await page.selectOption('#lesson', '4');

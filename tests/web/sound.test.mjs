@@ -4,7 +4,7 @@
 // audio test. With a character speed, Farnsworth spacing's lengths.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { launch_browser, open_page, serve_site, type_keys, wait_for_screen } from './support/page_harness.mjs';
+import { launch_browser, open_page, reopen_page, serve_site, type_keys, wait_for_screen } from './support/page_harness.mjs';
 import {
     RATE_HZ,
     edge_span_samples,
@@ -47,8 +47,7 @@ async function play_text(speed_wpm, text, { char_speed_wpm = null } = {}) {
     if (char_speed_wpm !== null) {
         // The field takes effect at the next exercise: here, the next visit.
         await page.fill('#char-speed', String(char_speed_wpm));
-        await page.reload();
-        await page.waitForFunction(() => window.quentaro_test && window.quentaro_test.timings.first_screen !== null);
+        await reopen_page(page);
     }
     await page.evaluate((body) => window.quentaro_test.add_text('PARIS', body), text);
     await type_keys(page, ['1']);

@@ -104,8 +104,19 @@ export async function open_page(browser, site, { query = 'test', before_page = n
         if (message.type() === 'error') errors.push(message.text());
     });
     await page.goto(`${site.url}?${query}`);
-    await page.waitForFunction(() => window.quentaro_test && window.quentaro_test.timings.first_screen !== null);
+    await first_screen(page);
     return { page, errors };
+}
+
+function first_screen(page) {
+    return page.waitForFunction(() => window.quentaro_test && window.quentaro_test.timings.first_screen !== null);
+}
+
+// Opens the page again, as on the next visit (what it keeps in local storage is read anew), and
+// waits for the title screen.
+export async function reopen_page(page) {
+    await page.reload();
+    await first_screen(page);
 }
 
 export function screen_text(page) {
