@@ -171,7 +171,7 @@ describe('the sound', () => {
         assert_played_as_queued(log, recording);
         const ms = (ticks) => ((interval_samples(duration_units(ticks)) * 1000) / RATE_HZ).toFixed(1);
         console.log(
-            `# 30/15 wpm: dot ${ms(dot)} ms; after a character's last gap ${ms(single(3 * gap_unit))} ms, at a blank ${ms(single(7 * gap_unit))} ms`,
+            `# 30/15 wpm: dot ${ms(dot)} ms; after a character ${ms(single(3 * gap_unit))} ms, at a blank ${ms(single(7 * gap_unit))} ms`,
         );
     });
 
