@@ -6,29 +6,21 @@ import { after, before, describe, test } from 'node:test';
 import {
     accessibility_text,
     axe_violations,
-    launch_browser,
+    counter,
+    has_text,
     open_page,
     save_artifact,
-    serve_site,
+    start_site_and_browser,
+    stop_site_and_browser,
     type_keys,
     wait_for_screen,
 } from './support/page_harness.mjs';
 
 let site;
 let browser;
+before(async () => ({ site, browser } = await start_site_and_browser()));
+after(() => stop_site_and_browser({ site, browser }));
 
-before(async () => {
-    site = await serve_site();
-    browser = await launch_browser();
-});
-
-after(async () => {
-    await browser?.close();
-    await site?.close();
-});
-
-const has_text = (text) => (rows) => rows.some((row) => row.includes(text));
-const counter = (rows) => Number(/Aant\.tekens:\s+(\d+)/.exec(rows[21])?.[1] ?? NaN);
 const announcements = (page) => page.evaluate(() => [...document.querySelectorAll('#announcements p')].map((entry) => entry.textContent));
 
 describe('the page for a screen reader', () => {

@@ -2,24 +2,15 @@
 // the record kept in the page's local storage as the terminal's history file would hold it.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { launch_browser, open_page, serve_site, type_keys, wait_for_screen } from './support/page_harness.mjs';
+import { has_text, open_page, start_site_and_browser, stop_site_and_browser, type_keys, wait_for_screen } from './support/page_harness.mjs';
 
 const HEADER = 'time_utc\tsource\tspeed_wpm\tchar_speed_wpm\tlesson\ttone_hz\tseconds\tsent\tright\tcharacters\n';
 
 let site;
 let browser;
+before(async () => ({ site, browser } = await start_site_and_browser()));
+after(() => stop_site_and_browser({ site, browser }));
 
-before(async () => {
-    site = await serve_site();
-    browser = await launch_browser();
-});
-
-after(async () => {
-    await browser?.close();
-    await site?.close();
-});
-
-const has_text = (text) => (rows) => rows.some((row) => row.includes(text));
 const stored_history = (page) => page.evaluate(() => localStorage.getItem('quentaro.history'));
 
 // The text "CQ DE PA0" sent at 40 wpm and copied as "CQ DE PA9" (on the keyboard, or as

@@ -9,25 +9,23 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { length_text, size_text } from '../../src/platform/web/page/download.js';
-import { SOURCE_DIR, launch_browser, open_page, serve_site, type_keys, wait_for_screen } from './support/page_harness.mjs';
+import {
+    SOURCE_DIR,
+    counter,
+    open_page,
+    start_site_and_browser,
+    stop_site_and_browser,
+    type_keys,
+    wait_for_screen,
+} from './support/page_harness.mjs';
 
 const QUENTARO = process.env.QUENTARO_BINARY || path.join(SOURCE_DIR, 'build/quentaro');
 const TEXT = 'CQ CQ DE PA0XYZ\r\nPSE K\r\n';
 
 let site;
 let browser;
-
-before(async () => {
-    site = await serve_site();
-    browser = await launch_browser();
-});
-
-after(async () => {
-    await browser?.close();
-    await site?.close();
-});
-
-const counter = (rows) => Number(/Aant\.tekens:\s+(\d+)/.exec(rows[21])?.[1] ?? NaN);
+before(async () => ({ site, browser } = await start_site_and_browser()));
+after(() => stop_site_and_browser({ site, browser }));
 
 // The samples of a 16-bit mono WAV file, and its rate.
 function wav_samples(bytes) {

@@ -5,20 +5,12 @@
 // hidden tab. The intervals queued while hidden are counted against the time they cover.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { launch_browser, open_page, serve_site, type_keys, wait_for_screen } from './support/page_harness.mjs';
+import { open_page, start_site_and_browser, stop_site_and_browser, type_keys, wait_for_screen } from './support/page_harness.mjs';
 
 let site;
 let browser;
-
-before(async () => {
-    site = await serve_site();
-    browser = await launch_browser();
-});
-
-after(async () => {
-    await browser?.close();
-    await site?.close();
-});
+before(async () => ({ site, browser } = await start_site_and_browser()));
+after(() => stop_site_and_browser({ site, browser }));
 
 const HIDDEN_MS = 4000;
 

@@ -9,10 +9,12 @@ import { pathToFileURL } from 'node:url';
 import {
     SITE_DIR,
     accessibility_text,
-    launch_browser,
+    counter,
+    has_text,
     open_page,
     reopen_page,
-    serve_site,
+    start_site_and_browser,
+    stop_site_and_browser,
     type_keys,
     wait_for_screen,
 } from './support/page_harness.mjs';
@@ -27,19 +29,8 @@ const HISTORY =
 
 let site;
 let browser;
-
-before(async () => {
-    site = await serve_site();
-    browser = await launch_browser();
-});
-
-after(async () => {
-    await browser?.close();
-    await site?.close();
-});
-
-const has_text = (text) => (rows) => rows.some((row) => row.includes(text));
-const counter = (rows) => Number(/Aant\.tekens:\s+(\d+)/.exec(rows[21])?.[1] ?? NaN);
+before(async () => ({ site, browser } = await start_site_and_browser()));
+after(() => stop_site_and_browser({ site, browser }));
 
 // The lesson that the list shows once the program has read the history.
 async function lesson_shown(page, lesson) {

@@ -6,11 +6,13 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
     SOURCE_DIR,
-    launch_browser,
+    counter,
+    has_text,
     open_page,
     save_artifact,
     screen_text,
-    serve_site,
+    start_site_and_browser,
+    stop_site_and_browser,
     type_keys,
     wait_for_screen,
 } from './support/page_harness.mjs';
@@ -19,20 +21,10 @@ const SCREEN_DUMP = process.env.QUENTARO_SCREEN_DUMP || path.join(SOURCE_DIR, 'b
 
 let site;
 let browser;
-
-before(async () => {
-    site = await serve_site();
-    browser = await launch_browser();
-});
-
-after(async () => {
-    await browser?.close();
-    await site?.close();
-});
+before(async () => ({ site, browser } = await start_site_and_browser()));
+after(() => stop_site_and_browser({ site, browser }));
 
 const row_starting = (text) => (rows) => rows.some((row) => row.trimStart().startsWith(text));
-const has_text = (text) => (rows) => rows.some((row) => row.includes(text));
-const counter = (rows) => Number(/Aant\.tekens:\s+(\d+)/.exec(rows[21])?.[1] ?? NaN);
 
 async function start_sending(page, speed) {
     await type_keys(page, ['2']);

@@ -4,24 +4,22 @@
 // and no layout shift while the page loads.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { launch_browser, open_page, save_artifact, serve_site, wait_for_screen } from './support/page_harness.mjs';
+import {
+    counter,
+    has_text,
+    open_page,
+    save_artifact,
+    start_site_and_browser,
+    stop_site_and_browser,
+    wait_for_screen,
+} from './support/page_harness.mjs';
 
 let site;
 let browser;
-
-before(async () => {
-    site = await serve_site();
-    browser = await launch_browser();
-});
-
-after(async () => {
-    await browser?.close();
-    await site?.close();
-});
+before(async () => ({ site, browser } = await start_site_and_browser()));
+after(() => stop_site_and_browser({ site, browser }));
 
 const PHONE = { viewport: { width: 360, height: 740 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
-const has_text = (text) => (rows) => rows.some((row) => row.includes(text));
-const counter = (rows) => Number(/Aant\.tekens:\s+(\d+)/.exec(rows[21])?.[1] ?? NaN);
 
 describe('the page on a phone', () => {
     test('touch alone works the menu and a whole exercise through the on-screen keys, the listed texts and the line field', async () => {

@@ -7,23 +7,15 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { SOURCE_DIR, axe_violations, launch_browser, open_page, serve_site } from './support/page_harness.mjs';
+import { SOURCE_DIR, axe_violations, open_page, start_site_and_browser, stop_site_and_browser } from './support/page_harness.mjs';
 
 const QUENTARO = process.env.QUENTARO_BINARY || path.join(SOURCE_DIR, 'build/quentaro');
 const HEADER = 'time_utc\tsource\tspeed_wpm\tchar_speed_wpm\tlesson\ttone_hz\tseconds\tsent\tright\tcharacters\n';
 
 let site;
 let browser;
-
-before(async () => {
-    site = await serve_site();
-    browser = await launch_browser();
-});
-
-after(async () => {
-    await browser?.close();
-    await site?.close();
-});
+before(async () => ({ site, browser } = await start_site_and_browser()));
+after(() => stop_site_and_browser({ site, browser }));
 
 // A history of two days, six days apart, the later today, with a garbage line, a line cut
 // short and a file name with a tab and a byte outside ASCII, escaped.

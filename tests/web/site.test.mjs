@@ -8,23 +8,23 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { SITE_DIR, SOURCE_DIR, launch_browser, open_page, serve_site, type_keys, wait_for_screen } from './support/page_harness.mjs';
+import {
+    SITE_DIR,
+    SOURCE_DIR,
+    counter,
+    has_text,
+    open_page,
+    serve_site,
+    start_site_and_browser,
+    stop_site_and_browser,
+    type_keys,
+    wait_for_screen,
+} from './support/page_harness.mjs';
 
 let site;
 let browser;
-
-before(async () => {
-    site = await serve_site();
-    browser = await launch_browser();
-});
-
-after(async () => {
-    await browser?.close();
-    await site?.close();
-});
-
-const has_text = (text) => (rows) => rows.some((row) => row.includes(text));
-const counter = (rows) => Number(/Aant\.tekens:\s+(\d+)/.exec(rows[21])?.[1] ?? NaN);
+before(async () => ({ site, browser } = await start_site_and_browser()));
+after(() => stop_site_and_browser({ site, browser }));
 
 describe('the texts in the page', () => {
     test('texts whose names the prompt refuses are listed under names it takes; a click at the prompt types one that opens', async () => {

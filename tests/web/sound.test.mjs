@@ -4,7 +4,14 @@
 // audio test. With a character speed, Farnsworth spacing's lengths.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { launch_browser, open_page, reopen_page, serve_site, type_keys, wait_for_screen } from './support/page_harness.mjs';
+import {
+    open_page,
+    reopen_page,
+    start_site_and_browser,
+    stop_site_and_browser,
+    type_keys,
+    wait_for_screen,
+} from './support/page_harness.mjs';
 import {
     RATE_HZ,
     edge_span_samples,
@@ -20,16 +27,8 @@ import {
 
 let site;
 let browser;
-
-before(async () => {
-    site = await serve_site();
-    browser = await launch_browser();
-});
-
-after(async () => {
-    await browser?.close();
-    await site?.close();
-});
+before(async () => ({ site, browser } = await start_site_and_browser()));
+after(() => stop_site_and_browser({ site, browser }));
 
 // Waits until the page has played past `frame`: each look waits for its answer.
 async function played_past(page, frame, timeout_ms = 10000) {

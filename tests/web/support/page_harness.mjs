@@ -92,6 +92,22 @@ export async function launch_browser({ args = [] } = {}) {
     });
 }
 
+// The site served and a browser launched for the tests of one file, and both closed after
+// them: `before(async () => ({ site, browser } = await start_site_and_browser()))`.
+export async function start_site_and_browser() {
+    return { site: await serve_site(), browser: await launch_browser() };
+}
+
+export async function stop_site_and_browser({ site, browser }) {
+    await browser?.close();
+    await site?.close();
+}
+
+// Checks of the screen's rows, for wait_for_screen: a row holds `text`; the character
+// counter on row 22 (NaN while it shows none).
+export const has_text = (text) => (rows) => rows.some((row) => row.includes(text));
+export const counter = (rows) => Number(/Aant\.tekens:\s+(\d+)/.exec(rows[21])?.[1] ?? NaN);
+
 // Opens the page with its test hook and waits for the title screen. Errors on the page fail
 // the test that reads `errors`. `before_page(before_page_arg)` runs in the page before any of
 // its scripts.
