@@ -8,13 +8,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include "platform/alsa/alsa_tone_output.h"
-#include "platform/posix/system_clock.h"
-#include "platform/posix/thread_wakeup.h"
 #include "support/busy_cores.h"
+#include "support/child_alsa_output.h"
 #include "support/each_sound_server.h"
 #include "support/recorded_play.h"
 
@@ -30,16 +28,10 @@ std::vector<ToneRequest> thirty_seconds_at_20_wpm()
 
 int play(const std::vector<ToneRequest>& requests)
 {
-    if (getenv("QNICE"))
-        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), atoi(getenv("QNICE")));
-    SystemClock clock;
-    ThreadWakeup wakeup(clock);
-    std::string error;
-    auto tone = AlsaToneOutput::open(wakeup, error);
-    if (!tone) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+    ChildAlsaOutput output;
+    if (!output.open())
         return 2;
-    }
+    std::unique_ptr<AlsaToneOutput>& tone = output.tone;
     for (const auto& r : requests)
         tone->sound(r.frequency_hz, r.ticks);
     int underruns = tone->underruns();

@@ -17,6 +17,7 @@
 #include "platform/posix/system_clock.h"
 #include "platform/posix/thread_wakeup.h"
 #include "platform/tone/tone_rules.h"
+#include "support/child_alsa_output.h"
 #include "support/each_sound_server.h"
 #include "support/tone_requests.h"
 #include "support/wave_analysis.h"
@@ -28,14 +29,10 @@ namespace {
 // second run that took longer than it lasts in the exit status.
 int play_through_alsa(const std::vector<ToneRequest>& first, const std::vector<ToneRequest>& second)
 {
-    SystemClock clock;
-    ThreadWakeup wakeup(clock);
-    std::string error;
-    auto tone = AlsaToneOutput::open(wakeup, error);
-    if (!tone) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+    ChildAlsaOutput output;
+    if (!output.open())
         return 2;
-    }
+    std::unique_ptr<AlsaToneOutput>& tone = output.tone;
     // These return once the last requested silence sounds: all before it has been heard.
     const std::vector<ToneRequest> play_out = { { SILENT_FREQUENCY, 1.0f }, { SILENT_FREQUENCY, 1.0f }, { SILENT_FREQUENCY, 1.0f } };
     for (const auto& r : first)

@@ -12,11 +12,10 @@
 #include <vector>
 
 #include "platform/alsa/alsa_tone_output.h"
-#include "platform/posix/system_clock.h"
-#include "platform/posix/thread_wakeup.h"
 #include "platform/tone/tone_rules.h"
 #include "platform/tone/tone_schedule.h"
 #include "platform/tone/tone_synth.h"
+#include "support/child_alsa_output.h"
 #include "support/each_sound_server.h"
 #include "support/recorded_play.h"
 
@@ -59,14 +58,10 @@ constexpr double CHARACTER_TAKEN_WITHIN_MS = 10.0;
 // CHARACTER_TAKEN_WITHIN_MS.
 int play_runs()
 {
-    SystemClock clock;
-    ThreadWakeup wakeup(clock);
-    std::string error;
-    auto tone = AlsaToneOutput::open(wakeup, error);
-    if (!tone) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+    ChildAlsaOutput output;
+    if (!output.open())
         return 2;
-    }
+    std::unique_ptr<AlsaToneOutput>& tone = output.tone;
     const std::vector<ToneRequest> play_out = { { SILENT_FREQUENCY, 1.0f }, { SILENT_FREQUENCY, 1.0f }, { SILENT_FREQUENCY, 1.0f } };
     bool off = false;
     for (const Speed& speed : SPEEDS) {

@@ -10,8 +10,7 @@
 #include <cstdio>
 
 #include "platform/alsa/alsa_tone_output.h"
-#include "platform/posix/system_clock.h"
-#include "platform/posix/thread_wakeup.h"
+#include "support/child_alsa_output.h"
 #include "support/child_process.h"
 #include "support/each_sound_server.h"
 #include "support/tone_queue_rule.h"
@@ -25,14 +24,10 @@ constexpr auto AT_ONCE_WITHIN = std::chrono::milliseconds(2);
 // The child's part: the table through the device; the mismatches on standard error.
 int check_rule_through_alsa()
 {
-    SystemClock clock;
-    ThreadWakeup wakeup(clock);
-    std::string error;
-    auto tone = AlsaToneOutput::open(wakeup, error);
-    if (!tone) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+    ChildAlsaOutput output;
+    if (!output.open())
         return 2;
-    }
+    std::unique_ptr<AlsaToneOutput>& tone = output.tone;
     // The first interval starts on the resting device, a lead after the position heard now.
     const std::int64_t first_sample = tone->heard_sample() + tone->start_lead_frames();
     auto request = [&](std::int16_t frequency_hz, float ticks) {

@@ -20,6 +20,7 @@
 #include "platform/alsa/alsa_tone_output.h"
 #include "platform/posix/system_clock.h"
 #include "platform/posix/thread_wakeup.h"
+#include "support/child_alsa_output.h"
 #include "support/each_sound_server.h"
 #include "support/tone_requests.h"
 #include "support/wave_analysis.h"
@@ -216,14 +217,10 @@ int play_through_a_stall(SoundServer& server, Moment moment)
 // time throughout and the sound was back at the end.
 int play_through_a_restart(const std::vector<ToneRequest>& requests, std::size_t kill_after, std::size_t restart_after, int to_parent)
 {
-    SystemClock clock;
-    ThreadWakeup wakeup(clock);
-    std::string error;
-    auto tone = AlsaToneOutput::open(wakeup, error);
-    if (!tone) {
-        std::fprintf(stderr, "no device: %s\n", error.c_str());
+    ChildAlsaOutput output;
+    if (!output.open())
         return 2;
-    }
+    std::unique_ptr<AlsaToneOutput>& tone = output.tone;
     auto started = SteadyClock::now();
     for (std::size_t i = 0; i < requests.size(); ++i) {
         if ((i == kill_after && write(to_parent, "k", 1) != 1) || (i == restart_after && write(to_parent, "r", 1) != 1))

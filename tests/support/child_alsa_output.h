@@ -1,0 +1,27 @@
+// The ALSA output as the audio tests' playing child opens it: on the system clock, with the
+// wakeup between threads. The clock and the wakeup live as long as the output.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "platform/alsa/alsa_tone_output.h"
+#include "platform/posix/system_clock.h"
+#include "platform/posix/thread_wakeup.h"
+
+struct ChildAlsaOutput {
+    SystemClock clock;
+    ThreadWakeup wakeup { clock };
+    std::unique_ptr<AlsaToneOutput> tone;
+
+    // False, with the reason on standard error, when there is no device.
+    bool open()
+    {
+        std::string error;
+        tone = AlsaToneOutput::open(wakeup, error);
+        if (!tone)
+            std::fprintf(stderr, "no device: %s\n", error.c_str());
+        return tone != nullptr;
+    }
+};
