@@ -10,6 +10,10 @@
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 # How long `make fuzz` runs each fuzz target; `make test` runs each for 10 s.
+# The audio tests play through private sound servers whose session managers now and then take
+# longer than a test allows to link a new stream; a failed one runs once more, and its first
+# failure stays in the log.
+AUDIO_RETRY ?= --repeat until-pass:2
 FUZZ_SECONDS ?= 60
 
 all: build
@@ -30,13 +34,16 @@ test:
 	@scripts/pipewire-alsa-plugin.sh
 	cmake --preset default -DQUENTARO_TESTS=ON
 	cmake --build --preset default -j $(JOBS)
-	ctest --preset default -j $(JOBS)
+	ctest --preset default -j $(JOBS) -LE audio
+	ctest --preset default -L audio $(AUDIO_RETRY)
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
-	ctest --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS) -LE audio
+	ctest --preset asan -L audio $(AUDIO_RETRY)
 	cmake --preset tsan
 	cmake --build --preset tsan -j $(JOBS) --target quentaro_tests quentaro_audio_tests
-	ctest --preset tsan -j $(JOBS)
+	ctest --preset tsan -j $(JOBS) -LE audio
+	ctest --preset tsan -L audio $(AUDIO_RETRY)
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
 	scripts/run-fuzzers.sh 10
