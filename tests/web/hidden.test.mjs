@@ -26,7 +26,10 @@ function hide_as_a_browser_does() {
     };
     const set_timeout = window.setTimeout.bind(window);
     window.setTimeout = (callback, delay_ms = 0, ...rest) => {
-        const delay = hidden ? Math.max(delay_ms, 1000 - (performance.now() % 1000)) : delay_ms;
+        // A timer that fires a little before the whole second (the delay is rounded) waits for
+        // the one after, as it would in the browser.
+        const to_second = 1000 - (performance.now() % 1000);
+        const delay = hidden ? Math.max(delay_ms, to_second < 50 ? to_second + 1000 : to_second) : delay_ms;
         return set_timeout(callback, delay, ...rest);
     };
 }
@@ -43,11 +46,12 @@ describe('a hidden page', () => {
         const throttled = await page.evaluate(async () => {
             window.set_hidden(true);
             const started = performance.now();
-            await new Promise((resolve) => setTimeout(resolve, 10));
+            for (let i = 0; i < 2; ++i) await new Promise((resolve) => setTimeout(resolve, 10));
             return performance.now() - started;
         });
-        // The page's own timers are slowed, as a hidden page's are.
-        assert.ok(throttled > 100, `a 10 ms timer of the hidden page took ${throttled} ms`);
+        // The page's own timers are slowed, as a hidden page's are: the first of two 10 ms timers
+        // fires at the next whole second, which may be near, the second a second later.
+        assert.ok(throttled > 900, `two 10 ms timers of the hidden page took ${throttled} ms`);
         const from = (await page.evaluate(() => window.quentaro_test.tone_log())).length;
         await page.waitForTimeout(HIDDEN_MS);
         const log = (await page.evaluate(() => window.quentaro_test.tone_log())).slice(from);

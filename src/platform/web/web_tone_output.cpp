@@ -197,16 +197,18 @@ void WebToneOutput::sound(std::int16_t frequency_hz, float duration_ticks)
 
     std::int64_t now_ns = m_clock.now_ns();
     std::int64_t heard = heard_sample(now_ns);
-    m_schedule.drop_ended(heard - TONE_HALF_EDGE_SAMPLES);
     if (m_output == Output::Silent) {
         // Nothing sounds, so nothing runs out: a flow that woke late (a busy machine, a page in
         // the background) goes on with the run where it stands, and its next waits catch up.
-        std::optional<std::int64_t> last_end = m_schedule.end_sample();
-        std::int64_t position = last_end && heard >= *last_end && heard - *last_end <= SILENT_CATCH_UP_SAMPLES ? *last_end - 1 : heard;
+        // The run's last interval is kept until the next one follows it.
+        std::optional<std::int64_t> run_end = m_schedule.end_sample();
+        std::int64_t position = run_end && heard >= *run_end && heard - *run_end <= SILENT_CATCH_UP_SAMPLES ? *run_end - 1 : heard;
+        m_schedule.drop_ended(position - TONE_HALF_EDGE_SAMPLES);
         const ScheduledInterval& interval = m_schedule.append(frequency_hz, units, position);
         web_tone_queued(frequency_hz, units, static_cast<double>(interval.start_sample), static_cast<double>(interval.end_sample), 0);
         return;
     }
+    m_schedule.drop_ended(heard - TONE_HALF_EDGE_SAMPLES);
     std::int64_t write = std::max(write_sample(), heard);
     std::optional<std::int64_t> last_end = m_schedule.end_sample();
     // The samples before the last edge of the queue are final; from there on they depend on
