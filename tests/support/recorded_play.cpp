@@ -9,19 +9,21 @@
 
 #include "platform/tone/tone_rules.h"
 
-RecordedPlay play_while_recording(const SoundServer& server, const std::function<int()>& play, int timeout_ms)
+pid_t fork_once_recording(
+    const SoundServer& server, PulseRecorder& recorder, const std::string& path, const std::function<int()>& body, std::string& error)
 {
-    RecordedPlay result;
     int go[2];
     if (pipe(go) != 0) {
-        result.error = "pipe failed";
-        return result;
+        error = "pipe failed";
+        return -1;
     }
     std::fflush(nullptr);
     pid_t child = fork();
     if (child < 0) {
-        result.error = "fork failed";
-        return result;
+        error = "fork failed";
+        close(go[0]);
+        close(go[1]);
+        return -1;
     }
     if (child == 0) {
         close(go[1]);
@@ -29,23 +31,35 @@ RecordedPlay play_while_recording(const SoundServer& server, const std::function
         if (read(go[0], &byte, 1) != 1)
             _exit(100);
         server.apply_environment();
-        _exit(play());
+        _exit(body());
     }
     close(go[0]);
+    bool recording = recorder.start(server, path, error) && write(go[1], "x", 1) == 1;
+    close(go[1]);
+    if (!recording) {
+        kill(child, SIGKILL);
+        int ignored = 0;
+        wait_for_child(child, 5000, ignored);
+        return -1;
+    }
+    return child;
+}
+
+RecordedPlay play_while_recording(const SoundServer& server, const std::function<int()>& play, int timeout_ms)
+{
+    RecordedPlay result;
     const std::string path = server.folder() + "/recording.wav";
     PulseRecorder recorder;
-    bool recording = recorder.start(server, path, result.error) && write(go[1], "x", 1) == 1;
-    close(go[1]);
+    pid_t child = fork_once_recording(server, recorder, path, play, result.error);
+    if (child < 0)
+        return result;
     int status = 0;
-    if (recording)
-        result.ended = wait_for_child(child, timeout_ms, status);
+    result.ended = wait_for_child(child, timeout_ms, status);
     if (!result.ended) {
         kill(child, SIGKILL);
         wait_for_child(child, 5000, status);
     }
-    if (recording && !recorder.stop(result.error))
-        recording = false;
-    if (!recording)
+    if (!recorder.stop(result.error))
         return result;
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.wav = read_wav(path);

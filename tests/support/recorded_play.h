@@ -3,6 +3,8 @@
 // and spaces are compared with the requests that were played.
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +19,13 @@ struct RecordedPlay {
     std::string error;   // why the recording failed, if it did
     WavData wav;
 };
+
+// Forks a child while this process has a single thread; it runs `body` in the server's
+// environment once `recorder` takes the sink's sound into `path` (as a sound card takes it,
+// at the pace it is heard), and its return value is its exit status. The child's pid; -1,
+// with the reason in `error` and no child left, when the fork or the recorder fails.
+pid_t fork_once_recording(
+    const SoundServer& server, PulseRecorder& recorder, const std::string& path, const std::function<int()>& body, std::string& error);
 
 // Forks the child while this process has a single thread; it runs `play` in the server's
 // environment once the recorder listens, and its return value is its exit status.

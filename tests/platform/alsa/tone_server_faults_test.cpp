@@ -13,6 +13,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "platform/posix/thread_wakeup.h"
 #include "support/child_alsa_output.h"
 #include "support/each_sound_server.h"
+#include "support/recorded_play.h"
 #include "support/tone_requests.h"
 #include "support/wave_analysis.h"
 
@@ -64,35 +66,13 @@ private:
 // Forks a child that runs `body` once a listener takes the sink's sound, as a sound card
 // takes it at the pace it is heard (a null sink that nobody listens to takes it in bursts).
 // The child is forked first, while this process has one thread. Its pid, or -1.
-template <class Body>
-pid_t start_child_with_listener(SoundServer& server, PulseRecorder& listener, Body body, const std::string& recording = "listened.wav")
+pid_t start_child_with_listener(
+    SoundServer& server, PulseRecorder& listener, const std::function<int()>& body, const std::string& recording = "listened.wav")
 {
-    int go[2];
-    if (pipe(go) != 0)
-        return -1;
-    std::fflush(nullptr);
-    pid_t child = fork();
-    if (child < 0)
-        return -1;
-    if (child == 0) {
-        close(go[1]);
-        char byte = 0;
-        if (read(go[0], &byte, 1) != 1)
-            _exit(100);
-        server.apply_environment();
-        _exit(body());
-    }
-    close(go[0]);
     std::string error;
-    bool listening = listener.start(server, server.folder() + "/" + recording, error) && write(go[1], "x", 1) == 1;
-    close(go[1]);
-    if (!listening) {
+    pid_t child = fork_once_recording(server, listener, server.folder() + "/" + recording, body, error);
+    if (child < 0)
         std::fprintf(stderr, "%s\n", error.c_str());
-        kill(child, SIGKILL);
-        int ignored = 0;
-        wait_for_child(child, 5000, ignored);
-        return -1;
-    }
     return child;
 }
 
