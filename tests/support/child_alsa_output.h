@@ -2,6 +2,8 @@
 // wakeup between threads. The clock and the wakeup live as long as the output.
 #pragma once
 
+#include <alsa/asoundlib.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -23,5 +25,19 @@ struct ChildAlsaOutput {
         if (!tone)
             std::fprintf(stderr, "no device: %s\n", error.c_str());
         return tone != nullptr;
+    }
+
+    // Closes the output and ALSA's configuration; false, with the notice and the underruns on
+    // standard error, when the device failed or ran dry during the play.
+    bool close_clean()
+    {
+        int underruns = tone->underruns();
+        std::string notice = tone->notice();
+        tone.reset();
+        snd_config_update_free_global();
+        if (notice.empty() && underruns == 0)
+            return true;
+        std::fprintf(stderr, "%s; %d underruns\n", notice.c_str(), underruns);
+        return false;
     }
 };

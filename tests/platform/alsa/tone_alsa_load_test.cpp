@@ -34,14 +34,8 @@ int play(const std::vector<ToneRequest>& requests)
     std::unique_ptr<AlsaToneOutput>& tone = output.tone;
     for (const auto& r : requests)
         tone->sound(r.frequency_hz, r.ticks);
-    int underruns = tone->underruns();
-    std::string notice = tone->notice();
-    tone.reset();
-    snd_config_update_free_global();
-    if (!notice.empty() || underruns > 0) {
-        std::fprintf(stderr, "%s; %d underruns\n", notice.c_str(), underruns);
+    if (!output.close_clean())
         return 3;
-    }
     return 0;
 }
 

@@ -91,14 +91,8 @@ int play_runs()
             tone->sound(r.frequency_hz, r.ticks);
         std::fprintf(stderr, "%d wpm: each character taken at its last element's end%s ms\n", speed.wpm, taken.c_str());
     }
-    int underruns = tone->underruns();
-    std::string notice = tone->notice();
-    tone.reset();
-    snd_config_update_free_global();
-    if (!notice.empty() || underruns > 0) {
-        std::fprintf(stderr, "%s; %d underruns\n", notice.c_str(), underruns);
+    if (!output.close_clean())
         return 3;
-    }
     return off ? 7 : 0;
 }
 
