@@ -13,6 +13,17 @@
 #include "lessons/lesson_report.h"
 #include "platform/posix/system_clock.h"
 
+ReportClock report_clock(const Clock& clock)
+{
+    return { clock.utc_seconds(), [&clock](std::int64_t utc) { return clock.local_offset_seconds(utc); } };
+}
+
+std::string progress_text(
+    const MorseTable& table, const HistoryReading& reading, const std::string& location, const ReportClock& clock, ChartGlyphs glyphs)
+{
+    return progress_report(table, reading, location, clock, glyphs) + lesson_report(table, reading, clock);
+}
+
 int print_progress_report(HistoryStore& history, std::ostream& out, std::ostream& err)
 {
     std::setlocale(LC_CTYPE, "");
@@ -26,10 +37,8 @@ int print_progress_report(HistoryStore& history, std::ostream& out, std::ostream
     MorseTable table;
     build_morse_table(table);
     SystemClock clock;
-    ReportClock report_clock { clock.utc_seconds(), [&clock](std::int64_t utc) { return clock.local_offset_seconds(utc); } };
     HistoryReading reading = read_history(table, *text);
-    out << progress_report(table, reading, history.location(), report_clock, utf8 ? ChartGlyphs::Blocks : ChartGlyphs::Ascii);
-    out << lesson_report(table, reading, report_clock);
+    out << progress_text(table, reading, history.location(), report_clock(clock), utf8 ? ChartGlyphs::Blocks : ChartGlyphs::Ascii);
     out.flush();
     if (!out) {
         err << "quentaro: cannot write to standard output\n";

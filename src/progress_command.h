@@ -4,7 +4,17 @@
 
 #include <ostream>
 
+#include "copycheck/progress_report.h"
+#include "platform/clock.h"
 #include "platform/history_store.h"
+
+// The report's days on `clock` (which must outlive it): its local days.
+ReportClock report_clock(const Clock& clock);
+
+// The whole report of a history read as `reading`, kept at `location`: the progress, then the
+// Koch lessons, as `--stats` prints it and the page shows it.
+std::string progress_text(
+    const MorseTable& table, const HistoryReading& reading, const std::string& location, const ReportClock& clock, ChartGlyphs glyphs);
 
 // Prints the report of `history` to `out`; gives the exit status (1 when the history cannot be
 // read, with a line on `err`).

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "copycheck/progress_report.h"
-#include "lessons/lesson_report.h"
 #include "platform/web/page_history_text.h"
 #include "platform/web/web_clock.h"
+#include "progress_command.h"
 
 // clang-format off
 EM_JS(void, web_progress_made, (const char* report, int report_length, const char* chart, int chart_length), {
@@ -19,8 +19,6 @@ EM_JS(void, web_progress_made, (const char* report, int report_length, const cha
 // clang-format on
 
 namespace {
-
-constexpr const char* LOCATION = "the page's local storage";
 
 // The chart's days as JSON: the first and the last day, the top speed, and each day that has
 // exercises with its place among the days, its date, accuracy and speed.
@@ -57,16 +55,17 @@ EMSCRIPTEN_KEEPALIVE void quentaro_progress_report()
 {
     std::optional<std::string> text = page_history_text();
     if (!text) {
-        made("Progress from " + std::string(LOCATION) + "\nThe history cannot be read: the browser refuses the page's storage.\n", "");
+        made("Progress from " + std::string(PAGE_HISTORY_LOCATION)
+                + "\nThe history cannot be read: the browser refuses the page's storage.\n",
+            "");
         return;
     }
     MorseTable table;
     build_morse_table(table);
     WebClock clock;
-    ReportClock report_clock { clock.utc_seconds(), [&clock](std::int64_t utc) { return clock.local_offset_seconds(utc); } };
+    const ReportClock days = report_clock(clock);
     HistoryReading reading = read_history(table, *text);
-    std::string report = progress_report(table, reading, LOCATION, report_clock, ChartGlyphs::Blocks);
-    report += lesson_report(table, reading, report_clock);
-    made(report, reading.records.empty() ? std::string() : chart_json(progress_chart(reading, report_clock)));
+    std::string report = progress_text(table, reading, PAGE_HISTORY_LOCATION, days, ChartGlyphs::Blocks);
+    made(report, reading.records.empty() ? std::string() : chart_json(progress_chart(reading, days)));
 }
 }

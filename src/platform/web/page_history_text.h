@@ -5,5 +5,8 @@
 #include <optional>
 #include <string>
 
+// Where it is kept, as the user is told.
+inline constexpr const char* PAGE_HISTORY_LOCATION = "the page's local storage";
+
 // The whole text, empty when there is none yet; nothing when the page's storage cannot be read.
 std::optional<std::string> page_history_text();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/history_store.h"
+#include "platform/web/page_history_text.h"
 
 // THREADING (docs/threads.md): only the page's main thread calls it.
 class WebHistoryStore final : public HistoryStore {
@@ -13,5 +14,5 @@ public:
     // storage that is full or refused costs the record.
     bool append(std::string_view header, std::string_view line, std::string& error) override;
     std::optional<std::string> read_all(std::string& error) override;
-    std::string location() const override { return "the page's local storage"; }
+    std::string location() const override { return PAGE_HISTORY_LOCATION; }
 };
