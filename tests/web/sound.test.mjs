@@ -63,8 +63,9 @@ async function play_text(speed_wpm, text, { char_speed_wpm = null } = {}) {
         return { first_frame: answer.first_frame, chunks: answer.chunks.map((chunk) => Array.from(chunk)) };
     });
     const stats = await page.evaluate(() => window.quentaro_test.tone_stats());
+    const heard = await page.evaluate(() => window.quentaro_test.heard_now());
     await page.close();
-    return { log, recording, stats, errors, rows };
+    return { log, recording, stats, errors, rows, heard };
 }
 
 // Every mark and space of the recording within one sample of the lengths of the intervals queued.
@@ -135,6 +136,21 @@ describe('the sound', () => {
             );
         });
     }
+
+    test("at 10 wpm each request returns by the queue's rule, while the interval two before it is in its last period", async () => {
+        const { log, heard, errors } = await play_text(10, 'PARIS\r\n');
+        assert.deepEqual(errors, []);
+        // The audio context's clock keeps step with the page's: a frame is heard at this moment.
+        const heard_at_ms = (frame) => heard.at_ms + ((frame - heard.frame) * 1000) / RATE_HZ;
+        const period_ms = (2048 * 1000) / 1193182;
+        const late_ms = [];
+        for (let k = 2; k < log.length; ++k) late_ms.push(log[k].at_ms - (heard_at_ms(log[k - 2].end_frame) - period_ms));
+        // A wake comes a few milliseconds after the moment it waits for; a dot lasts 120 ms.
+        assert.ok(
+            late_ms.every((ms) => ms > -10 && ms < 25),
+            `requests returned after their moments by ${late_ms.map((ms) => ms.toFixed(1)).join(', ')} ms`,
+        );
+    });
 
     test('at 5 wpm the long gaps between words join the marks without a gap, the audio context running through them', async () => {
         const { log, recording, stats, errors } = await play_text(5, 'E E E\r\n');

@@ -64,7 +64,7 @@ constexpr std::int64_t START_POLL_NS = 20'000'000;
 // for the refill comes to an end as soon as it is this near.
 constexpr std::int64_t WAKE_SLACK_SAMPLES = 4 * MS_SAMPLES;
 
-// Waits longer than this for the audio context's position are made in steps.
+// A refill further ahead than this allows for the drift of the audio context's clock.
 constexpr std::int64_t DRIFT_WAIT_SAMPLES = 100 * MS_SAMPLES;
 
 std::int64_t samples_between(std::int64_t from_ns, std::int64_t to_ns) { return (to_ns - from_ns) * TONE_SAMPLE_RATE_HZ / SECOND_NS; }
@@ -167,20 +167,26 @@ std::optional<std::int64_t> WebToneOutput::wait_deadline_ns()
     }
     std::int64_t heard = heard_sample(now_ns);
     std::int64_t ready = m_schedule.ready_sample(heard);
-    if (ready <= heard)
+    // The rule's moment lasts one player period, less than two milliseconds, and a browser's
+    // timer fires a few milliseconds late: a wake that finds the next interval sounding still
+    // comes after the moment that the wait was for, and the request returns.
+    if (ready <= heard || (m_rule_sample && heard >= *m_rule_sample))
         return std::nullopt;
+    m_rule_sample = ready;
     if (m_output == Output::Silent)
         return now_ns + (ready - heard) * SECOND_NS / TONE_SAMPLE_RATE_HZ + 1;
-    // The page must never reach the end of the queued sound within a run.
+    // The page must never reach the end of the queued sound within a run. The rendered position
+    // moves by whole callbacks of the audio thread: a wake at the refill's moment may find it
+    // a few milliseconds short of where the wait foresaw it, and the request returns all the same.
     std::int64_t refill = *m_schedule.end_sample() - TONE_HALF_EDGE_SAMPLES - REFILL_MARGIN_SAMPLES - write_sample();
-    if (refill <= WAKE_SLACK_SAMPLES)
+    if (refill <= WAKE_SLACK_SAMPLES || (m_refill_ns && now_ns >= *m_refill_ns))
         return std::nullopt;
-    std::int64_t wait = std::min(ready - heard + WAKE_SLACK_SAMPLES, refill);
-    // The audio context's clock and the page's drift apart by a few percent in a long wait (a
-    // word gap at a low speed): such a wait ends early, and the next one looks again.
-    if (wait > DRIFT_WAIT_SAMPLES)
-        wait -= wait / 8;
-    return now_ns + wait * SECOND_NS / TONE_SAMPLE_RATE_HZ;
+    // The audio context's clock may drift from the page's in a long wait (by a small fraction
+    // of a percent as measured; this allows for a few percent): the refill then comes early.
+    if (refill > DRIFT_WAIT_SAMPLES)
+        refill -= refill / 32;
+    m_refill_ns = now_ns + refill * SECOND_NS / TONE_SAMPLE_RATE_HZ;
+    return std::min(now_ns + (ready - heard + WAKE_SLACK_SAMPLES) * SECOND_NS / TONE_SAMPLE_RATE_HZ, *m_refill_ns);
 }
 
 void WebToneOutput::sound(std::int16_t frequency_hz, float duration_ticks)
@@ -190,6 +196,8 @@ void WebToneOutput::sound(std::int16_t frequency_hz, float duration_ticks)
     m_wakeup.give_way();
     if (units == 0)
         return;
+    m_rule_sample.reset();
+    m_refill_ns.reset();
     wait_for_tone_queue(
         m_wakeup, [&] { return wait_deadline_ns(); }, [&] { poll_keys(); });
     if (m_stopped)

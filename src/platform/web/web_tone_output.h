@@ -68,6 +68,10 @@ private:
     std::int64_t m_sent_from = 0;
     // Since when a request has waited for the audio context to start.
     std::optional<std::int64_t> m_start_wait_ns;
+    // The request that waits returns once the heard position reaches the first, by the queue's
+    // rule, or once the clock reaches the second, for its sound to reach the page in time.
+    std::optional<std::int64_t> m_rule_sample;
+    std::optional<std::int64_t> m_refill_ns;
     std::set<BrowserAudio> m_told;
     bool m_stopped = false;
 };

@@ -206,6 +206,8 @@ if (test_mode) {
         wake_lock_held: () => wake_lock.held(),
         cursor: () => screen.cursor(),
         audio_state: () => tone.state(),
+        // The frame heard now, with the moment on the page's clock.
+        heard_now: () => ({ frame: tone.heard_frame(), at_ms: performance.now() }),
         output_latency_ms: () => ((tone.render_frame() - tone.heard_frame()) * 1000) / SAMPLE_RATE_HZ,
         tone_stats: () => tone.ask('stats'),
         recording: () => tone.ask('recording'),
