@@ -125,7 +125,7 @@ export class Screen {
             }
         }
         this.#cursor = { row: cursor_row, column: cursor_column, visible: cursor_visible };
-        this.#draw_changes();
+        this.#draw_changes(dirty_rows);
         this.#blink_timer.run(this.#blinks());
         this.#place_cursor();
         this.#cursor_timer.run(this.#cursor.visible);
@@ -195,12 +195,15 @@ export class Screen {
         return 0xff000000 | (blue << 16) | (green << 8) | red;
     }
 
-    #draw_changes() {
-        let top = ROWS;
-        let bottom = -1;
-        let left = COLUMNS;
-        let right = -1;
+    // The cells of the rows in `dirty_rows` that differ from what was drawn, each row's span of
+    // them sampled and put on the canvas by itself: a character in the text window and the
+    // counter far below it cost their own few cells, not the rows between them.
+    #draw_changes(dirty_rows) {
+        let changed = false;
         for (let row = 0; row < ROWS; ++row) {
+            if (!(dirty_rows & (1 << row))) continue;
+            let left = COLUMNS;
+            let right = -1;
             for (let column = 0; column < COLUMNS; ++column) {
                 const at = (row * COLUMNS + column) * CELL_BYTES;
                 if (
@@ -210,16 +213,14 @@ export class Screen {
                 )
                     continue;
                 this.#draw_cell(row, column);
-                top = Math.min(top, row);
-                bottom = Math.max(bottom, row);
                 left = Math.min(left, column);
-                right = Math.max(right, column);
+                right = column;
             }
+            if (right < 0) continue;
+            this.#show_cells(row, row, left, right);
+            changed = true;
         }
-        if (bottom >= 0) {
-            this.#show_cells(top, bottom, left, right);
-            this.#show_blink_layer();
-        }
+        if (changed) this.#show_blink_layer();
     }
 
     // Puts the pixels of the cells from row `top` to `bottom` and column `left` to `right`
