@@ -90,6 +90,7 @@ function line_entry(kind, prompt) {
 }
 
 function ended(exit_status) {
+    reader.catch_up();
     state.running = false;
     state.ended = exit_status;
     wakeup.forget();
@@ -120,7 +121,24 @@ function start() {
         line_entry,
         keep_awake: (on) => wake_lock.keep_awake(on),
     };
-    const platform = make_platform({ wakeup, screen: view, keys, files, tone, history: kept_history, settings, tone_log, page });
+    // A wait without a deadline is a wait for the visitor: the text twin shows the screen first.
+    const flow_wakeup = {
+        wait: (deadline_ms, resume) => {
+            if (deadline_ms < 0) reader.catch_up();
+            wakeup.wait(deadline_ms, resume);
+        },
+    };
+    const platform = make_platform({
+        wakeup: flow_wakeup,
+        screen: view,
+        keys,
+        files,
+        tone,
+        history: kept_history,
+        settings,
+        tone_log,
+        page,
+    });
     return create_quentaro({
         platform,
         print: (text) => console.log(text),

@@ -20,7 +20,7 @@ function timezone_offset_minutes(utc_ms) {
     return new Date(utc_ms).getTimezoneOffset();
 }
 
-// The bridge over the page's modules: `wakeup` (wakeup.js), `screen` (screen.js, with the
+// The bridge over the page's modules: `wakeup` (wakeup.js's wait), `screen` (screen.js, with the
 // text twin beside it), `keys` (keys.js), `files` (files.js), `tone` (tone.js), `history`
 // (history.js), `settings` (settings.js's PageSettings), the test hook's `tone_log` (null
 // without it), and the page's own `page`: notice(text), ended(exit_status), announce(kind,

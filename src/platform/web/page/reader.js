@@ -2,10 +2,18 @@
 // in reading order, updated with the screen model), and a live region that says what the
 // program announces as it happens. The announcements of the characters sent can be switched
 // off: a listener copying by ear wants to hear the tone alone.
+//
+// Every change of the document costs the browser a frame of its own (style, layout, paint and
+// the compositor's), several times what the screen's canvas costs for the same change. So the
+// twin takes the screen's changes when the program says something (the live region's words then
+// stand on the twin too), when it waits for the visitor, and otherwise at most CATCH_UP_MS after
+// a change: while an exercise is sent, not at every character.
 import { ANNOUNCEMENT, CELL_BYTES, COLUMNS, CP437, ROWS } from './numbers.js';
 
 // The live region keeps its last few announcements; older ones go.
 const KEPT_ANNOUNCEMENTS = 20;
+// The longest that the twin trails the screen.
+const CATCH_UP_MS = 2000;
 
 // A row's text as a screen reader should meet it: without the blanks at its end, and nothing
 // for a row that is only a bar of block glyphs (the title's line under the screen).
@@ -21,6 +29,10 @@ export class Reader {
     #rows;
     #log;
     #say_sent;
+    // The screen model's cells as last updated, and the rows of them that the twin lacks.
+    #cells = new Uint8Array(ROWS * COLUMNS * CELL_BYTES);
+    #dirty_rows = 0;
+    #catch_up_timer = 0;
 
     // `twin` receives one element per row; `log` is the live region.
     constructor(twin, log, { say_sent = true } = {}) {
@@ -39,20 +51,36 @@ export class Reader {
         this.#say_sent = on;
     }
 
-    // The rows whose bits are set in `dirty_rows` from the screen model's `cells`.
+    // The rows whose bits are set in `dirty_rows` from the screen model's `cells` (read during the
+    // call); the twin shows them by catch_up().
     update(cells, dirty_rows) {
         for (let row = 0; row < ROWS; ++row) {
             if (!(dirty_rows & (1 << row))) continue;
-            const text = row_text(cells, row);
+            const at = row * COLUMNS * CELL_BYTES;
+            this.#cells.set(cells.subarray(at, at + COLUMNS * CELL_BYTES), at);
+        }
+        this.#dirty_rows |= dirty_rows;
+        if (this.#dirty_rows && !this.#catch_up_timer) this.#catch_up_timer = setTimeout(() => this.catch_up(), CATCH_UP_MS);
+    }
+
+    // The twin shows the screen as it is now.
+    catch_up() {
+        clearTimeout(this.#catch_up_timer);
+        this.#catch_up_timer = 0;
+        for (let row = 0; row < ROWS; ++row) {
+            if (!(this.#dirty_rows & (1 << row))) continue;
+            const text = row_text(this.#cells, row);
             const line = this.#rows[row];
             if (line.textContent === text) continue;
             line.textContent = text;
             line.hidden = text === '';
         }
+        this.#dirty_rows = 0;
     }
 
     // One announcement of the program: `kind` is one of numbers.js's ANNOUNCEMENT.
     announce(kind, text) {
+        this.catch_up();
         if (kind === ANNOUNCEMENT.SENT && !this.#say_sent) return;
         const entry = document.createElement('p');
         entry.textContent = text;
@@ -60,8 +88,9 @@ export class Reader {
         while (this.#log.childElementCount > KEPT_ANNOUNCEMENTS) this.#log.firstElementChild.remove();
     }
 
-    // What the twin holds, row by row (for the test hook).
+    // What the twin holds, row by row (for the test hook), brought up to date first.
     text() {
+        this.catch_up();
         return this.#rows.map((line) => line.textContent);
     }
 }
