@@ -14,6 +14,8 @@
 import { AUDIO, SAMPLE_RATE_HZ } from './numbers.js';
 
 const REST_AFTER_MS = 1000;
+// A rest timer that fires this little before its moment counts as on time.
+const REST_EARLY_MS = 1;
 // Played-out buffers kept for reuse, of each length.
 const SPARE_BUFFERS = 4;
 // The points of the fade's curve, and how long after it its gain is let go.
@@ -36,6 +38,9 @@ export class Tone {
     #resuming = false;
     #resting = false;
     #rest_timer = 0;
+    // When the timer fires, and when the context should rest.
+    #rest_timer_ms = 0;
+    #rest_due_ms = 0;
     #sound_end_frame = 0;
     #requests = new Map();
     #on_change;
@@ -213,27 +218,42 @@ export class Tone {
         this.#rest_later();
     }
 
-    // Rests the context once the last sound sent has been played for REST_AFTER_MS.
+    // Rests the context once the last sound sent has been played for REST_AFTER_MS. While sound
+    // is sent, that moment moves on with every block: the timer is set again only where it
+    // would fire too late, and otherwise looks again when it fires, about once a second.
     #rest_later() {
-        clearTimeout(this.#rest_timer);
         const left_ms = Math.max(0, ((this.#sound_end_frame - this.render_frame()) * 1000) / SAMPLE_RATE_HZ);
-        this.#rest_timer = setTimeout(() => {
-            const context = this.#context;
-            if (this.#resting || this.#failed || context.state === 'closed') return;
-            // A context that is still starting rests once it runs and has played out.
-            if (context.state !== 'running' || this.#resuming) {
-                this.#rest_later();
-                return;
-            }
-            // The audio clock runs on its own crystal: look again when it is behind the timer.
-            if (this.render_frame() < this.#sound_end_frame + (REST_AFTER_MS * SAMPLE_RATE_HZ) / 1000 - SAMPLE_RATE_HZ / 100) {
-                this.#rest_later();
-                return;
-            }
-            this.#resting = true;
-            context.suspend().finally(() => this.#on_change());
-            this.#on_change();
-        }, left_ms + REST_AFTER_MS);
+        this.#rest_due_ms = performance.now() + left_ms + REST_AFTER_MS;
+        if (!this.#rest_timer || this.#rest_timer_ms > this.#rest_due_ms) this.#arm_rest();
+    }
+
+    #arm_rest() {
+        clearTimeout(this.#rest_timer);
+        this.#rest_timer_ms = this.#rest_due_ms;
+        this.#rest_timer = setTimeout(() => this.#rest_if_due(), Math.max(0, this.#rest_due_ms - performance.now()));
+    }
+
+    #rest_if_due() {
+        this.#rest_timer = 0;
+        if (performance.now() < this.#rest_due_ms - REST_EARLY_MS) {
+            this.#arm_rest();
+            return;
+        }
+        const context = this.#context;
+        if (this.#resting || this.#failed || context.state === 'closed') return;
+        // A context that is still starting rests once it runs and has played out.
+        if (context.state !== 'running' || this.#resuming) {
+            this.#rest_later();
+            return;
+        }
+        // The audio clock runs on its own crystal: look again when it is behind the timer.
+        if (this.render_frame() < this.#sound_end_frame + (REST_AFTER_MS * SAMPLE_RATE_HZ) / 1000 - SAMPLE_RATE_HZ / 100) {
+            this.#rest_later();
+            return;
+        }
+        this.#resting = true;
+        context.suspend().finally(() => this.#on_change());
+        this.#on_change();
     }
 
     // For the test hook: the blocks that came late and the frame rendered now ('stats'), or
