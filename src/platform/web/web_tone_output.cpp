@@ -43,9 +43,10 @@ namespace {
 constexpr std::int64_t SECOND_NS = 1'000'000'000;
 constexpr std::int64_t MS_SAMPLES = TONE_SAMPLE_RATE_HZ / 1000;
 // How far ahead of the frame that the audio thread renders a block must start to reach it in
-// time: the main thread sees that position a render quantum late, and the block takes a
-// moment to cross to the audio thread.
-constexpr std::int64_t SEND_MARGIN_SAMPLES = 10 * MS_SAMPLES;
+// time: the audio thread renders a whole buffer at once (640 frames, 13.3 ms, at the page's
+// latency hint), the main thread may see its position just before it does, and the block takes
+// a moment to cross to the audio thread.
+constexpr std::int64_t SEND_MARGIN_SAMPLES = 15 * MS_SAMPLES;
 // A request returns early once so little is queued ahead of what can still be sent: time for
 // the flow to wake (browser timers fire late, by tens of milliseconds while the machine is
 // busy or the page handles other events) and queue the next interval

@@ -14,6 +14,11 @@
 import { AUDIO, SAMPLE_RATE_HZ } from './numbers.js';
 
 const REST_AFTER_MS = 1000;
+// The audio thread's buffer, in seconds. The browser's 'interactive' takes the device's own
+// (10 ms in Chromium), and the thread wakes for each: most of what a running context costs.
+// Chromium makes this 640 frames (13.3 ms): a quarter fewer wakes, with the output about 10 ms
+// later (some 45 ms from a block to the listener in headless Chromium); 'playback' doubles it.
+const LATENCY_HINT_S = 0.0125;
 // A rest timer that fires this little before its moment counts as on time.
 const REST_EARLY_MS = 1;
 // Played-out buffers kept for reuse, of each length.
@@ -55,7 +60,7 @@ export class Tone {
     // worklet from there keeps every sample that reaches the speakers from the first block on.
     async prepare({ recorder_url = null } = {}) {
         try {
-            const context = new AudioContext({ sampleRate: SAMPLE_RATE_HZ, latencyHint: 'interactive' });
+            const context = new AudioContext({ sampleRate: SAMPLE_RATE_HZ, latencyHint: LATENCY_HINT_S });
             this.#context = context;
             context.addEventListener('statechange', () => this.#on_change());
             if (recorder_url) {
