@@ -134,6 +134,36 @@ describe('the page', () => {
         await page.close();
     });
 
+    test("the pause message blinks at the console's rate at any scale: its layer shows its ink and its paper alone in turn", async () => {
+        for (const scale of [1, 2.625]) {
+            const context = await browser.newContext({ deviceScaleFactor: scale });
+            const { page, errors } = await open_page(context, site);
+            await start_sending(page, 30);
+            await type_keys(page, ['F9']);
+            await wait_for_screen(page, (r) => r[22].includes('Press any key to continue'), { what: 'the pause message' });
+            // The layer's pictures over 1.2 s, each once for as long as it stays, with its count of colours.
+            const pictures = await page.evaluate(async () => {
+                const layer = document.getElementById('blink');
+                const seen = [];
+                for (const started = performance.now(); performance.now() - started < 1200;) {
+                    const pixels = new Uint32Array(layer.getContext('2d').getImageData(0, 0, layer.width, layer.height).data.buffer);
+                    let key = 0;
+                    for (let i = 0; i < pixels.length; ++i) key = (key * 31 + pixels[i]) >>> 0;
+                    if (seen.at(-1)?.key !== key) seen.push({ key, colours: new Set(pixels).size });
+                    await new Promise((resolve) => setTimeout(resolve, 20));
+                }
+                return seen;
+            });
+            const label = `at ${scale} device pixels a CSS pixel: ${JSON.stringify(pictures)}`;
+            assert.equal(new Set(pictures.map((picture) => picture.key)).size, 2, label);
+            assert.deepEqual(new Set(pictures.map((picture) => Math.min(picture.colours, 2))), new Set([1, 2]), label);
+            // A phase lasts 16 of the VGA's 70 frames a second, 228 ms.
+            assert.ok(pictures.length >= 4 && pictures.length <= 7, label);
+            assert.deepEqual(errors, []);
+            await context.close();
+        }
+    });
+
     test('the audio context rests a second after the last sound, also when a key stops the exercise as the pause ends', async () => {
         const { page, errors } = await open_page(browser, site);
         const RESTING = 5;

@@ -70,6 +70,8 @@ export class Screen {
     #blink_area = null;
     #blinking = new Set();
     #blink_on = true;
+    // The blink layer's pictures in the dark and the bright phase, while its cells stay.
+    #blink_phases = null;
     #blink_timer;
     #cursor_mark;
     #cursor_placed = null;
@@ -245,11 +247,11 @@ export class Screen {
         );
     }
 
-    // A phase of the blink: the blinking cells drawn again, and only they, on their layer.
+    // A phase of the blink: the layer takes that phase's picture, made once for both phases
+    // while the cells stay as they are.
     #blink(on) {
         this.#blink_on = on;
-        for (const index of this.#blinking) this.#draw_cell(Math.floor(index / COLUMNS), index % COLUMNS);
-        this.#put_blink_area();
+        this.#show_blink_phase();
     }
 
     // The blink layer over the cells that blink now (the screen's canvas under it shows the
@@ -281,12 +283,38 @@ export class Screen {
         if (area !== null) this.#put_blink_area();
     }
 
+    // The blink layer's cells have changed: their pictures are made afresh.
     #put_blink_area() {
+        this.#blink_phases = null;
+        this.#show_blink_phase();
+    }
+
+    #show_blink_phase() {
         if (this.#blink_area === null || !this.#device_pixels) return;
+        if (!this.#blink_phases) {
+            const shown = this.#blink_on;
+            this.#blink_phases = [];
+            // The phase shown is made last: the console's picture is left in it.
+            for (const on of [!shown, shown]) this.#blink_phases[on ? 1 : 0] = this.#blink_picture(on);
+        }
+        this.#blink_context.putImageData(this.#blink_phases[this.#blink_on ? 1 : 0], 0, 0);
+    }
+
+    // The layer's device pixels with the blinking cells in one phase.
+    #blink_picture(on) {
+        this.#blink_on = on;
+        for (const index of this.#blinking) this.#draw_cell(Math.floor(index / COLUMNS), index % COLUMNS);
         const [top, bottom, left, right] = this.#blink_area;
         const [x, y, w, h] = this.#sample(top, bottom, left, right);
+        const layer = this.#blink_layer;
         const [layer_x, layer_y] = [this.#sampling.device_x(left * GLYPH_WIDTH), this.#sampling.device_y(top * GLYPH_HEIGHT)];
-        this.#blink_context.putImageData(this.#device_image, -layer_x, -layer_y, x, y, w, h);
+        const picture = new ImageData(layer.width, layer.height);
+        const pixels = new Uint32Array(picture.data.buffer);
+        for (let dy = y; dy < y + h; ++dy) {
+            const from = dy * this.#sampling.width + x;
+            pixels.set(this.#device_pixels.subarray(from, from + w), (dy - layer_y) * layer.width + (x - layer_x));
+        }
+        return picture;
     }
 
     #draw_cell(row, column) {
