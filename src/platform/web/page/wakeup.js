@@ -57,14 +57,18 @@ export class Wakeup {
         this.#disarm();
         const delay_ms = Math.max(0, Math.ceil(this.#deadline_ms - performance.now()));
         if (!document.hidden) {
-            this.#timer = setTimeout(() => this.#finish(0), delay_ms);
+            this.#timer = setTimeout(() => {
+                // A timer that has fired needs no clearing.
+                this.#timer = 0;
+                this.#finish(0);
+            }, delay_ms);
             return;
         }
         this.#worker.postMessage({ ticket: ++this.#ticket, delay_ms });
     }
 
     #disarm() {
-        clearTimeout(this.#timer);
+        if (this.#timer) clearTimeout(this.#timer);
         this.#timer = 0;
         ++this.#ticket;
     }
