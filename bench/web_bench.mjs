@@ -1,8 +1,10 @@
 // The page's figures in headless Chromium (Debian's chromium through playwright-core from
 // tests/web/): the site's size, the time from page load to the first full screen (also on
 // loopback and on a slow link, gzipped), the layout shift while loading, the CPU of
-// the page's renderer and of the whole browser while idle, sending at 20 wpm, paused and at the
-// stop question, where the main thread's time goes (a CPU profile), key press to screen
+// the page's renderer process (every thread of it), of the audio service and the GPU process
+// that work for it, and of the whole browser while idle, sending at 20 wpm, paused and at the
+// stop question, over the floor of a blank page with a running audio context (at the browser's
+// own latency, the page's and 'playback'), where the main thread's time goes (a CPU profile), key press to screen
 // latency, and any late sound over two minutes of sending at 50 wpm. A benchmark: it prints its
 // figures and checks none. Last, the rate at which "Download audio" makes a WAV of about an
 // hour while an exercise is sent.
@@ -24,17 +26,32 @@ import {
     wait_for_screen,
 } from '../tests/web/support/page_harness.mjs';
 import { RATE_HZ } from '../tests/web/support/wave.mjs';
-import { cpu_percent, cpu_text, profile_top, read_wasm_names } from './web_cpu.mjs';
+import { cpu_percent, cpu_text, profile_top, read_wasm_names, renderer_with_thread } from './web_cpu.mjs';
 
 const quick = process.argv.includes('--quick');
 const SENDING_S = quick ? 20 : 120;
 const IDLE_S = quick ? 10 : 20;
 const PROFILE_S = 10;
 
-// The page's CPU before its costs were cut (this benchmark on the page of then, Chromium 156
-// headless on 15 cores), and the goals.
-const BEFORE = { idle: 0.09, sending_20_wpm: 7.24, paused: 1.86, stop_question: 0.01 };
+// The page's CPU before its costs were cut (this benchmark on the pages of then, Chromium 156
+// headless on 15 cores, the first counting every renderer of the browser), and the goals.
+const BEFORE = [
+    ['before the costs were cut', { idle: 0.09, sending_20_wpm: 7.24, paused: 1.86, stop_question: 0.01 }],
+    [
+        'before the last cuts',
+        { idle: 0.03, sending_20_wpm: 3.76, sending_steady: 3.12, paused: 0.63, stop_question: 0.01, next_menu: 0.02 },
+    ],
+];
+const before = (what) => BEFORE.filter(([, figures]) => what in figures).map(([when, figures]) => `${when}: ${figures[what]}%`);
 const GOAL = { idle: 0.1, sending_20_wpm: 2, paused: 0.5 };
+// What a page alone costs the same browser with a running audio context and nothing else, and
+// with one source every 120 ms (the marks of 20 wpm), at the browser's own latency and at the
+// page's (tone.js): the floor under the page's figures while it sends.
+const FLOOR_HINTS = [
+    ['interactive', 'interactive'],
+    ['12.5 ms (the page)', 0.0125],
+    ['playback', 'playback'],
+];
 
 const has_text = (text) => (rows) => rows.some((row) => row.includes(text));
 
@@ -237,21 +254,64 @@ browser = await launch_browser();
 const blank = await browser.newPage();
 await blank.goto('about:blank');
 await sleep(1000);
-say(`CPU, an empty page: ${cpu_text(await cpu_percent(browser_pid, IDLE_S))}`);
+say(`CPU, an empty page: ${fixed((await cpu_percent(browser_pid, IDLE_S, null)).all, 2)}% of one core for the whole browser`);
+for (const [name, hint] of FLOOR_HINTS) {
+    for (const with_sources of [false, true]) {
+        await blank.setContent('<button>start</button>');
+        await blank.evaluate(
+            ([latency_hint, sources]) => {
+                document.querySelector('button').onclick = () => {
+                    const context = new AudioContext({ sampleRate: 48000, latencyHint: latency_hint });
+                    window.floor_context = context;
+                    if (!sources) return;
+                    const buffer = new AudioBuffer({ length: 2880, sampleRate: 48000, numberOfChannels: 1 });
+                    const samples = buffer.getChannelData(0);
+                    for (let i = 0; i < samples.length; ++i) samples[i] = 0.25 * Math.sin((2 * Math.PI * 800 * i) / 48000);
+                    let next_s = context.currentTime + 0.1;
+                    const queue = () => {
+                        const source = new AudioBufferSourceNode(context, { buffer });
+                        source.connect(context.destination);
+                        source.start(next_s);
+                        next_s += 0.12;
+                        setTimeout(queue, Math.max(0, (next_s - 0.05 - context.currentTime) * 1000));
+                    };
+                    queue();
+                };
+            },
+            [hint, with_sources],
+        );
+        await blank.click('button');
+        await blank.waitForFunction(() => window.floor_context.state === 'running');
+        await sleep(2000);
+        const renderer = renderer_with_thread(browser_pid, 'AudioOutputDevi');
+        const latency_ms = await blank.evaluate(() => (window.floor_context.baseLatency + window.floor_context.outputLatency) * 1000);
+        say(
+            `CPU, the floor: a blank page with an audio context at ${name} latency${with_sources ? ', a source every 120 ms' : ''} ` +
+                `(${fixed(latency_ms)} ms of output latency as it says): ${cpu_text(await cpu_percent(browser_pid, IDLE_S, renderer))}`,
+        );
+        await blank.evaluate(() => window.floor_context.close());
+        await blank.goto('about:blank');
+    }
+}
 await blank.close();
 
 const { page } = await open_page(browser, site);
 await sleep(2000);
-const cpu = async (what, seconds, marks = {}) => say(`CPU, ${what}: ${cpu_text(await cpu_percent(browser_pid, seconds), marks)}`);
-await cpu('idle at the first menu (audio not started)', IDLE_S, { goal: GOAL.idle, before: BEFORE.idle });
+// The page's renderer: the one process whose threads include the page's timer worker.
+const page_pid = renderer_with_thread(browser_pid, 'DedicatedWorker');
+const cpu = async (what, seconds, marks = {}) => say(`CPU, ${what}: ${cpu_text(await cpu_percent(browser_pid, seconds, page_pid), marks)}`);
+await cpu('idle at the first menu (audio not started)', IDLE_S, { goal: GOAL.idle, before: before('idle') });
 
-// The first exercise at 20 wpm: sending, the profile, the pause and the stop question.
+// The first exercise at 20 wpm: sending (at its start, with the browser's compilers still at
+// work on the program, and steady, a minute on), the profile, the pause and the stop question.
 await type_keys(page, ['2']);
 await wait_for_screen(page, has_text('Met welke snelheid seinen ?'));
 await type_keys(page, ['2', '0', 'Enter']);
 await wait_for_screen(page, (rows) => counter(rows) >= 1);
 await sleep(3000);
-await cpu('sending at 20 wpm', 30, { goal: GOAL.sending_20_wpm, before: BEFORE.sending_20_wpm });
+await cpu('sending at 20 wpm, from 3 s on', 30, { goal: GOAL.sending_20_wpm, before: before('sending_20_wpm') });
+await sleep(quick ? 0 : 30000);
+await cpu('sending at 20 wpm, steady (a minute on)', 30, { goal: GOAL.sending_20_wpm, before: before('sending_steady') });
 const wasm_names = read_wasm_names(path.join(SITE_DIR, '..', 'quentaro.js.symbols'));
 say(`CPU profile of the page's main thread, sending at 20 wpm (${PROFILE_S} s; the profiler's own cost included), by self time:`);
 for (const { name, percent } of await profile_top(page, PROFILE_S, wasm_names)) say(`  ${fixed(percent, 3).padStart(7)}%  ${name}`);
@@ -259,17 +319,17 @@ await type_keys(page, ['F9']);
 await wait_for_screen(page, (rows) => !rows[22].includes('TOON ='));
 // The audio context rests a second after the last sound.
 await sleep(3000);
-await cpu('paused (the pause message blinks)', IDLE_S, { goal: GOAL.paused, before: BEFORE.paused });
+await cpu('paused (the pause message blinks)', IDLE_S, { goal: GOAL.paused, before: before('paused') });
 await type_keys(page, ['x']);
 await wait_for_screen(page, has_text('TOON ='));
 await type_keys(page, ['F10']);
 await wait_for_screen(page, has_text('Wilt U stoppen <J/N>'));
 await sleep(3000);
-await cpu('idle at the stop question', IDLE_S, { before: BEFORE.stop_question });
+await cpu('idle at the stop question', IDLE_S, { before: before('stop_question') });
 await type_keys(page, ['n']);
 await wait_for_screen(page, has_text('D R A V E L I N'));
 await sleep(3000);
-await cpu('idle at the menu of the next exercise (audio resting)', IDLE_S, { goal: GOAL.idle });
+await cpu('idle at the menu of the next exercise (audio resting)', IDLE_S, { goal: GOAL.idle, before: before('next_menu') });
 
 // The second exercise at 50 wpm: key latency, CPU, and two minutes of sound without a late block.
 await type_keys(page, ['2']);

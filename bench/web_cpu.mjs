@@ -8,11 +8,12 @@ import fs from 'node:fs';
 // thread, where the program runs, its compositor and the audio device's thread), "utility" the
 // audio service among others, "gpu-process" the display compositor, "browser" the browser.
 function process_type(command) {
-    return /--type=([a-z-]+)/.exec(command)?.[1] ?? 'browser';
+    const type = /--type=([a-z-]+)/.exec(command)?.[1] ?? 'browser';
+    return /--utility-sub-type=audio\./.test(command) ? 'audio-service' : type;
 }
 
-// The CPU seconds that each thread of the descendants of `root_pid` has run so far, as
-// { 'type:thread name': seconds }, threads of one name and type added up.
+// The threads of the descendants of `root_pid`, each as { pid, type, name, seconds } with the CPU
+// seconds that it has run so far.
 export function thread_cpu_s(root_pid) {
     const parents = new Map();
     const commands = new Map();
@@ -32,7 +33,7 @@ export function thread_cpu_s(root_pid) {
         }
         return false;
     };
-    const seconds = {};
+    const threads = [];
     for (const [pid, command] of commands) {
         if (!in_tree(pid)) continue;
         const type = process_type(command);
@@ -45,48 +46,61 @@ export function thread_cpu_s(root_pid) {
         for (const tid of tasks) {
             try {
                 const stat = fs.readFileSync(`/proc/${pid}/task/${tid}/stat`, 'utf8');
-                const name = `${type}:${stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'))}`;
+                const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
                 const run_ns = Number(fs.readFileSync(`/proc/${pid}/task/${tid}/schedstat`, 'utf8').split(' ')[0]);
-                seconds[name] = (seconds[name] ?? 0) + run_ns / 1e9;
+                threads.push({ pid, tid, type, name, seconds: run_ns / 1e9 });
             } catch {
                 // The thread ended meanwhile.
             }
         }
     }
-    return seconds;
+    return threads;
 }
 
-// The CPU over `seconds` of wall time, in % of one core: the renderers' (the page's, and any
-// spare one that Chromium keeps) by thread, and the whole browser's.
-export async function cpu_percent(root_pid, seconds) {
-    const before = thread_cpu_s(root_pid);
+// The renderer process that has a thread whose name starts with `thread_prefix` (the page's
+// timer worker, "DedicatedWorker", is one of the page's own from its start), or null.
+export function renderer_with_thread(root_pid, thread_prefix) {
+    const found = thread_cpu_s(root_pid).find((thread) => thread.type === 'renderer' && thread.name.startsWith(thread_prefix));
+    return found ? found.pid : null;
+}
+
+// The CPU over `seconds` of wall time, in % of one core: the page's renderer process (`page_pid`,
+// all its threads), by thread; what it makes the audio service and the GPU process (the display
+// compositor) do, which run for it and for nothing else on a page alone in its browser; and the
+// whole browser, its own processes and any spare renderer included.
+export async function cpu_percent(root_pid, seconds, page_pid) {
+    const key = (thread) => `${thread.pid}:${thread.tid}`;
+    const before = new Map(thread_cpu_s(root_pid).map((thread) => [key(thread), thread.seconds]));
     const started = performance.now();
     await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
     const wall_s = (performance.now() - started) / 1000;
-    const after = thread_cpu_s(root_pid);
-    const percent = { all: 0, page: 0, threads: {} };
-    for (const [name, value] of Object.entries(after)) {
-        const used = (100 * (value - (before[name] ?? 0))) / wall_s;
+    const percent = { all: 0, page: 0, audio_service: 0, gpu: 0, threads: {} };
+    for (const thread of thread_cpu_s(root_pid)) {
+        const used = (100 * (thread.seconds - (before.get(key(thread)) ?? 0))) / wall_s;
         percent.all += used;
-        if (!name.startsWith('renderer:')) continue;
+        if (thread.type === 'audio-service') percent.audio_service += used;
+        if (thread.type === 'gpu-process') percent.gpu += used;
+        if (thread.pid !== page_pid) continue;
         percent.page += used;
-        percent.threads[name.slice('renderer:'.length)] = used;
+        percent.threads[thread.name] = (percent.threads[thread.name] ?? 0) + used;
     }
     return percent;
 }
 
-// One line of figures: the page's renderer, its threads from the busiest down to 0.01%, and the
-// whole browser; `goal` and `before` (in %) are the target and the figure before the page's
-// costs were cut, where there are such.
-export function cpu_text(percent, { goal = null, before = null } = {}) {
+// One line of figures: the page's renderer, its threads from the busiest down to 0.01%, the
+// audio service and the GPU process, and the whole browser; `goal` and `before` (in %) are the
+// target and the figures before the page's costs were cut, where there are such.
+export function cpu_text(percent, { goal = null, before = [] } = {}) {
     const threads = Object.entries(percent.threads)
         .filter(([, value]) => value >= 0.01)
         .sort((a, b) => b[1] - a[1])
         .map(([name, value]) => `${name} ${value.toFixed(2)}`);
-    const notes = [goal !== null ? `goal: at most ${goal}%` : null, before !== null ? `before: ${before}%` : null].filter(Boolean);
+    const notes = [goal !== null ? `goal: at most ${goal}%` : null, ...before].filter(Boolean);
     const note = notes.length > 0 ? ` (${notes.join('; ')})` : '';
     return (
-        `${percent.page.toFixed(2)}% of one core for the page${note}; its threads: ${threads.join(', ') || 'none above 0.01%'}; ` +
+        `${percent.page.toFixed(2)}% of one core for the page's renderer${note}; ` +
+        `its threads: ${threads.join(', ') || 'none above 0.01%'}; ` +
+        `the audio service ${percent.audio_service.toFixed(2)}%, the GPU process ${percent.gpu.toFixed(2)}%; ` +
         `${percent.all.toFixed(2)}% for the whole browser`
     );
 }
