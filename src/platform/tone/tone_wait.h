@@ -13,18 +13,20 @@
 template <class NextDeadline, class Poll>
 void wait_for_tone_queue(Wakeup& wakeup, NextDeadline next_deadline_ns, Poll poll)
 {
-    for (bool first = true;; first = false) {
-        std::uint64_t seen = wakeup.generation();
-        std::optional<std::int64_t> deadline_ns = next_deadline_ns();
-        if (!deadline_ns)
-            return;
-        if (first) {
-            // A press may have come between the last key check and this request.
-            poll();
-            continue;
-        }
+    std::uint64_t seen = wakeup.generation();
+    std::optional<std::int64_t> deadline_ns = next_deadline_ns();
+    if (!deadline_ns)
+        return;
+    // A press may have come between the last key check and this request. A wake during the
+    // poll ends the first block at once.
+    poll();
+    for (;;) {
         wakeup.wait(seen, deadline_ns);
         poll();
+        seen = wakeup.generation();
+        deadline_ns = next_deadline_ns();
+        if (!deadline_ns)
+            return;
     }
 }
 
