@@ -100,7 +100,8 @@ EMSCRIPTEN_KEEPALIVE int quentaro_export_choice(int which, int what)
 // The number of samples that the exercise's audio will have, measured without rendering it;
 // -1 when it cannot be made. Random groups are drawn as for the moment `chosen_hundredths`
 // (of the day), so that the file made for the same moment has exactly this length.
-EMSCRIPTEN_KEEPALIVE double quentaro_export_length(int source, int groups, int speed_wpm, int tone_hz, int char_speed_wpm, int chosen_hundredths)
+EMSCRIPTEN_KEEPALIVE double quentaro_export_length(
+    int source, int groups, int speed_wpm, int tone_hz, int char_speed_wpm, int chosen_hundredths)
 {
     OfflineToneOutput measure(EXPORT_LEAD_SAMPLES);
     SentTextRecord nowhere([](std::string_view) {});

@@ -15,7 +15,6 @@
 #include "platform/web/web_keyboard.h"
 #include "platform/web/web_screen.h"
 #include "platform/web/web_tone_output.h"
-#include "page_settings.h"
 #include "web_narration.h"
 
 // clang-format off

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "support/pty_harness.h"
 #include "support/each_sound_server.h"
+#include "support/pty_harness.h"
 #include "support/timing_bounds.h"
 
 namespace {
