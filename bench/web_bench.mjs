@@ -46,11 +46,18 @@ const before = (what) => BEFORE.filter(([, figures]) => what in figures).map(([w
 const GOAL = { idle: 0.1, sending_20_wpm: 2, paused: 0.5 };
 // What a page alone costs the same browser with a running audio context and nothing else, and
 // with one source every 120 ms (the marks of 20 wpm), at the browser's own latency and at the
-// page's (tone.js): the floor under the page's figures while it sends.
+// page's (tone.js): the floor under the page's figures while it sends. At the page's latency
+// also with an empty timer on the main thread 10.8 times a second, as often as the queue's rule
+// wakes the program's flow at 20 wpm (a wake for each interval).
 const FLOOR_HINTS = [
     ['interactive', 'interactive'],
     ['12.5 ms (the page)', 0.0125],
     ['playback', 'playback'],
+];
+const FLOOR_LOADS = [
+    { sources: false, wakes_per_s: 0, text: '' },
+    { sources: true, wakes_per_s: 0, text: ', a source every 120 ms' },
+    { sources: true, wakes_per_s: 10.8, text: ', a source every 120 ms and an empty timer 10.8 times a second', only: 0.0125 },
 ];
 
 const has_text = (text) => (rows) => rows.some((row) => row.includes(text));
@@ -256,10 +263,10 @@ await blank.goto('about:blank');
 await sleep(1000);
 say(`CPU, an empty page: ${fixed((await cpu_percent(browser_pid, IDLE_S, null)).all, 2)}% of one core for the whole browser`);
 for (const [name, hint] of FLOOR_HINTS) {
-    for (const with_sources of [false, true]) {
+    for (const load of FLOOR_LOADS.filter((load) => load.only === undefined || load.only === hint)) {
         await blank.setContent('<button>start</button>');
         await blank.evaluate(
-            ([latency_hint, sources]) => {
+            ([latency_hint, sources, wakes_per_s]) => {
                 document.querySelector('button').onclick = () => {
                     const context = new AudioContext({ sampleRate: 48000, latencyHint: latency_hint });
                     window.floor_context = context;
@@ -276,9 +283,11 @@ for (const [name, hint] of FLOOR_HINTS) {
                         setTimeout(queue, Math.max(0, (next_s - 0.05 - context.currentTime) * 1000));
                     };
                     queue();
+                    const tick = () => setTimeout(tick, 1000 / wakes_per_s);
+                    if (wakes_per_s > 0) tick();
                 };
             },
-            [hint, with_sources],
+            [hint, load.sources, load.wakes_per_s],
         );
         await blank.click('button');
         await blank.waitForFunction(() => window.floor_context.state === 'running');
@@ -286,7 +295,7 @@ for (const [name, hint] of FLOOR_HINTS) {
         const renderer = renderer_with_thread(browser_pid, 'AudioOutputDevi');
         const latency_ms = await blank.evaluate(() => (window.floor_context.baseLatency + window.floor_context.outputLatency) * 1000);
         say(
-            `CPU, the floor: a blank page with an audio context at ${name} latency${with_sources ? ', a source every 120 ms' : ''} ` +
+            `CPU, the floor: a blank page with an audio context at ${name} latency${load.text} ` +
                 `(${fixed(latency_ms)} ms of output latency as it says): ${cpu_text(await cpu_percent(browser_pid, IDLE_S, renderer))}`,
         );
         await blank.evaluate(() => window.floor_context.close());
