@@ -109,13 +109,13 @@ void WebToneOutput::go_silent(std::int64_t now_ns, BrowserAudio reason)
     }
 }
 
-void WebToneOutput::follow_browser(std::int64_t now_ns)
+BrowserAudio WebToneOutput::follow_browser(std::int64_t now_ns)
 {
     auto audio = static_cast<BrowserAudio>(web_tone_state());
     if (audio == BrowserAudio::Running) {
         m_start_wait_ns.reset();
         if (m_output == Output::Sound)
-            return;
+            return audio;
         // Sound comes back only where nothing audible is still queued, so that no tone
         // starts or ends halfway through its edge.
         std::int64_t heard = heard_sample(now_ns);
@@ -124,11 +124,11 @@ void WebToneOutput::follow_browser(std::int64_t now_ns)
             intervals.begin() + static_cast<std::ptrdiff_t>(m_schedule.first_unfinished(heard - TONE_HALF_EDGE_SAMPLES)), intervals.end(),
             [](const ScheduledInterval& interval) { return !interval.silent(); });
         if (audible_left)
-            return;
+            return audio;
         m_frame_offset = heard - static_cast<std::int64_t>(std::floor(web_tone_heard_frame()));
         m_output = Output::Sound;
         forget_sent();
-        return;
+        return audio;
     }
     if (audio == BrowserAudio::Resting) {
         // Nothing sounds while the context rests: the clock takes over quietly.
@@ -137,15 +137,16 @@ void WebToneOutput::follow_browser(std::int64_t now_ns)
             m_stamp_ns = now_ns;
             m_output = Output::Silent;
         }
-        return;
+        return audio;
     }
     if (audio == BrowserAudio::NotStarted || audio == BrowserAudio::Starting) {
         // The first key press starts the audio context; a request meanwhile waits for it.
         if (m_output == Output::Sound)
             go_silent(now_ns, BrowserAudio::Unavailable);
-        return;
+        return audio;
     }
     go_silent(now_ns, audio);
+    return audio;
 }
 
 std::optional<std::int64_t> WebToneOutput::wait_deadline_ns()
@@ -153,8 +154,7 @@ std::optional<std::int64_t> WebToneOutput::wait_deadline_ns()
     if (m_stopped)
         return std::nullopt;
     std::int64_t now_ns = m_clock.now_ns();
-    follow_browser(now_ns);
-    auto audio = static_cast<BrowserAudio>(web_tone_state());
+    BrowserAudio audio = follow_browser(now_ns);
     if (audio == BrowserAudio::Resting) {
         web_tone_wake();
         audio = static_cast<BrowserAudio>(web_tone_state());

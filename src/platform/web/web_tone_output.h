@@ -35,8 +35,9 @@ public:
 private:
     enum class Output { Sound, Silent };
 
-    // Switches between playing and silence as the browser lets the audio context run.
-    void follow_browser(std::int64_t now_ns);
+    // Switches between playing and silence as the browser lets the audio context run; gives
+    // the context's state that it read.
+    BrowserAudio follow_browser(std::int64_t now_ns);
     std::int64_t heard_sample(std::int64_t now_ns) const;
     // The first sample that can still be sent to the page in time.
     std::int64_t write_sample() const;
