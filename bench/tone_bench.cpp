@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/alsa/alsa_tone_output.h"
+#include "platform/alsa/alsa_device.h"
+#include "platform/device/device_tone_output.h"
 #include "platform/posix/system_clock.h"
 #include "platform/posix/thread_wakeup.h"
 #include "platform/sim/sim_tone_output.h"
@@ -130,7 +131,7 @@ int real_path(double seconds, bool load, SoundServerKind kind)
     {
         SystemClock clock;
         ThreadWakeup wakeup(clock);
-        auto tone = AlsaToneOutput::open(wakeup, error);
+        auto tone = DeviceToneOutput::open(wakeup, error, alsa_device_opener());
         if (!tone) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;

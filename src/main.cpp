@@ -11,7 +11,6 @@
 #include "app/session.h"
 #include "command_line.h"
 #include "export_command.h"
-#include "platform/alsa/tone_factory.h"
 #include "platform/console.h"
 #include "platform/posix/demo_text_paths.h"
 #include "platform/posix/posix_file_service.h"
@@ -22,6 +21,7 @@
 #include "platform/terminal/terminal.h"
 #include "progress_command.h"
 #include "sources/text_file_source.h"
+#include "tone_factory.h"
 
 namespace {
 

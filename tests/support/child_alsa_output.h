@@ -8,20 +8,21 @@
 #include <memory>
 #include <string>
 
-#include "platform/alsa/alsa_tone_output.h"
+#include "platform/alsa/alsa_device.h"
+#include "platform/device/device_tone_output.h"
 #include "platform/posix/system_clock.h"
 #include "platform/posix/thread_wakeup.h"
 
 struct ChildAlsaOutput {
     SystemClock clock;
     ThreadWakeup wakeup { clock };
-    std::unique_ptr<AlsaToneOutput> tone;
+    std::unique_ptr<DeviceToneOutput> tone;
 
     // False, with the reason on standard error, when there is no device.
     bool open()
     {
         std::string error;
-        tone = AlsaToneOutput::open(wakeup, error);
+        tone = DeviceToneOutput::open(wakeup, error, alsa_device_opener());
         if (!tone)
             std::fprintf(stderr, "no device: %s\n", error.c_str());
         return tone != nullptr;

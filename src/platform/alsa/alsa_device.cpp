@@ -1,9 +1,10 @@
-// Opens and sets up the ALSA playback device of the tone output.
+// Opens and sets up the ALSA playback device of the tone output, and writes to it.
 #include "platform/alsa/alsa_device.h"
 
 #include <alsa/asoundlib.h>
 #include <pthread.h>
 
+#include <cerrno>
 #include <vector>
 
 #include "platform/posix/thread_name.h"
@@ -80,11 +81,66 @@ bool takes_sound(snd_pcm_t* pcm, snd_pcm_uframes_t period_frames, snd_pcm_uframe
     return taken;
 }
 
+class AlsaDevice final : public SoundDevice {
+public:
+    AlsaDevice(snd_pcm_t* pcm, std::int64_t period_frames, std::int64_t buffer_frames)
+        : m_pcm(pcm)
+        , m_period_frames(period_frames)
+        , m_buffer_frames(buffer_frames)
+    {
+    }
+    ~AlsaDevice() override { snd_pcm_close(m_pcm); }
+    AlsaDevice(const AlsaDevice&) = delete;
+    AlsaDevice& operator=(const AlsaDevice&) = delete;
+
+    std::int64_t period_frames() const override { return m_period_frames; }
+    std::int64_t buffer_frames() const override { return m_buffer_frames; }
+    DeviceWrite write(std::int64_t first, std::span<const std::int16_t> block, bool starts_run, bool read_delay) override;
+    void rest() override { snd_pcm_drop(m_pcm); }
+
+private:
+    snd_pcm_t* m_pcm;
+    std::int64_t m_period_frames;
+    std::int64_t m_buffer_frames;
+};
+
+DeviceWrite AlsaDevice::write(std::int64_t, std::span<const std::int16_t> block, bool starts_run, bool read_delay)
+{
+    DeviceWrite result;
+    int error = 0;
+    if (starts_run && snd_pcm_state(m_pcm) != SND_PCM_STATE_PREPARED)
+        error = snd_pcm_prepare(m_pcm);
+    while (error >= 0 && result.done < static_cast<std::int64_t>(block.size())) {
+        snd_pcm_sframes_t written = snd_pcm_writei(m_pcm, block.data() + result.done, block.size() - static_cast<std::size_t>(result.done));
+        if (written == -EAGAIN)
+            break;
+        if (written < 0)
+            error = static_cast<int>(written);
+        else
+            result.done += written;
+    }
+    if (error >= 0 && starts_run && result.done > 0)
+        error = snd_pcm_start(m_pcm);
+    snd_pcm_sframes_t delay = 0;
+    if (error >= 0 && result.done > 0 && read_delay && snd_pcm_delay(m_pcm, &delay) >= 0)
+        result.delay_frames = delay;
+    if (error == -EPIPE || error == -ESTRPIPE) {
+        result.ran_dry = true;
+        int recovered = snd_pcm_recover(m_pcm, error, 1);
+        result.recovered = recovered >= 0;
+        result.error = alsa_error(starts_run ? "start" : "recover", error);
+        return result;
+    }
+    if (error < 0)
+        result.error = alsa_error(starts_run ? "start" : "write", error);
+    return result;
+}
+
 }
 
 std::string alsa_error(const char* what, int error) { return std::string(what) + ": " + snd_strerror(error); }
 
-std::optional<AlsaDevice> open_alsa_device(const char* name, std::string& error)
+std::unique_ptr<SoundDevice> open_alsa_device(const char* name, std::string& error)
 {
     snd_lib_error_set_handler(ignore_alsa_message);
     snd_pcm_t* pcm = nullptr;
@@ -93,7 +149,7 @@ std::optional<AlsaDevice> open_alsa_device(const char* name, std::string& error)
     int result = snd_pcm_open(&pcm, name, SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
     if (result < 0) {
         error = alsa_error("cannot open the audio device", result);
-        return std::nullopt;
+        return nullptr;
     }
     snd_pcm_uframes_t period_frames = 0;
     snd_pcm_uframes_t buffer_frames = 0;
@@ -131,12 +187,17 @@ std::optional<AlsaDevice> open_alsa_device(const char* name, std::string& error)
     if (result < 0) {
         error = alsa_error("cannot set up the audio device", result);
         snd_pcm_close(pcm);
-        return std::nullopt;
+        return nullptr;
     }
     if (!takes_sound(pcm, period_frames, buffer_frames) || set_software_params(pcm, period_frames) < 0) {
         error = "the audio device took no sound within " + std::to_string(PLAY_PROBE_MS) + " ms";
         snd_pcm_close(pcm);
-        return std::nullopt;
+        return nullptr;
     }
-    return AlsaDevice { pcm, static_cast<std::int64_t>(period_frames), static_cast<std::int64_t>(buffer_frames) };
+    return std::make_unique<AlsaDevice>(pcm, static_cast<std::int64_t>(period_frames), static_cast<std::int64_t>(buffer_frames));
+}
+
+SoundDeviceOpener alsa_device_opener(std::string name)
+{
+    return [name = std::move(name)](std::string& error) { return open_alsa_device(name.c_str(), error); };
 }

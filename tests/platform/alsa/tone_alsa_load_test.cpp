@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#include "platform/alsa/alsa_tone_output.h"
+#include "platform/device/device_tone_output.h"
 #include "support/busy_cores.h"
 #include "support/child_alsa_output.h"
 #include "support/each_sound_server.h"
@@ -31,7 +31,7 @@ int play(const std::vector<ToneRequest>& requests)
     ChildAlsaOutput output;
     if (!output.open())
         return 2;
-    std::unique_ptr<AlsaToneOutput>& tone = output.tone;
+    std::unique_ptr<DeviceToneOutput>& tone = output.tone;
     for (const auto& r : requests)
         tone->sound(r.frequency_hz, r.ticks);
     if (!output.close_clean())
@@ -41,10 +41,10 @@ int play(const std::vector<ToneRequest>& requests)
 
 }
 
-class AlsaToneOutputUnderLoad : public ThroughEachSoundServer { };
-INSTANTIATE_FOR_EACH_SOUND_SERVER(AlsaToneOutputUnderLoad);
+class DeviceToneOutputUnderLoad : public ThroughEachSoundServer { };
+INSTANTIATE_FOR_EACH_SOUND_SERVER(DeviceToneOutputUnderLoad);
 
-TEST_P(AlsaToneOutputUnderLoad, ThirtySecondsWithEveryCoreBusyKeepEveryMarkAndSpaceWithoutAHole)
+TEST_P(DeviceToneOutputUnderLoad, ThirtySecondsWithEveryCoreBusyKeepEveryMarkAndSpaceWithoutAHole)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "timing under load is measured in the build without sanitizers";

@@ -13,7 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/alsa/alsa_tone_output.h"
+#include "platform/alsa/alsa_device.h"
+#include "platform/device/device_tone_output.h"
 #include "platform/posix/system_clock.h"
 #include "platform/posix/thread_wakeup.h"
 #include "platform/tone/tone_rules.h"
@@ -32,7 +33,7 @@ int play_through_alsa(const std::vector<ToneRequest>& first, const std::vector<T
     ChildAlsaOutput output;
     if (!output.open())
         return 2;
-    std::unique_ptr<AlsaToneOutput>& tone = output.tone;
+    std::unique_ptr<DeviceToneOutput>& tone = output.tone;
     // These return once the last requested silence sounds: all before it has been heard.
     const std::vector<ToneRequest> play_out = { { SILENT_FREQUENCY, 1.0f }, { SILENT_FREQUENCY, 1.0f }, { SILENT_FREQUENCY, 1.0f } };
     for (const auto& r : first)
@@ -68,10 +69,10 @@ int play_through_alsa(const std::vector<ToneRequest>& first, const std::vector<T
 
 }
 
-class AlsaToneOutputThroughTheServer : public ThroughEachSoundServer { };
-INSTANTIATE_FOR_EACH_SOUND_SERVER(AlsaToneOutputThroughTheServer);
+class DeviceToneOutputThroughTheServer : public ThroughEachSoundServer { };
+INSTANTIATE_FOR_EACH_SOUND_SERVER(DeviceToneOutputThroughTheServer);
 
-TEST_P(AlsaToneOutputThroughTheServer, RecordingHasEveryMarkAndSpaceOnTime)
+TEST_P(DeviceToneOutputThroughTheServer, RecordingHasEveryMarkAndSpaceOnTime)
 {
     ASSERT_TRUE(start_server());
     std::string error;
@@ -154,7 +155,7 @@ TEST_P(AlsaToneOutputThroughTheServer, RecordingHasEveryMarkAndSpaceOnTime)
 
 // A stop of the program itself (kill -STOP, Ctrl+Z) is no fault of the device: time that the
 // program did not run never counts as a stall, and the sound simply goes on afterwards.
-TEST_P(AlsaToneOutputThroughTheServer, StopOfTheProgramItselfIsNoDeviceFailure)
+TEST_P(DeviceToneOutputThroughTheServer, StopOfTheProgramItselfIsNoDeviceFailure)
 {
     ASSERT_TRUE(start_server());
     std::string error;
@@ -170,7 +171,7 @@ TEST_P(AlsaToneOutputThroughTheServer, StopOfTheProgramItselfIsNoDeviceFailure)
         server->apply_environment();
         SystemClock clock;
         ThreadWakeup wakeup(clock);
-        auto tone = AlsaToneOutput::open(wakeup, error);
+        auto tone = DeviceToneOutput::open(wakeup, error, alsa_device_opener());
         if (!tone)
             _exit(2);
         std::vector<ToneRequest> requests;
@@ -219,7 +220,7 @@ TEST_P(AlsaToneOutputThroughTheServer, StopOfTheProgramItselfIsNoDeviceFailure)
 // Every way out (the answer J, Ctrl+C's end, a signal, a fatal report) stops the output while
 // the last mark may still sound: the mark ends with the falling edge that every mark has,
 // with no click, and the stop waits for that edge and no longer.
-TEST_P(AlsaToneOutputThroughTheServer, StopEndsASoundingMarkWithItsFallingEdgeAtOnce)
+TEST_P(DeviceToneOutputThroughTheServer, StopEndsASoundingMarkWithItsFallingEdgeAtOnce)
 {
     ASSERT_TRUE(start_server());
     std::string error;
@@ -236,7 +237,7 @@ TEST_P(AlsaToneOutputThroughTheServer, StopEndsASoundingMarkWithItsFallingEdgeAt
         server->apply_environment();
         SystemClock clock;
         ThreadWakeup wakeup(clock);
-        auto tone = AlsaToneOutput::open(wakeup, error);
+        auto tone = DeviceToneOutput::open(wakeup, error, alsa_device_opener());
         if (!tone)
             _exit(2);
         tone->sound(SILENT_FREQUENCY, 2.0f);

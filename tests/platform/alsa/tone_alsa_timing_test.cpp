@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/alsa/alsa_tone_output.h"
+#include "platform/device/device_tone_output.h"
 #include "platform/tone/tone_rules.h"
 #include "platform/tone/tone_schedule.h"
 #include "platform/tone/tone_synth.h"
@@ -61,7 +61,7 @@ int play_runs()
     ChildAlsaOutput output;
     if (!output.open())
         return 2;
-    std::unique_ptr<AlsaToneOutput>& tone = output.tone;
+    std::unique_ptr<DeviceToneOutput>& tone = output.tone;
     const std::vector<ToneRequest> play_out = { { SILENT_FREQUENCY, 1.0f }, { SILENT_FREQUENCY, 1.0f }, { SILENT_FREQUENCY, 1.0f } };
     bool off = false;
     for (const Speed& speed : SPEEDS) {
@@ -98,10 +98,10 @@ int play_runs()
 
 }
 
-class AlsaToneOutputTiming : public ThroughEachSoundServer { };
-INSTANTIATE_FOR_EACH_SOUND_SERVER(AlsaToneOutputTiming);
+class DeviceToneOutputTiming : public ThroughEachSoundServer { };
+INSTANTIATE_FOR_EACH_SOUND_SERVER(DeviceToneOutputTiming);
 
-TEST_P(AlsaToneOutputTiming, RunsOnARestingDeviceAreExactFromTheFirstGapAndCharactersAreTakenAsTheyEnd)
+TEST_P(DeviceToneOutputTiming, RunsOnARestingDeviceAreExactFromTheFirstGapAndCharactersAreTakenAsTheyEnd)
 {
     ASSERT_TRUE(start_server());
     RecordedPlay play = play_while_recording(*server, play_runs, 30000);

@@ -11,11 +11,11 @@
 #include <cstdio>
 #include <optional>
 
-#include "platform/alsa/alsa_tone_output.h"
-#include "platform/alsa/tone_factory.h"
+#include "platform/device/device_tone_output.h"
 #include "platform/posix/system_clock.h"
 #include "platform/posix/thread_wakeup.h"
 #include "support/each_sound_server.h"
+#include "tone_factory.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "platform/alsa/alsa_tone_output.h"
+#include "platform/device/device_tone_output.h"
 #include "support/child_alsa_output.h"
 #include "support/child_process.h"
 #include "support/each_sound_server.h"
@@ -27,7 +27,7 @@ int check_rule_through_alsa()
     ChildAlsaOutput output;
     if (!output.open())
         return 2;
-    std::unique_ptr<AlsaToneOutput>& tone = output.tone;
+    std::unique_ptr<DeviceToneOutput>& tone = output.tone;
     // The first interval starts on the resting device, a lead after the position heard now.
     const std::int64_t first_sample = tone->heard_sample() + tone->start_lead_frames();
     auto request = [&](std::int16_t frequency_hz, float ticks) {
@@ -48,10 +48,10 @@ int check_rule_through_alsa()
 
 }
 
-class AlsaToneOutputQueueRule : public ThroughEachSoundServer { };
-INSTANTIATE_FOR_EACH_SOUND_SERVER(AlsaToneOutputQueueRule);
+class DeviceToneOutputQueueRule : public ThroughEachSoundServer { };
+INSTANTIATE_FOR_EACH_SOUND_SERVER(DeviceToneOutputQueueRule);
 
-TEST_P(AlsaToneOutputQueueRule, RequestsReturnByTheRuleThroughTheDevice)
+TEST_P(DeviceToneOutputQueueRule, RequestsReturnByTheRuleThroughTheDevice)
 {
     ASSERT_TRUE(start_server());
     std::string error;

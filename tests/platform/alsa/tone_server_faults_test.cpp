@@ -18,7 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/alsa/alsa_tone_output.h"
+#include "platform/alsa/alsa_device.h"
+#include "platform/device/device_tone_output.h"
 #include "platform/posix/system_clock.h"
 #include "platform/posix/thread_wakeup.h"
 #include "support/child_alsa_output.h"
@@ -105,7 +106,7 @@ int play_through_a_stall(SoundServer& server, Moment moment)
     if (moment == Moment::BeforeStart)
         server.freeze();
     auto frozen_at = SteadyClock::now();
-    auto tone = std::make_unique<AlsaToneOutput>(wakeup);
+    auto tone = std::make_unique<DeviceToneOutput>(wakeup, alsa_device_opener());
     if (moment == Moment::BeforeStart) {
         if (tone->wait_for_first_open(40, error))
             return 1;  // the opening ended although the server stands still
@@ -200,7 +201,7 @@ int play_through_a_restart(const std::vector<ToneRequest>& requests, std::size_t
     ChildAlsaOutput output;
     if (!output.open())
         return 2;
-    std::unique_ptr<AlsaToneOutput>& tone = output.tone;
+    std::unique_ptr<DeviceToneOutput>& tone = output.tone;
     auto started = SteadyClock::now();
     for (std::size_t i = 0; i < requests.size(); ++i) {
         if ((i == kill_after && write(to_parent, "k", 1) != 1) || (i == restart_after && write(to_parent, "r", 1) != 1))
@@ -228,10 +229,10 @@ bool child_says(int fd, char expected, int timeout_ms)
 
 }
 
-class AlsaToneOutputWithAStalledServer : public ThroughEachSoundServer { };
-INSTANTIATE_FOR_EACH_SOUND_SERVER(AlsaToneOutputWithAStalledServer);
+class DeviceToneOutputWithAStalledServer : public ThroughEachSoundServer { };
+INSTANTIATE_FOR_EACH_SOUND_SERVER(DeviceToneOutputWithAStalledServer);
 
-TEST_P(AlsaToneOutputWithAStalledServer, FlowKeepsItsTimeTheOutputEndsAtOnceAndTheSoundComesBack)
+TEST_P(DeviceToneOutputWithAStalledServer, FlowKeepsItsTimeTheOutputEndsAtOnceAndTheSoundComesBack)
 {
     struct Case {
         const char* name;
@@ -270,10 +271,10 @@ TEST_P(AlsaToneOutputWithAStalledServer, FlowKeepsItsTimeTheOutputEndsAtOnceAndT
 // on by the clock, opens the device again within its 2 s, and from the first quiet moment on
 // the recording of the new server holds the rest of the run, every mark whole and every mark
 // and space on time.
-class AlsaToneOutputWithARestartedServer : public ThroughEachSoundServer { };
-INSTANTIATE_FOR_EACH_SOUND_SERVER(AlsaToneOutputWithARestartedServer);
+class DeviceToneOutputWithARestartedServer : public ThroughEachSoundServer { };
+INSTANTIATE_FOR_EACH_SOUND_SERVER(DeviceToneOutputWithARestartedServer);
 
-TEST_P(AlsaToneOutputWithARestartedServer, SoundIsRecordedAgainWithin3SecondsWithMarksAndSpacesOnTime)
+TEST_P(DeviceToneOutputWithARestartedServer, SoundIsRecordedAgainWithin3SecondsWithMarksAndSpacesOnTime)
 {
     ASSERT_TRUE(start_server());
     std::string error;

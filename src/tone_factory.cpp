@@ -1,5 +1,7 @@
-// Starts the ALSA output and tells how its device opened.
-#include "platform/alsa/tone_factory.h"
+// Starts the device output and tells how its device opened.
+#include "tone_factory.h"
+
+#include "platform/alsa/alsa_device.h"
 
 namespace {
 
@@ -9,9 +11,9 @@ constexpr int FIRST_OPEN_WAIT_MS = 25;
 
 }
 
-std::unique_ptr<AlsaToneOutput> open_tone_output(Wakeup& wakeup, std::string& notice)
+std::unique_ptr<DeviceToneOutput> open_tone_output(Wakeup& wakeup, std::string& notice)
 {
-    auto alsa = std::make_unique<AlsaToneOutput>(wakeup);
+    auto alsa = std::make_unique<DeviceToneOutput>(wakeup, alsa_device_opener());
     std::string error;
     notice.clear();
     if (alsa->wait_for_first_open(FIRST_OPEN_WAIT_MS, error) == SoundState::Silent)

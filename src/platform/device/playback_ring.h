@@ -1,4 +1,4 @@
-// The numbers of the ALSA output's ring: what has been rendered and written, the position
+// The numbers of the device output's ring: what has been rendered and written, the position
 // heard (a stamp read from the device and counted on by the clock, or the clock alone while
 // there is no working device), how far the queued sound reaches, and from them the write
 // target, the next write deadline, the deadline of the flow's wait and the moment at which a
@@ -48,8 +48,9 @@ class PlaybackRing {
 public:
     // No device yet: the position heard is counted by the clock from frame 0 at `now_ns`.
     explicit PlaybackRing(std::int64_t now_ns);
-    // A device of these sizes, resting at frame 0.
-    PlaybackRing(std::int64_t period_frames, std::int64_t buffer_frames, std::int64_t now_ns);
+    // A device of these sizes, resting at frame 0; given at most `lead_frames` ahead of the
+    // listener (zero: half a period more than the least it holds).
+    PlaybackRing(std::int64_t period_frames, std::int64_t buffer_frames, std::int64_t now_ns, std::int64_t lead_frames = 0);
 
     std::int64_t buffer_frames() const { return m_buffer_frames; }
     std::int64_t period_ns() const { return m_period_ns; }
@@ -137,11 +138,11 @@ public:
     // A device of these sizes takes over from the clock at `now_ns`: it rests at the position
     // heard now and sounds from the first quiet frame of `intervals` at least a lead later, so
     // that the intervals keep their places and the first mark it plays is whole.
-    void take_over(
-        std::int64_t period_frames, std::int64_t buffer_frames, std::int64_t now_ns, const std::deque<ScheduledInterval>& intervals);
+    void take_over(std::int64_t period_frames, std::int64_t buffer_frames, std::int64_t now_ns,
+        const std::deque<ScheduledInterval>& intervals, std::int64_t lead_frames = 0);
 
 private:
-    void use_device(std::int64_t period_frames, std::int64_t buffer_frames);
+    void use_device(std::int64_t period_frames, std::int64_t buffer_frames, std::int64_t lead_frames);
     std::int64_t write_target_within(std::int64_t heard, std::int64_t limit) const;
     std::int64_t safe_end() const;
 

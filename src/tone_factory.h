@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/alsa/alsa_tone_output.h"
+#include "platform/device/device_tone_output.h"
 #include "platform/wakeup.h"
 
 // The tone output for the run; it waits a few tens of milliseconds at most for the device.
 // `notice` is left empty when the device works or still opens; when it could not be opened,
 // it says why the run starts silently, for main to print before the screen opens. The output
 // tells the sound's state to a listener and, after the end, what to say of the run's sound.
-std::unique_ptr<AlsaToneOutput> open_tone_output(Wakeup& wakeup, std::string& notice);
+std::unique_ptr<DeviceToneOutput> open_tone_output(Wakeup& wakeup, std::string& notice);

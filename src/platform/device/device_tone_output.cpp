@@ -1,11 +1,11 @@
-// The ALSA output's face to the program: its requests wait on the position that the audio
+// The device output's face to the program: its requests wait on the position that the audio
 // thread reports (frames written minus the device's delay, or the clock while there is no
 // working device), and the stop, the listener and the notice after the end.
-#include "platform/alsa/alsa_tone_output.h"
+#include "platform/device/device_tone_output.h"
 
 #include <cstdio>
 
-#include "platform/alsa/alsa_engine.h"
+#include "platform/device/device_engine.h"
 #include "platform/posix/thread_priority.h"
 #include "platform/tone/tone_rules.h"
 #include "platform/tone/tone_wait.h"
@@ -28,8 +28,8 @@ std::string seconds_text(std::int64_t ns)
 
 }
 
-AlsaToneOutput::AlsaToneOutput(Wakeup& wakeup, std::string device)
-    : m_engine(std::make_shared<Engine>(wakeup, std::move(device)))
+DeviceToneOutput::DeviceToneOutput(Wakeup& wakeup, SoundDeviceOpener opener)
+    : m_engine(std::make_shared<Engine>(wakeup, std::move(opener)))
 {
     // Each request must come while the device still holds sound ahead of the listener, also
     // when every core is busy: the thread that makes them, the program's flow, which creates
@@ -39,9 +39,9 @@ AlsaToneOutput::AlsaToneOutput(Wakeup& wakeup, std::string device)
     m_thread = std::thread([engine = m_engine] { engine->run(); });
 }
 
-std::unique_ptr<AlsaToneOutput> AlsaToneOutput::open(Wakeup& wakeup, std::string& error, const char* device, int timeout_ms)
+std::unique_ptr<DeviceToneOutput> DeviceToneOutput::open(Wakeup& wakeup, std::string& error, SoundDeviceOpener opener, int timeout_ms)
 {
-    auto output = std::make_unique<AlsaToneOutput>(wakeup, device);
+    auto output = std::make_unique<DeviceToneOutput>(wakeup, std::move(opener));
     std::optional<SoundState> state = output->wait_for_first_open(timeout_ms, error);
     if (state == SoundState::Sounding)
         return output;
@@ -50,7 +50,7 @@ std::unique_ptr<AlsaToneOutput> AlsaToneOutput::open(Wakeup& wakeup, std::string
     return nullptr;
 }
 
-AlsaToneOutput::~AlsaToneOutput()
+DeviceToneOutput::~DeviceToneOutput()
 {
     stop_now();
     Engine& engine = *m_engine;
@@ -69,7 +69,7 @@ AlsaToneOutput::~AlsaToneOutput()
         m_thread.detach();
 }
 
-std::optional<SoundState> AlsaToneOutput::wait_for_first_open(int timeout_ms, std::string& error)
+std::optional<SoundState> DeviceToneOutput::wait_for_first_open(int timeout_ms, std::string& error)
 {
     Engine& engine = *m_engine;
     std::unique_lock lock(engine.mutex);
@@ -82,13 +82,13 @@ std::optional<SoundState> AlsaToneOutput::wait_for_first_open(int timeout_ms, st
     return SoundState::Silent;
 }
 
-SoundState AlsaToneOutput::sound_state() const
+SoundState DeviceToneOutput::sound_state() const
 {
     std::lock_guard lock(m_engine->mutex);
     return m_engine->state_locked();
 }
 
-void AlsaToneOutput::set_sound_listener(SoundListener listener)
+void DeviceToneOutput::set_sound_listener(SoundListener listener)
 {
     Engine& engine = *m_engine;
     std::lock_guard guard(engine.listener_mutex);
@@ -103,25 +103,25 @@ void AlsaToneOutput::set_sound_listener(SoundListener listener)
     engine.listener(*engine.reported);
 }
 
-std::int64_t AlsaToneOutput::heard_sample() const
+std::int64_t DeviceToneOutput::heard_sample() const
 {
     std::lock_guard lock(m_engine->mutex);
     return m_engine->ring.heard_at(m_engine->clock.now_ns());
 }
 
-std::int64_t AlsaToneOutput::start_lead_frames() const
+std::int64_t DeviceToneOutput::start_lead_frames() const
 {
     std::lock_guard lock(m_engine->mutex);
     return m_engine->ring.start_lead_frames();
 }
 
-int AlsaToneOutput::underruns() const
+int DeviceToneOutput::underruns() const
 {
     std::lock_guard lock(m_engine->mutex);
     return m_engine->ring.underruns();
 }
 
-std::string AlsaToneOutput::notice() const
+std::string DeviceToneOutput::notice() const
 {
     const Engine& engine = *m_engine;
     std::lock_guard lock(engine.mutex);
@@ -148,7 +148,7 @@ std::string AlsaToneOutput::notice() const
     return text;
 }
 
-void AlsaToneOutput::sound(std::int16_t frequency_hz, float duration_ticks)
+void DeviceToneOutput::sound(std::int16_t frequency_hz, float duration_ticks)
 {
     int units = tone_duration_units(frequency_hz, duration_ticks);
     if (units == 0)
@@ -192,7 +192,7 @@ void AlsaToneOutput::sound(std::int16_t frequency_hz, float duration_ticks)
         engine.audio_work.notify_all();
 }
 
-void AlsaToneOutput::stop_now()
+void DeviceToneOutput::stop_now()
 {
     Engine& engine = *m_engine;
     std::unique_lock lock(engine.mutex);

@@ -1,8 +1,6 @@
-// The ALSA output's engine: the state that the program's flow and the audio thread share
-// under one mutex, and the audio thread's steps. Private to the ALSA backend.
+// The device output's engine: the state that the program's flow and the audio thread share
+// under one mutex, and the audio thread's steps. Private to the device output.
 #pragma once
-
-#include <alsa/asoundlib.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -12,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/alsa/alsa_tone_output.h"
-#include "platform/alsa/playback_ring.h"
+#include "platform/device/device_tone_output.h"
+#include "platform/device/playback_ring.h"
+#include "platform/device/sound_device.h"
 #include "platform/posix/system_clock.h"
 #include "platform/tone/tone_schedule.h"
 #include "platform/tone/tone_synth.h"
@@ -23,11 +22,11 @@ inline std::chrono::steady_clock::time_point steady_time(std::int64_t ns)
     return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(ns));
 }
 
-// THREADING (docs/threads.md): see AlsaToneOutput; every field below the mutex is guarded by it.
-struct AlsaToneOutput::Engine {
-    Engine(Wakeup& wakeup_, std::string device_)
+// THREADING (docs/threads.md): see DeviceToneOutput; every field below the mutex is guarded by it.
+struct DeviceToneOutput::Engine {
+    Engine(Wakeup& wakeup_, SoundDeviceOpener opener_)
         : wakeup(wakeup_)
-        , device_name(std::move(device_))
+        , opener(std::move(opener_))
         , start_ns(clock.now_ns())
         , ring(start_ns)
     {
@@ -39,6 +38,9 @@ struct AlsaToneOutput::Engine {
     void close_device(std::unique_lock<std::mutex>& lock);
     void rest_device(std::unique_lock<std::mutex>& lock, std::int64_t now_ns);
     void write_device(std::unique_lock<std::mutex>& lock, std::int64_t target);
+    // At the program's end, on a device that can take back what it was given: the sound ends
+    // soon after the position heard now, with the falling edge of a mark that sounds there.
+    void rewrite_end(std::unique_lock<std::mutex>& lock);
     // With the lock held: the device has failed or stalled, and the clock takes over.
     void fail(const std::string& reason, std::int64_t now_ns);
     // With the lock held, at the program's end: what the device has been given plays, and a
@@ -57,12 +59,12 @@ struct AlsaToneOutput::Engine {
     std::optional<std::int64_t> wait_deadline_ns(std::int16_t frequency_hz, bool& state_changed);
 
     Wakeup& wakeup;
-    const std::string device_name;
+    const SoundDeviceOpener opener;
     SystemClock clock;
     const std::int64_t start_ns;
 
-    // The audio thread's own; `pcm` is changed under the lock.
-    snd_pcm_t* pcm = nullptr;
+    // The audio thread's own; `device` is changed under the lock.
+    std::unique_ptr<SoundDevice> device;
     ToneSynth synth;
     std::vector<std::int16_t> samples;
     std::int64_t delay_read_ns = 0;
@@ -77,6 +79,11 @@ struct AlsaToneOutput::Engine {
     std::int64_t flow_left_ns = 0;                 // when the flow's last request was queued
     bool stopped = false;
     bool stop_pending = false;
+    // The end is to be rewritten on the device, which can take back what it was given; once
+    // done, the end waits only until the server has taken the sound (`end_taken_ahead`).
+    bool rewritable = false;
+    bool rewrite_pending = false;
+    std::int64_t end_taken_ahead = 0;
     bool quit = false;
     bool thread_ended = false;
     bool first_open_ended = false;

@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-#include "platform/alsa/playback_ring.h"
+#include "platform/device/playback_ring.h"
 #include "platform/tone_output.h"
 
 namespace {

@@ -1,5 +1,5 @@
-// The ring and position arithmetic of the ALSA output.
-#include "platform/alsa/playback_ring.h"
+// The ring and position arithmetic of the device output.
+#include "platform/device/playback_ring.h"
 
 #include <algorithm>
 
@@ -65,15 +65,15 @@ PlaybackRing::PlaybackRing(std::int64_t now_ns)
 {
 }
 
-PlaybackRing::PlaybackRing(std::int64_t period_frames, std::int64_t buffer_frames, std::int64_t now_ns)
+PlaybackRing::PlaybackRing(std::int64_t period_frames, std::int64_t buffer_frames, std::int64_t now_ns, std::int64_t lead_frames)
     : m_stamp_ns(now_ns)
     , m_resting_since_ns(now_ns)
     , m_last_wake_ns(now_ns)
 {
-    use_device(period_frames, buffer_frames);
+    use_device(period_frames, buffer_frames, lead_frames);
 }
 
-void PlaybackRing::use_device(std::int64_t period_frames, std::int64_t buffer_frames)
+void PlaybackRing::use_device(std::int64_t period_frames, std::int64_t buffer_frames, std::int64_t lead_frames)
 {
     m_buffer_frames = std::max<std::int64_t>(buffer_frames, 4 * period_frames);
     m_period_ns = period_frames * SECOND_NS / TONE_SAMPLE_RATE_HZ;
@@ -82,6 +82,9 @@ void PlaybackRing::use_device(std::int64_t period_frames, std::int64_t buffer_fr
     // Half a period more than the least it holds: written every half period while sound is
     // due, so that a mark that the end of the program cuts short falls within about 40 ms.
     m_lead_frames = m_keep_frames + period_frames / 2;
+    // A device that can take back what it was given holds as much as it is given.
+    if (lead_frames > 0)
+        m_lead_frames = std::clamp(lead_frames, m_lead_frames, m_buffer_frames);
 }
 
 std::int64_t PlaybackRing::heard_at(std::int64_t now_ns) const
@@ -282,11 +285,11 @@ void PlaybackRing::fail(std::int64_t now_ns)
     m_running = false;
 }
 
-void PlaybackRing::take_over(
-    std::int64_t period_frames, std::int64_t buffer_frames, std::int64_t now_ns, const std::deque<ScheduledInterval>& intervals)
+void PlaybackRing::take_over(std::int64_t period_frames, std::int64_t buffer_frames, std::int64_t now_ns,
+    const std::deque<ScheduledInterval>& intervals, std::int64_t lead_frames)
 {
     std::int64_t heard = heard_at(now_ns);
-    use_device(period_frames, buffer_frames);
+    use_device(period_frames, buffer_frames, lead_frames);
     m_on_clock = false;
     m_running = false;
     m_written = heard;

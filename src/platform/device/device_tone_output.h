@@ -1,12 +1,13 @@
-// The tone output through ALSA's "default" device, played from its own thread, which also
-// opens the device, and opens it again after it has failed. The queue's waits follow the
-// position that is heard, so the program keeps in step with the listener however much sound
-// the device holds; the audio thread keeps the device half a period beyond the least it must
-// hold, so that the program's end can end a sounding mark with its falling edge within about
-// 40 ms. Without a working device (not yet open, failed, or
-// stalled: nothing heard for 300 ms while sound is due) the queue goes on by the clock,
-// silently and in step, and a device that opens takes over at the next quiet moment. No call
-// of the program's flow waits on the device.
+// The tone output through a playback device (ALSA's "default" device, or a stream of a sound
+// server), played from its own thread, which also opens the device, and opens it again after
+// it has failed. The queue's waits follow the position that is heard, so the program keeps in
+// step with the listener however much sound the device holds. A device that cannot take back
+// what it was given is kept half a period beyond the least it must hold, so that the program's
+// end can end a sounding mark with its falling edge within about 40 ms; one that can is given
+// each interval whole, and the end rewrites what it holds past the position heard. Without a
+// working device (not yet open, failed, or stalled: nothing heard for 300 ms while sound is
+// due) the queue goes on by the clock, silently and in step, and a device that opens takes
+// over at the next quiet moment. No call of the program's flow waits on the device.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/device/sound_device.h"
 #include "platform/tone_output.h"
 #include "platform/wakeup.h"
 
@@ -30,19 +32,18 @@ using SoundListener = std::function<void(SoundState)>;
 // device handle belongs to the audio thread alone. The engine lives as long as either side
 // needs it: a thread stuck in a call to a sound server that does not answer is left behind
 // at the end, and the process ends without it.
-class AlsaToneOutput final : public ToneOutput {
+class DeviceToneOutput final : public ToneOutput {
 public:
-    // Starts the audio thread, which opens `device` at once; until it is open the output is
-    // silent, paced by the clock.
-    explicit AlsaToneOutput(Wakeup& wakeup, std::string device = "default");
+    // Starts the audio thread, which opens a device with `opener` at once; until it is open
+    // the output is silent, paced by the clock.
+    DeviceToneOutput(Wakeup& wakeup, SoundDeviceOpener opener);
     // Starts the output and waits for its device: nullptr, with the reason in `error`, when
     // the device could not be opened within `timeout_ms`.
-    static std::unique_ptr<AlsaToneOutput> open(
-        Wakeup& wakeup, std::string& error, const char* device = "default", int timeout_ms = 10'000);
+    static std::unique_ptr<DeviceToneOutput> open(Wakeup& wakeup, std::string& error, SoundDeviceOpener opener, int timeout_ms = 10'000);
     // Waits at most 90 ms for the device to stop and the audio thread to let go of it.
-    ~AlsaToneOutput() override;
-    AlsaToneOutput(const AlsaToneOutput&) = delete;
-    AlsaToneOutput& operator=(const AlsaToneOutput&) = delete;
+    ~DeviceToneOutput() override;
+    DeviceToneOutput(const DeviceToneOutput&) = delete;
+    DeviceToneOutput& operator=(const DeviceToneOutput&) = delete;
 
     void sound(std::int16_t frequency_hz, float duration_ticks) override;
     void stop_now() override;

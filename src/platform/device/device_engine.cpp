@@ -1,12 +1,10 @@
-// The audio thread of the ALSA output: it renders the schedule and writes it to the device
+// The audio thread of the device output: it renders the schedule and writes it to the device
 // ahead of the listener, rests the device between runs, and answers the flow's waits with the
 // position that is heard.
 #include <algorithm>
-#include <cerrno>
 #include <span>
 
-#include "platform/alsa/alsa_device.h"
-#include "platform/alsa/alsa_engine.h"
+#include "platform/device/device_engine.h"
 #include "platform/posix/thread_name.h"
 #include "platform/posix/thread_priority.h"
 #include "platform/tone/tone_rules.h"
@@ -28,7 +26,7 @@ const char* const STALL_REASON = "nothing was heard for 300 ms";
 
 }
 
-void AlsaToneOutput::Engine::report_state()
+void DeviceToneOutput::Engine::report_state()
 {
     std::lock_guard guard(listener_mutex);
     SoundState state;
@@ -44,12 +42,12 @@ void AlsaToneOutput::Engine::report_state()
     listener(state);
 }
 
-bool AlsaToneOutput::Engine::joins_silence(std::int16_t frequency_hz) const
+bool DeviceToneOutput::Engine::joins_silence(std::int16_t frequency_hz) const
 {
     return pitch_divisor(frequency_hz) == 0 && ring.running() && !schedule.intervals().empty() && schedule.intervals().back().silent();
 }
 
-std::optional<std::int64_t> AlsaToneOutput::Engine::wait_deadline_ns(std::int16_t frequency_hz, bool& state_changed)
+std::optional<std::int64_t> DeviceToneOutput::Engine::wait_deadline_ns(std::int16_t frequency_hz, bool& state_changed)
 {
     std::lock_guard lock(mutex);
     if (stopped)
@@ -76,11 +74,17 @@ std::optional<std::int64_t> AlsaToneOutput::Engine::wait_deadline_ns(std::int16_
     return deadline_ns;
 }
 
-void AlsaToneOutput::Engine::end_sound()
+void DeviceToneOutput::Engine::end_sound()
 {
     if (!ring.running()) {
         schedule.clear();
         ring.cut_queue();
+        return;
+    }
+    // A device that can take back what it was given ends the sound soon after the position
+    // heard now, on the audio thread, which alone calls the device.
+    if (rewritable) {
+        rewrite_pending = true;
         return;
     }
     // A mark that sounds where the device's frames end falls there with its edge; else the
@@ -93,21 +97,21 @@ void AlsaToneOutput::Engine::end_sound()
     ring.end_sound_at(end);
 }
 
-void AlsaToneOutput::Engine::wait_for_work_until(std::unique_lock<std::mutex>& lock, std::int64_t deadline_ns)
+void DeviceToneOutput::Engine::wait_for_work_until(std::unique_lock<std::mutex>& lock, std::int64_t deadline_ns)
 {
     audio_work.wait_until(lock, steady_time(deadline_ns));
     ring.woke(clock.now_ns(), deadline_ns);
 }
 
-void AlsaToneOutput::Engine::rest_device(std::unique_lock<std::mutex>& lock, std::int64_t now_ns)
+void DeviceToneOutput::Engine::rest_device(std::unique_lock<std::mutex>& lock, std::int64_t now_ns)
 {
     ring.rest(now_ns);
     lock.unlock();
-    snd_pcm_drop(pcm);
+    device->rest();
     lock.lock();
 }
 
-void AlsaToneOutput::Engine::run()
+void DeviceToneOutput::Engine::run()
 {
     name_this_thread("quentaro-audio");
     // Sound must not drop out when every core is busy: real-time scheduling, or at least a
@@ -116,7 +120,7 @@ void AlsaToneOutput::Engine::run()
     raise_thread_to_real_time(10, -10);
     std::unique_lock lock(mutex);
     while (!quit) {
-        if (!pcm) {
+        if (!device) {
             open_device(lock);
             continue;
         }
@@ -125,6 +129,10 @@ void AlsaToneOutput::Engine::run()
             continue;
         }
         std::int64_t now_ns = clock.now_ns();
+        if (rewrite_pending) {
+            rewrite_end(lock);
+            continue;
+        }
         // At the end the device plays out the edge of the sound, and then rests.
         if (stop_pending && !ring.running()) {
             stop_pending = false;
@@ -140,7 +148,8 @@ void AlsaToneOutput::Engine::run()
         }
         std::int64_t heard = ring.heard_at(now_ns);
         schedule.drop_ended(ring.needed_from(heard));
-        if (ring.played_out(heard)) {
+        // At the end, sound that the server has taken plays out without the device.
+        if (ring.played_out(heard + (stopped ? end_taken_ahead : 0))) {
             // All sound has been heard: rest the device until the next run.
             rest_device(lock, now_ns);
             continue;
@@ -158,13 +167,13 @@ void AlsaToneOutput::Engine::run()
         else
             audio_work.wait(lock);
     }
-    if (pcm)
+    if (device)
         close_device(lock);
     thread_ended = true;
     audio_done.notify_all();
 }
 
-void AlsaToneOutput::Engine::write_device(std::unique_lock<std::mutex>& lock, std::int64_t target)
+void DeviceToneOutput::Engine::write_device(std::unique_lock<std::mutex>& lock, std::int64_t target)
 {
     const RingWrite write = ring.begin_write(target);
     const bool starting = write.starts_run;
@@ -176,40 +185,25 @@ void AlsaToneOutput::Engine::write_device(std::unique_lock<std::mutex>& lock, st
     lock.unlock();
 
     // The device's calls, without the lock: the flow and the stop keep going meanwhile.
-    // A write takes what fits; the rest waits for the next pass.
-    int error = 0;
-    std::int64_t done = 0;
-    if (starting && snd_pcm_state(pcm) != SND_PCM_STATE_PREPARED)
-        error = snd_pcm_prepare(pcm);
-    while (error >= 0 && done < static_cast<std::int64_t>(block.size())) {
-        snd_pcm_sframes_t written = snd_pcm_writei(pcm, block.data() + done, block.size() - static_cast<std::size_t>(done));
-        if (written == -EAGAIN)
-            break;
-        if (written < 0)
-            error = static_cast<int>(written);
-        else
-            done += written;
-    }
-    if (error >= 0 && starting && done > 0)
-        error = snd_pcm_start(pcm);
-    // The delay is read at the start of a run, soon after, and then now and then; the ring
-    // counts on from the clock in between.
-    snd_pcm_sframes_t delay = 0;
+    // A write takes what fits; the rest waits for the next pass. The delay is read at the
+    // start of a run, soon after, and then now and then; the ring counts on from the clock in
+    // between.
+    const bool read_delay = starting || clock.now_ns() - delay_read_ns >= DELAY_READ_NS;
+    const DeviceWrite result = device->write(write.first, block, starting, read_delay);
     std::int64_t written_ns = clock.now_ns();
-    bool restamp = error >= 0 && done > 0 && (starting || written_ns - delay_read_ns >= DELAY_READ_NS) && snd_pcm_delay(pcm, &delay) >= 0;
+    const bool restamp = result.delay_frames.has_value();
     if (restamp)
         delay_read_ns = starting ? written_ns - DELAY_READ_NS + DELAY_REREAD_AFTER_START_NS : written_ns;
-    if (error == -EPIPE || error == -ESTRPIPE) {
+    if (result.ran_dry) {
         // The device ran dry: whatever it still held is gone. Start again from here. A device
         // that runs dry before its run has even started plays nothing at all (PipeWire's plugin
         // says so, over and over, once its server has gone): it has failed.
-        int recovered = snd_pcm_recover(pcm, error, 1);
         lock.lock();
         if (quit || ring.on_clock())
             return;
         ring.count_underrun();
-        if (recovered < 0 || starting) {
-            fail(alsa_error(starting ? "start" : "recover", error), clock.now_ns());
+        if (!result.recovered || starting) {
+            fail(result.error, clock.now_ns());
             lock.unlock();
             report_state();
             lock.lock();
@@ -222,15 +216,16 @@ void AlsaToneOutput::Engine::write_device(std::unique_lock<std::mutex>& lock, st
     // Counted as stalled meanwhile: what this write did no longer counts.
     if (quit || ring.on_clock())
         return;
-    if (error < 0) {
-        fail(alsa_error(starting ? "start" : "write", error), clock.now_ns());
+    if (!result.error.empty()) {
+        fail(result.error, clock.now_ns());
         lock.unlock();
         report_state();
         lock.lock();
         return;
     }
     const std::int64_t heard_before = ring.heard_at(written_ns);
-    ring.finish_write(write, done, written_ns, restamp ? std::optional<std::int64_t>(delay) : std::nullopt);
+    const std::int64_t done = result.done;
+    ring.finish_write(write, done, written_ns, result.delay_frames);
     const bool heard_jumped = !starting && ring.heard_at(written_ns) > heard_before + HEARD_JUMP_FRAMES;
     if (done == 0) {
         // No room yet: look again once a period has been played, or when it stalls.
@@ -239,4 +234,48 @@ void AlsaToneOutput::Engine::write_device(std::unique_lock<std::mutex>& lock, st
     }
     if ((starting || heard_jumped) && flow_waiting)
         wakeup.notify();
+}
+
+void DeviceToneOutput::Engine::rewrite_end(std::unique_lock<std::mutex>& lock)
+{
+    rewrite_pending = false;
+    if (!ring.running()) {
+        schedule.clear();
+        ring.cut_queue();
+        return;
+    }
+    std::int64_t heard = ring.heard_at(clock.now_ns());
+    lock.unlock();
+    std::optional<RewriteWindow> window = device->rewrite_window(heard);
+    lock.lock();
+    if (quit || ring.on_clock())
+        return;
+    std::int64_t from = window ? std::max(window->from, ring.sound_from()) : ring.rendered();
+    if (from >= ring.rendered()) {
+        // Nothing left to take back: the sound ends as on any other device.
+        rewritable = false;
+        end_sound();
+        return;
+    }
+    // A mark that sounds there falls from there with its edge, which goes on from the very
+    // sample at which it begins; zeros follow over the rest of what the device was given.
+    const bool sounds_on = first_sounding_sample(schedule.intervals(), from) == from;
+    std::int64_t end = sounds_on ? from + TONE_EDGE_SAMPLES : last_sound_end(schedule.intervals(), from).value_or(from);
+    schedule.cut_at(from + TONE_HALF_EDGE_SAMPLES);
+    std::span<std::int16_t> block(samples.data(), static_cast<std::size_t>(std::min(ring.rendered() - from, ring.buffer_frames())));
+    synth.render(schedule.intervals(), from, block);
+    if (from + static_cast<std::int64_t>(block.size()) < ring.rendered())
+        end = std::min(end, from);
+    lock.unlock();
+    bool rewritten = device->rewrite(from, block);
+    lock.lock();
+    if (quit || ring.on_clock())
+        return;
+    if (!rewritten) {
+        rewritable = false;
+        end_sound();
+        return;
+    }
+    end_taken_ahead = window->taken_ahead;
+    ring.end_sound_at(end);
 }

@@ -1,8 +1,7 @@
 // The audio thread's hold on the device: opening it (at most every 2 s), letting go of one
 // that failed or stalled, so that the queue goes on by the clock, and taking a device that
 // opens again over at the next quiet moment.
-#include "platform/alsa/alsa_device.h"
-#include "platform/alsa/alsa_engine.h"
+#include "platform/device/device_engine.h"
 
 namespace {
 
@@ -14,7 +13,7 @@ constexpr std::int64_t LATE_OPEN_NS = 1'000 * MS_NS;
 
 }
 
-void AlsaToneOutput::Engine::fail(const std::string& reason, std::int64_t now_ns)
+void DeviceToneOutput::Engine::fail(const std::string& reason, std::int64_t now_ns)
 {
     // Go on from the position heard now, paced by the clock.
     ring.fail(now_ns);
@@ -29,7 +28,7 @@ void AlsaToneOutput::Engine::fail(const std::string& reason, std::int64_t now_ns
         wakeup.notify();
 }
 
-void AlsaToneOutput::Engine::open_device(std::unique_lock<std::mutex>& lock)
+void DeviceToneOutput::Engine::open_device(std::unique_lock<std::mutex>& lock)
 {
     // At the program's end no device is opened any more.
     if (stopped) {
@@ -44,23 +43,24 @@ void AlsaToneOutput::Engine::open_device(std::unique_lock<std::mutex>& lock)
     next_open_ns = now_ns + REOPEN_NS;
     lock.unlock();
     std::string error;
-    std::optional<AlsaDevice> device = open_alsa_device(device_name.c_str(), error);
+    std::unique_ptr<SoundDevice> opened = opener(error);
     lock.lock();
     first_open_ended = true;
     audio_done.notify_all();
-    if (!device) {
+    if (!opened) {
         open_error = error;
         return;
     }
     if (quit || stopped) {
         lock.unlock();
-        snd_pcm_close(device->pcm);
+        opened.reset();
         lock.lock();
         return;
     }
-    pcm = device->pcm;
+    device = std::move(opened);
+    rewritable = device->can_rewrite();
     now_ns = clock.now_ns();
-    ring.take_over(device->period_frames, device->buffer_frames, now_ns, schedule.intervals());
+    ring.take_over(device->period_frames(), device->buffer_frames(), now_ns, schedule.intervals(), device->lead_frames());
     samples.resize(static_cast<std::size_t>(ring.buffer_frames()));
     delay_read_ns = 0;
     if (!sounded && now_ns - start_ns >= LATE_OPEN_NS)
@@ -73,12 +73,12 @@ void AlsaToneOutput::Engine::open_device(std::unique_lock<std::mutex>& lock)
     lock.lock();
 }
 
-void AlsaToneOutput::Engine::close_device(std::unique_lock<std::mutex>& lock)
+void DeviceToneOutput::Engine::close_device(std::unique_lock<std::mutex>& lock)
 {
-    snd_pcm_t* closing = pcm;
-    pcm = nullptr;
+    std::unique_ptr<SoundDevice> closing = std::move(device);
+    rewritable = false;
     lock.unlock();
     // May block for as long as a stalled sound server: the flow goes on by the clock.
-    snd_pcm_close(closing);
+    closing.reset();
     lock.lock();
 }

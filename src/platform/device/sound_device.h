@@ -1,0 +1,72 @@
+// A playback device of the tone output, as its audio thread uses it: 48 kHz mono S16 frames,
+// numbered on the output's sample clock, written ahead of the listener. The thread that opened
+// it makes every call, without the engine's lock; the device is closed when it is destroyed.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+// What one write did.
+struct DeviceWrite {
+    std::int64_t done = 0;  // frames taken; none: no room yet
+    // Why the device failed: it is given up. Empty while it works.
+    std::string error;
+    // The device ran dry and lost what it held; `recovered` when it can play on.
+    bool ran_dry = false;
+    bool recovered = false;
+    // How many of the frames written so far are not yet heard, where it was asked and told.
+    std::optional<std::int64_t> delay_frames;
+};
+
+// Where the sound already given to a device can still be changed.
+struct RewriteWindow {
+    std::int64_t from = 0;  // the first frame that a rewrite reaches in time
+    // How far past the heard position the server has taken sound, which plays even once the
+    // device rests or closes: the end need not wait for it to be heard.
+    std::int64_t taken_ahead = 0;
+};
+
+class SoundDevice {
+public:
+    SoundDevice() = default;
+    SoundDevice(const SoundDevice&) = delete;
+    SoundDevice& operator=(const SoundDevice&) = delete;
+    virtual ~SoundDevice() = default;
+
+    virtual std::int64_t period_frames() const = 0;
+    virtual std::int64_t buffer_frames() const = 0;
+    // The most the device is given ahead of the listener; zero: a little over a period, so that
+    // the end of the program, which cannot take back what was written, waits for little.
+    virtual std::int64_t lead_frames() const { return 0; }
+
+    // Writes what fits of `block`, the frames from `first` on. The first write of a run starts
+    // the device; `read_delay` asks for the delay after a write that took frames.
+    virtual DeviceWrite write(std::int64_t first, std::span<const std::int16_t> block, bool starts_run, bool read_delay) = 0;
+    // Stops playing until the next run; what it still holds need not be played.
+    virtual void rest() = 0;
+
+    // Whether the device can take back what it was given (ALSA's devices never can).
+    virtual bool can_rewrite() const { return false; }
+    // Where that can be done now, with the
+    // listener at `heard`; none where it cannot.
+    virtual std::optional<RewriteWindow> rewrite_window(std::int64_t heard)
+    {
+        (void)heard;
+        return std::nullopt;
+    }
+    // Puts `block` in place of what was written from `first` on; false where that failed.
+    virtual bool rewrite(std::int64_t first, std::span<const std::int16_t> block)
+    {
+        (void)first;
+        (void)block;
+        return false;
+    }
+};
+
+// Opens a device: nothing, with the reason in `error`, when there is none that plays. May
+// block for as long as a sound server that does not answer keeps it waiting.
+using SoundDeviceOpener = std::function<std::unique_ptr<SoundDevice>(std::string& error)>;
