@@ -21,12 +21,24 @@ struct SendingFigures {
     double bytes_per_character = 0;
 };
 
+// How the program reaches the server: its own stream, or ALSA's default device, where the
+// program's own lookup finds no server (its address names a socket that is not there) and the
+// server's ALSA plugin names the server itself.
+enum class SendingPath { Stream, Alsa };
+
+const char* path_name(SendingPath path) { return path == SendingPath::Stream ? "its own stream" : "ALSA's default device"; }
+
 // The program sending random groups at `speed` for the benchmark's time, from the moment the
 // first character has sounded.
-bool measure_sending(const char* speed, SendingFigures& figures)
+bool measure_sending(const char* speed, SendingFigures& figures, SendingPath path)
 {
     TempDir dir;
-    PtyProgram program(options_in(dir));
+    PtyOptions options = options_in(dir);
+    if (path == SendingPath::Alsa) {
+        std::erase_if(options.environment, [](const auto& variable) { return variable.first == "PULSE_SERVER"; });
+        options.environment.emplace_back("PULSE_SERVER", "unix:" + (dir.path() / "no-server").string());
+    }
+    PtyProgram program(options);
     if (!start_sending(program, "2", "", speed)) {
         std::printf("sending: the program did not start sending\n%s", program.screen_text().c_str());
         return false;
@@ -104,13 +116,16 @@ void bench_sending()
         const char* path = server.running() ? server.name() : "silent";
         for (int wpm : { 20, 50 }) {
             SendingFigures figures;
-            if (!measure_sending(wpm == 20 ? "20\r" : "50\r", figures))
-                continue;
-            std::printf("sending random groups at %d wpm for %d s (%s): %.3f %% of one core, %d characters, %.1f bytes to the terminal per "
-                        "character\n",
-                wpm, g_seconds, path, figures.cpu_percent, figures.sent, figures.bytes_per_character);
-            print_thread_use(figures.threads, "  ");
-            if (wpm != 20)
+            for (SendingPath through : { SendingPath::Alsa, SendingPath::Stream }) {
+                if (!measure_sending(wpm == 20 ? "20\r" : "50\r", figures, through))
+                    continue;
+                std::printf("sending random groups at %d wpm for %d s (%s, through %s): %.3f %% of one core, %d characters, %.1f bytes to "
+                            "the terminal per character\n",
+                    wpm, g_seconds, path, path_name(through), figures.cpu_percent, figures.sent, figures.bytes_per_character);
+                print_thread_use(figures.threads, "  ");
+            }
+            // The peers beside the program through its own stream, as it plays where a server answers.
+            if (wpm != 20 || figures.cpu_percent <= 0)
                 continue;
             double cwcp = have_cwcp ? measure_cwcp(20) : -1;
             double aplay = measure_aplay(wav);

@@ -1,7 +1,8 @@
 // Benchmarks of the tone output: the synthesiser's cost, the boundary error offline, and (by
-// hand: --real SECONDS [--load] [--pipewire] [--wpm N]) CPU use, timing and dropouts through
-// ALSA into the null sink of a private PulseAudio server, or of a private PipeWire server, at
-// 50 wpm or N; --load keeps every core busy with a loop at nice 10 meanwhile.
+// hand: --real SECONDS [--load] [--pipewire] [--stream] [--wpm N]) CPU use, timing and dropouts
+// through ALSA, or with --stream through the server's own stream, into the null sink of a
+// private PulseAudio server, or of a private PipeWire server, at 50 wpm or N; --load keeps
+// every core busy with a loop at nice 10 meanwhile.
 #include <benchmark/benchmark.h>
 
 #include <alsa/asoundlib.h>
@@ -18,6 +19,7 @@
 #include "platform/device/device_tone_output.h"
 #include "platform/posix/system_clock.h"
 #include "platform/posix/thread_wakeup.h"
+#include "platform/pulse/pulse_device.h"
 #include "platform/sim/sim_tone_output.h"
 #include "platform/tone/tone_rules.h"
 #include "platform/tone/tone_synth.h"
@@ -33,6 +35,8 @@ namespace {
 
 // The dot of random-looking Morse on the real path: 50 wpm unless --wpm says otherwise.
 float g_real_dot_ticks = 0.3768f;
+// The real path through the server's own stream (--stream), else through ALSA's device.
+bool g_real_stream = false;
 
 // Random-looking Morse at 50 wpm.
 std::vector<ToneRequest> morse_stream(double seconds) { return random_morse(seconds, 0.3768f); }
@@ -131,7 +135,7 @@ int real_path(double seconds, bool load, SoundServerKind kind)
     {
         SystemClock clock;
         ThreadWakeup wakeup(clock);
-        auto tone = DeviceToneOutput::open(wakeup, error, alsa_device_opener());
+        auto tone = DeviceToneOutput::open(wakeup, error, g_real_stream ? pulse_device_opener() : alsa_device_opener());
         if (!tone) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
@@ -186,9 +190,10 @@ int real_path(double seconds, bool load, SoundServerKind kind)
                 "median %+.2f ms, 99%% %+.2f ms, latest %+.2f ms\n",
         return_ms.size(), early, return_ms.front(), return_ms[return_ms.size() / 2], return_ms[return_ms.size() * 99 / 100],
         return_ms.back());
-    std::printf("real path%s: %.1f s played, process CPU %.3f s = %.2f%% of one core; underruns %d; edges %zu (expected %zu); "
+    std::printf("real path through %s%s: %.1f s played, process CPU %.3f s = %.2f%% of one core; underruns %d; edges %zu (expected %zu); "
                 "largest mark/space error %.3f ms; %d beyond 1 ms\n",
-        load ? " under load on every core" : "", wall, cpu, 100.0 * cpu / wall, underruns, edges.size(), expected.size() + 1, worst, off);
+        g_real_stream ? "the server's stream" : "ALSA", load ? " under load on every core" : "", wall, cpu, 100.0 * cpu / wall, underruns,
+        edges.size(), expected.size() + 1, worst, off);
     std::printf("the run, on a resting device, is heard from %.1f ms after its first request\n", first_sound_ms);
     std::printf("the device %s\n", notice.empty() ? "worked throughout" : notice.c_str());
     return 0;
@@ -209,6 +214,8 @@ int main(int argc, char** argv)
             load = true;
         else if (std::strcmp(argv[i], "--pipewire") == 0)
             kind = SoundServerKind::PipeWire;
+        else if (std::strcmp(argv[i], "--stream") == 0)
+            g_real_stream = true;
         else if (std::strcmp(argv[i], "--wpm") == 0 && i + 1 < argc)
             g_real_dot_ticks = static_cast<float>(18.84 / std::atof(argv[++i]));
         else

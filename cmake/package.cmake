@@ -21,19 +21,19 @@ set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The quentaro developers <quentaro@users.noreply.example>")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The program plays through ALSA's default device, which reaches the desktop's sound server
-# only through that server's ALSA configuration: pipewire-alsa routes it to PipeWire; for
-# PulseAudio the pulseaudio package routes it, with the plugin from libasound2-plugins, on
-# which it depends (Debian 12). The two conflict, so one of them is enough.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pipewire-alsa | pulseaudio")
+# The program plays through the desktop's sound server where one answers on the user's
+# address (libpulse0 comes by the shared libraries' Depends): PipeWire's pipewire-pulse, or
+# PulseAudio itself. The two conflict, so one of them is enough. Without either it plays
+# through ALSA's default device.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pipewire-pulse | pulseaudio")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "A Morse code practice program for radio amateurs. It sounds random
 five-character groups, a text file of the user's choice, or a demonstration
 text as Morse code at the chosen speed (words per minute) and tone, prints each
 character once it has sounded, and counts them, so that the user can copy by
 ear and check against the screen. It runs on an 80x25 colour text screen in a
-terminal and plays through ALSA's default device, which reaches PipeWire or
-PulseAudio. The same exercise can be written to an audio file (WAV, FLAC, Ogg
+terminal and plays through the sound server, PipeWire or PulseAudio, or
+through ALSA's default device where there is none. The same exercise can be written to an audio file (WAV, FLAC, Ogg
 Vorbis, Opus or MP3) with the text that was sent beside it, to practise away
 from the computer. MIT licence.")
 

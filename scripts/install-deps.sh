@@ -16,7 +16,7 @@ set -euo pipefail
 
 build_packages=(
   g++ cmake ninja-build make pkg-config
-  libncurses-dev libasound2-dev libsndfile1-dev
+  libncurses-dev libasound2-dev libpulse-dev libsndfile1-dev
 )
 # The same, named for other systems' package managers.
 build_needs=(
@@ -24,6 +24,7 @@ build_needs=(
   "CMake 3.25 or newer, Ninja, make and pkg-config"
   "ncurses with wide-character support, development files (ncursesw)"
   "ALSA, development files (alsa-lib)"
+  "libpulse (PulseAudio's client library), development files"
   "libsndfile 1.2 or newer with FLAC, Ogg Vorbis, Opus and MP3 (LAME), development files"
 )
 test_needs=(

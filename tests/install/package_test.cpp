@@ -76,5 +76,5 @@ TEST(DebianPackage, BuildsCleanHoldsTheInstallationAndNamesItsLibraries)
     for (const char* library : { "libncursesw6", "libtinfo6", "libasound2", "libsndfile1", "libc6", "libstdc++6" })
         EXPECT_NE(depends.find(library), std::string::npos) << library << " in " << depends;
     // What routes ALSA's default device to the desktop's sound server.
-    EXPECT_EQ(field(package, "Recommends"), "pipewire-alsa | pulseaudio\n");
+    EXPECT_EQ(field(package, "Recommends"), "pipewire-pulse | pulseaudio\n");
 }

@@ -11,7 +11,11 @@ bool PulseServer::set_up_home(std::string& error)
 {
     if (!make_folder("/tmp/quentaro-pulse-XXXXXX", error))
         return false;
-    std::ofstream(m_folder + "/.asoundrc") << "pcm.!default { type pulse }\nctl.!default { type pulse }\n";
+    // The plugin names its server itself: a client whose own lookup finds none (the
+    // benchmark's ALSA path) still reaches it through ALSA.
+    const std::string server = "unix:" + m_folder + "/pulse/native";
+    std::ofstream(m_folder + "/.asoundrc") << "pcm.!default { type pulse server \"" << server << "\" }\nctl.!default { type pulse server \""
+                                           << server << "\" }\n";
     m_environment = {
         { "HOME", m_folder },
         { "XDG_RUNTIME_DIR", m_folder },

@@ -148,8 +148,7 @@ void DeviceToneOutput::Engine::run()
         }
         std::int64_t heard = ring.heard_at(now_ns);
         schedule.drop_ended(ring.needed_from(heard));
-        // At the end, sound that the server has taken plays out without the device.
-        if (ring.played_out(heard + (stopped ? end_taken_ahead : 0))) {
+        if (ring.played_out(heard)) {
             // All sound has been heard: rest the device until the next run.
             rest_device(lock, now_ns);
             continue;
@@ -159,7 +158,14 @@ void DeviceToneOutput::Engine::run()
             write_device(lock, target);
             continue;
         }
+        std::optional<std::int64_t> read_ns = delay_read_deadline_ns();
+        if (read_ns && *read_ns <= now_ns) {
+            read_delay(lock);
+            continue;
+        }
         std::optional<std::int64_t> deadline_ns = ring.next_write_ns(heard);
+        if (read_ns)
+            deadline_ns = std::min(deadline_ns.value_or(*read_ns), *read_ns);
         if (std::optional<std::int64_t> stall_ns = ring.stall_deadline_ns(now_ns))
             deadline_ns = std::min(deadline_ns.value_or(*stall_ns), *stall_ns);
         if (deadline_ns)
@@ -236,6 +242,30 @@ void DeviceToneOutput::Engine::write_device(std::unique_lock<std::mutex>& lock, 
         wakeup.notify();
 }
 
+std::optional<std::int64_t> DeviceToneOutput::Engine::delay_read_deadline_ns() const
+{
+    // While sound is due: a device that stands still is found by the time it would have
+    // played what it holds only after its stall has long been due.
+    if (!holds_long || !ring.running() || !ring.stall_deadline_ns(clock.now_ns()))
+        return std::nullopt;
+    return delay_read_ns + DELAY_READ_NS;
+}
+
+void DeviceToneOutput::Engine::read_delay(std::unique_lock<std::mutex>& lock)
+{
+    lock.unlock();
+    std::optional<std::int64_t> delay = device->delay();
+    std::int64_t read_ns = clock.now_ns();
+    lock.lock();
+    delay_read_ns = read_ns;
+    if (quit || ring.on_clock() || !delay)
+        return;
+    const std::int64_t heard_before = ring.heard_at(read_ns);
+    ring.told_delay(*delay, read_ns);
+    if (flow_waiting && ring.heard_at(read_ns) > heard_before + HEARD_JUMP_FRAMES)
+        wakeup.notify();
+}
+
 void DeviceToneOutput::Engine::rewrite_end(std::unique_lock<std::mutex>& lock)
 {
     rewrite_pending = false;
@@ -244,9 +274,9 @@ void DeviceToneOutput::Engine::rewrite_end(std::unique_lock<std::mutex>& lock)
         ring.cut_queue();
         return;
     }
-    std::int64_t heard = ring.heard_at(clock.now_ns());
     lock.unlock();
-    std::optional<RewriteWindow> window = device->rewrite_window(heard);
+    std::optional<RewriteWindow> window = device->rewrite_window();
+    const std::int64_t window_ns = clock.now_ns();
     lock.lock();
     if (quit || ring.on_clock())
         return;
@@ -276,6 +306,8 @@ void DeviceToneOutput::Engine::rewrite_end(std::unique_lock<std::mutex>& lock)
         end_sound();
         return;
     }
-    end_taken_ahead = window->taken_ahead;
     ring.end_sound_at(end);
+    // The end waits until the edge has been heard by the device's own count: a sound server
+    // takes back what it has not yet played once the stream rests or closes.
+    ring.restamp(window->heard, window_ns);
 }

@@ -38,6 +38,9 @@ struct DeviceToneOutput::Engine {
     void close_device(std::unique_lock<std::mutex>& lock);
     void rest_device(std::unique_lock<std::mutex>& lock, std::int64_t now_ns);
     void write_device(std::unique_lock<std::mutex>& lock, std::int64_t target);
+    // On a device that holds long ahead, the delay read between writes, now and then.
+    void read_delay(std::unique_lock<std::mutex>& lock);
+    std::optional<std::int64_t> delay_read_deadline_ns() const;
     // At the program's end, on a device that can take back what it was given: the sound ends
     // soon after the position heard now, with the falling edge of a mark that sounds there.
     void rewrite_end(std::unique_lock<std::mutex>& lock);
@@ -79,11 +82,10 @@ struct DeviceToneOutput::Engine {
     std::int64_t flow_left_ns = 0;                 // when the flow's last request was queued
     bool stopped = false;
     bool stop_pending = false;
-    // The end is to be rewritten on the device, which can take back what it was given; once
-    // done, the end waits only until the server has taken the sound (`end_taken_ahead`).
+    // The end is to be rewritten on the device, which can take back what it was given.
     bool rewritable = false;
     bool rewrite_pending = false;
-    std::int64_t end_taken_ahead = 0;
+    bool holds_long = false;  // the device's lead is its own
     bool quit = false;
     bool thread_ended = false;
     bool first_open_ended = false;

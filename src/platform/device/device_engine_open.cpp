@@ -59,6 +59,7 @@ void DeviceToneOutput::Engine::open_device(std::unique_lock<std::mutex>& lock)
     }
     device = std::move(opened);
     rewritable = device->can_rewrite();
+    holds_long = device->lead_frames() > 0;
     now_ns = clock.now_ns();
     ring.take_over(device->period_frames(), device->buffer_frames(), now_ns, schedule.intervals(), device->lead_frames());
     samples.resize(static_cast<std::size_t>(ring.buffer_frames()));
@@ -77,6 +78,7 @@ void DeviceToneOutput::Engine::close_device(std::unique_lock<std::mutex>& lock)
 {
     std::unique_ptr<SoundDevice> closing = std::move(device);
     rewritable = false;
+    holds_long = false;
     lock.unlock();
     // May block for as long as a stalled sound server: the flow goes on by the clock.
     closing.reset();

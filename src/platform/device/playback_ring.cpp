@@ -255,18 +255,32 @@ void PlaybackRing::finish_write(
     }
     m_written += done_frames;
     m_rendered = m_written;
+    if (delay_frames)
+        told_delay(*delay_frames, now_ns);
+}
+
+void PlaybackRing::told_delay(std::int64_t delay_frames, std::int64_t now_ns)
+{
+    if (!m_running)
+        return;
     // The position heard: written less the device's delay where it was read, and in between
     // counted on from the clock. The stamp never goes back to an earlier frame.
-    if (delay_frames) {
-        std::int64_t told = m_written - std::max<std::int64_t>(*delay_frames, 0);
-        m_heard_stamp = std::max(told, m_heard_stamp);
-        m_stamp_ns = now_ns;
-        m_device_told_still = told <= m_device_heard;
-        if (!m_device_told_still) {
-            m_device_heard = told;
-            m_device_moved_ns = now_ns;
-        }
+    std::int64_t told = m_written - std::max<std::int64_t>(delay_frames, 0);
+    m_heard_stamp = std::max(told, m_heard_stamp);
+    m_stamp_ns = now_ns;
+    m_device_told_still = told <= m_device_heard;
+    if (!m_device_told_still) {
+        m_device_heard = told;
+        m_device_moved_ns = now_ns;
     }
+}
+
+void PlaybackRing::restamp(std::int64_t heard, std::int64_t now_ns)
+{
+    if (!m_running)
+        return;
+    m_heard_stamp = std::clamp(heard, m_heard_stamp - m_buffer_frames, m_written);
+    m_stamp_ns = now_ns;
 }
 
 void PlaybackRing::rest(std::int64_t now_ns)

@@ -127,6 +127,11 @@ public:
     // The device took `done_frames` of `write` at `now_ns` (none: no room yet), and told its
     // delay then if `delay_frames` is given.
     void finish_write(const RingWrite& write, std::int64_t done_frames, std::int64_t now_ns, std::optional<std::int64_t> delay_frames);
+    // The device told its delay at `now_ns` between writes.
+    void told_delay(std::int64_t delay_frames, std::int64_t now_ns);
+    // The device tells the frame heard at `now_ns` outside a write: the count goes on from it,
+    // earlier or later than the stamp.
+    void restamp(std::int64_t heard, std::int64_t now_ns);
     // The device ran dry and lost what it held.
     void count_underrun() { ++m_underruns; }
     // The device rests from `now_ns` (stopped, played out or recovered): what was written

@@ -24,10 +24,8 @@ struct DeviceWrite {
 
 // Where the sound already given to a device can still be changed.
 struct RewriteWindow {
-    std::int64_t from = 0;  // the first frame that a rewrite reaches in time
-    // How far past the heard position the server has taken sound, which plays even once the
-    // device rests or closes: the end need not wait for it to be heard.
-    std::int64_t taken_ahead = 0;
+    std::int64_t from = 0;   // the first frame that a rewrite reaches in time
+    std::int64_t heard = 0;  // the frame heard now, as the device tells it
 };
 
 class SoundDevice {
@@ -46,18 +44,17 @@ public:
     // Writes what fits of `block`, the frames from `first` on. The first write of a run starts
     // the device; `read_delay` asks for the delay after a write that took frames.
     virtual DeviceWrite write(std::int64_t first, std::span<const std::int16_t> block, bool starts_run, bool read_delay) = 0;
+    // How many of the frames written so far are not yet heard, read between writes: a device
+    // that holds long ahead tells so that it stands still long before it runs out. None where
+    // it cannot tell now.
+    virtual std::optional<std::int64_t> delay() { return std::nullopt; }
     // Stops playing until the next run; what it still holds need not be played.
     virtual void rest() = 0;
 
     // Whether the device can take back what it was given (ALSA's devices never can).
     virtual bool can_rewrite() const { return false; }
-    // Where that can be done now, with the
-    // listener at `heard`; none where it cannot.
-    virtual std::optional<RewriteWindow> rewrite_window(std::int64_t heard)
-    {
-        (void)heard;
-        return std::nullopt;
-    }
+    // Where that can be done now; none where it cannot.
+    virtual std::optional<RewriteWindow> rewrite_window() { return std::nullopt; }
     // Puts `block` in place of what was written from `first` on; false where that failed.
     virtual bool rewrite(std::int64_t first, std::span<const std::int16_t> block)
     {

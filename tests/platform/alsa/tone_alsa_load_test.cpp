@@ -12,7 +12,7 @@
 
 #include "platform/device/device_tone_output.h"
 #include "support/busy_cores.h"
-#include "support/child_alsa_output.h"
+#include "support/child_tone_output.h"
 #include "support/each_sound_server.h"
 #include "support/recorded_play.h"
 
@@ -26,10 +26,10 @@ std::vector<ToneRequest> thirty_seconds_at_20_wpm()
     return requests;
 }
 
-int play(const std::vector<ToneRequest>& requests)
+int play(const std::vector<ToneRequest>& requests, const SoundDeviceOpener& opener)
 {
-    ChildAlsaOutput output;
-    if (!output.open())
+    ChildToneOutput output;
+    if (!output.open(opener))
         return 2;
     std::unique_ptr<DeviceToneOutput>& tone = output.tone;
     for (const auto& r : requests)
@@ -41,8 +41,8 @@ int play(const std::vector<ToneRequest>& requests)
 
 }
 
-class DeviceToneOutputUnderLoad : public ThroughEachSoundServer { };
-INSTANTIATE_FOR_EACH_SOUND_SERVER(DeviceToneOutputUnderLoad);
+class DeviceToneOutputUnderLoad : public ThroughEachAudioPath { };
+INSTANTIATE_FOR_EACH_AUDIO_PATH(DeviceToneOutputUnderLoad);
 
 TEST_P(DeviceToneOutputUnderLoad, ThirtySecondsWithEveryCoreBusyKeepEveryMarkAndSpaceWithoutAHole)
 {
@@ -55,7 +55,7 @@ TEST_P(DeviceToneOutputUnderLoad, ThirtySecondsWithEveryCoreBusyKeepEveryMarkAnd
     {
         BusyCores busy;
         recorded = play_while_recording(
-            *server, [&] { return play(requests); }, 60000);
+            *server, [&] { return play(requests, device_opener()); }, 60000);
     }
     ASSERT_TRUE(recorded.error.empty()) << recorded.error;
     ASSERT_TRUE(recorded.ended) << "the playing child did not finish";

@@ -18,7 +18,7 @@
 #include "platform/posix/system_clock.h"
 #include "platform/posix/thread_wakeup.h"
 #include "platform/tone/tone_rules.h"
-#include "support/child_alsa_output.h"
+#include "support/child_tone_output.h"
 #include "support/each_sound_server.h"
 #include "support/tone_requests.h"
 #include "support/wave_analysis.h"
@@ -28,10 +28,10 @@ namespace {
 // The child's part: play the first run, pause as a user does, so that the device rests, and
 // play the second; wait until all has been heard, and report underruns, a failed device or a
 // second run that took longer than it lasts in the exit status.
-int play_through_alsa(const std::vector<ToneRequest>& first, const std::vector<ToneRequest>& second)
+int play_through(const std::vector<ToneRequest>& first, const std::vector<ToneRequest>& second, const SoundDeviceOpener& opener)
 {
-    ChildAlsaOutput output;
-    if (!output.open())
+    ChildToneOutput output;
+    if (!output.open(opener))
         return 2;
     std::unique_ptr<DeviceToneOutput>& tone = output.tone;
     // These return once the last requested silence sounds: all before it has been heard.
@@ -69,8 +69,8 @@ int play_through_alsa(const std::vector<ToneRequest>& first, const std::vector<T
 
 }
 
-class DeviceToneOutputThroughTheServer : public ThroughEachSoundServer { };
-INSTANTIATE_FOR_EACH_SOUND_SERVER(DeviceToneOutputThroughTheServer);
+class DeviceToneOutputThroughTheServer : public ThroughEachAudioPath { };
+INSTANTIATE_FOR_EACH_AUDIO_PATH(DeviceToneOutputThroughTheServer);
 
 TEST_P(DeviceToneOutputThroughTheServer, RecordingHasEveryMarkAndSpaceOnTime)
 {
@@ -96,7 +96,7 @@ TEST_P(DeviceToneOutputThroughTheServer, RecordingHasEveryMarkAndSpaceOnTime)
         if (read(go[0], &byte, 1) != 1)
             _exit(5);
         server->apply_environment();
-        _exit(play_through_alsa(first, second));
+        _exit(play_through(first, second, device_opener()));
     }
     close(go[0]);
     std::string path = server->folder() + "/recording.wav";
@@ -171,7 +171,7 @@ TEST_P(DeviceToneOutputThroughTheServer, StopOfTheProgramItselfIsNoDeviceFailure
         server->apply_environment();
         SystemClock clock;
         ThreadWakeup wakeup(clock);
-        auto tone = DeviceToneOutput::open(wakeup, error, alsa_device_opener());
+        auto tone = DeviceToneOutput::open(wakeup, error, device_opener());
         if (!tone)
             _exit(2);
         std::vector<ToneRequest> requests;
@@ -237,7 +237,7 @@ TEST_P(DeviceToneOutputThroughTheServer, StopEndsASoundingMarkWithItsFallingEdge
         server->apply_environment();
         SystemClock clock;
         ThreadWakeup wakeup(clock);
-        auto tone = DeviceToneOutput::open(wakeup, error, alsa_device_opener());
+        auto tone = DeviceToneOutput::open(wakeup, error, device_opener());
         if (!tone)
             _exit(2);
         tone->sound(SILENT_FREQUENCY, 2.0f);

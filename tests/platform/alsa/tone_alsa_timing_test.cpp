@@ -15,7 +15,7 @@
 #include "platform/tone/tone_rules.h"
 #include "platform/tone/tone_schedule.h"
 #include "platform/tone/tone_synth.h"
-#include "support/child_alsa_output.h"
+#include "support/child_tone_output.h"
 #include "support/each_sound_server.h"
 #include "support/recorded_play.h"
 
@@ -56,10 +56,10 @@ constexpr double CHARACTER_TAKEN_WITHIN_MS = 10.0;
 // of the character's last element, placed as the resting device places a run: from the
 // position heard at its request, after the lead. Exit status 7 when one is off by more than
 // CHARACTER_TAKEN_WITHIN_MS.
-int play_runs()
+int play_runs(const SoundDeviceOpener& opener)
 {
-    ChildAlsaOutput output;
-    if (!output.open())
+    ChildToneOutput output;
+    if (!output.open(opener))
         return 2;
     std::unique_ptr<DeviceToneOutput>& tone = output.tone;
     const std::vector<ToneRequest> play_out = { { SILENT_FREQUENCY, 1.0f }, { SILENT_FREQUENCY, 1.0f }, { SILENT_FREQUENCY, 1.0f } };
@@ -98,13 +98,14 @@ int play_runs()
 
 }
 
-class DeviceToneOutputTiming : public ThroughEachSoundServer { };
-INSTANTIATE_FOR_EACH_SOUND_SERVER(DeviceToneOutputTiming);
+class DeviceToneOutputTiming : public ThroughEachAudioPath { };
+INSTANTIATE_FOR_EACH_AUDIO_PATH(DeviceToneOutputTiming);
 
 TEST_P(DeviceToneOutputTiming, RunsOnARestingDeviceAreExactFromTheFirstGapAndCharactersAreTakenAsTheyEnd)
 {
     ASSERT_TRUE(start_server());
-    RecordedPlay play = play_while_recording(*server, play_runs, 30000);
+    RecordedPlay play = play_while_recording(
+        *server, [&] { return play_runs(device_opener()); }, 30000);
     ASSERT_TRUE(play.error.empty()) << play.error;
     ASSERT_TRUE(play.ended) << "the playing child did not finish";
     EXPECT_EQ(play.exit_code, 0) << "2: no device, 3: underruns or a failed device, 7: a character taken more than "

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "platform/device/device_tone_output.h"
 #include "platform/posix/system_clock.h"
 #include "platform/posix/thread_wakeup.h"
+#include "support/command_run.h"
 #include "support/each_sound_server.h"
 #include "tone_factory.h"
 
@@ -130,4 +132,68 @@ TEST_P(ToneFactory, DeviceFailingMidRunGoesOnSilentlyInStep)
     ASSERT_TRUE(started) << "the child could not play";
     ASSERT_TRUE(ended) << "the output hung when its device went away";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << " (1: no device, 2: no notice, 3: timing lost)";
+}
+
+// Where a server answers on the user's address, the program plays through a stream of its
+// own ("Morse", which the server lists); where the address names no server, through ALSA's
+// default device, which the server's ALSA plugin still brings to the same server.
+TEST_P(ToneFactory, PlaysThroughTheServersOwnStreamWhereOneAnswersElseThroughAlsa)
+{
+    ASSERT_TRUE(start_server());
+    struct Case {
+        const char* name;
+        bool server_answers;
+    };
+    for (const Case& c : { Case { "the server answers", true }, Case { "no server at the address", false } }) {
+        SCOPED_TRACE(c.name);
+        int playing[2];
+        int done[2];
+        ASSERT_EQ(pipe(playing), 0);
+        ASSERT_EQ(pipe(done), 0);
+        std::fflush(nullptr);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(playing[0]);
+            close(done[1]);
+            server->apply_environment();
+            if (!c.server_answers)
+                setenv("PULSE_SERVER", ("unix:" + server->folder() + "/no-server").c_str(), 1);
+            SystemClock clock;
+            ThreadWakeup wakeup(clock);
+            std::string notice;
+            auto tone = open_tone_output(wakeup, notice);
+            if (tone->wait_for_first_open(5000, notice) != SoundState::Sounding)
+                _exit(1);
+            tone->sound(800, 1.0f);
+            tone->sound(SILENT_FREQUENCY, 1.0f);
+            char byte = 'x';
+            if (write(playing[1], &byte, 1) != 1)
+                _exit(5);
+            // Sounding on until the parent has looked.
+            for (int i = 0; i < 100 && poll(std::array<pollfd, 1> { pollfd { done[0], POLLIN, 0 } }.data(), 1, 0) == 0; ++i)
+                tone->sound(800, 1.0f);
+            tone.reset();
+            snd_config_update_free_global();
+            _exit(0);
+        }
+        close(playing[1]);
+        close(done[0]);
+        char byte = 0;
+        pollfd ready { playing[0], POLLIN, 0 };
+        bool started = poll(&ready, 1, 10000) == 1 && read(playing[0], &byte, 1) == 1;
+        close(playing[0]);
+        CommandOptions options;
+        options.environment = server->environment();
+        CommandResult streams = run_command({ "pactl", "list", "sink-inputs" }, options);
+        close(done[1]);
+        int status = 0;
+        bool ended = wait_for_child(child, 15000, status);
+        if (!ended)
+            kill(child, SIGKILL);
+        ASSERT_TRUE(started) << "the child could not play";
+        EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        EXPECT_NE(streams.out.find("Sink Input #"), std::string::npos) << streams.out << streams.err;
+        EXPECT_EQ(streams.out.find("media.name = \"Morse\"") != std::string::npos, c.server_answers) << streams.out;
+    }
 }

@@ -10,8 +10,8 @@
 #include <cstdio>
 
 #include "platform/device/device_tone_output.h"
-#include "support/child_alsa_output.h"
 #include "support/child_process.h"
+#include "support/child_tone_output.h"
 #include "support/each_sound_server.h"
 #include "support/tone_queue_rule.h"
 
@@ -22,10 +22,10 @@ constexpr std::int64_t MS_SAMPLES = 48;
 constexpr auto AT_ONCE_WITHIN = std::chrono::milliseconds(2);
 
 // The child's part: the table through the device; the mismatches on standard error.
-int check_rule_through_alsa()
+int check_rule_through(const SoundDeviceOpener& opener)
 {
-    ChildAlsaOutput output;
-    if (!output.open())
+    ChildToneOutput output;
+    if (!output.open(opener))
         return 2;
     std::unique_ptr<DeviceToneOutput>& tone = output.tone;
     // The first interval starts on the resting device, a lead after the position heard now.
@@ -48,8 +48,8 @@ int check_rule_through_alsa()
 
 }
 
-class DeviceToneOutputQueueRule : public ThroughEachSoundServer { };
-INSTANTIATE_FOR_EACH_SOUND_SERVER(DeviceToneOutputQueueRule);
+class DeviceToneOutputQueueRule : public ThroughEachAudioPath { };
+INSTANTIATE_FOR_EACH_AUDIO_PATH(DeviceToneOutputQueueRule);
 
 TEST_P(DeviceToneOutputQueueRule, RequestsReturnByTheRuleThroughTheDevice)
 {
@@ -62,7 +62,7 @@ TEST_P(DeviceToneOutputQueueRule, RequestsReturnByTheRuleThroughTheDevice)
     ASSERT_GE(child, 0);
     if (child == 0) {
         server->apply_environment();
-        _exit(check_rule_through_alsa());
+        _exit(check_rule_through(device_opener()));
     }
     int status = 0;
     bool ended = wait_for_child(child, 20000, status);

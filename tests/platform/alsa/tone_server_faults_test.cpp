@@ -22,7 +22,7 @@
 #include "platform/device/device_tone_output.h"
 #include "platform/posix/system_clock.h"
 #include "platform/posix/thread_wakeup.h"
-#include "support/child_alsa_output.h"
+#include "support/child_tone_output.h"
 #include "support/each_sound_server.h"
 #include "support/recorded_play.h"
 #include "support/tone_requests.h"
@@ -97,7 +97,7 @@ double flow_ms(const std::vector<ToneRequest>& requests)
 
 // The child's part. Exit status 0, or the number of the check that failed; the figures go to
 // standard error.
-int play_through_a_stall(SoundServer& server, Moment moment)
+int play_through_a_stall(SoundServer& server, Moment moment, const SoundDeviceOpener& opener)
 {
     SystemClock clock;
     ThreadWakeup wakeup(clock);
@@ -106,7 +106,7 @@ int play_through_a_stall(SoundServer& server, Moment moment)
     if (moment == Moment::BeforeStart)
         server.freeze();
     auto frozen_at = SteadyClock::now();
-    auto tone = std::make_unique<DeviceToneOutput>(wakeup, alsa_device_opener());
+    auto tone = std::make_unique<DeviceToneOutput>(wakeup, opener);
     if (moment == Moment::BeforeStart) {
         if (tone->wait_for_first_open(40, error))
             return 1;  // the opening ended although the server stands still
@@ -196,10 +196,11 @@ int play_through_a_stall(SoundServer& server, Moment moment)
 // the parent over `to_parent` when to kill the server ('k', after `kill_after` requests) and
 // when to start it again ('r', after `restart_after`). Exit status 0 when the flow kept its
 // time throughout and the sound was back at the end.
-int play_through_a_restart(const std::vector<ToneRequest>& requests, std::size_t kill_after, std::size_t restart_after, int to_parent)
+int play_through_a_restart(const std::vector<ToneRequest>& requests, std::size_t kill_after, std::size_t restart_after, int to_parent,
+    const SoundDeviceOpener& opener)
 {
-    ChildAlsaOutput output;
-    if (!output.open())
+    ChildToneOutput output;
+    if (!output.open(opener))
         return 2;
     std::unique_ptr<DeviceToneOutput>& tone = output.tone;
     auto started = SteadyClock::now();
@@ -229,8 +230,8 @@ bool child_says(int fd, char expected, int timeout_ms)
 
 }
 
-class DeviceToneOutputWithAStalledServer : public ThroughEachSoundServer { };
-INSTANTIATE_FOR_EACH_SOUND_SERVER(DeviceToneOutputWithAStalledServer);
+class DeviceToneOutputWithAStalledServer : public ThroughEachAudioPath { };
+INSTANTIATE_FOR_EACH_AUDIO_PATH(DeviceToneOutputWithAStalledServer);
 
 TEST_P(DeviceToneOutputWithAStalledServer, FlowKeepsItsTimeTheOutputEndsAtOnceAndTheSoundComesBack)
 {
@@ -245,11 +246,12 @@ TEST_P(DeviceToneOutputWithAStalledServer, FlowKeepsItsTimeTheOutputEndsAtOnceAn
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        server = make_sound_server(GetParam());
+        server = make_sound_server(GetParam().server);
         ASSERT_TRUE(start_server());
         std::string error;
         PulseRecorder listener;
-        pid_t child = start_child_with_listener(*server, listener, [&] { return play_through_a_stall(*server, c.moment); });
+        pid_t child = start_child_with_listener(
+            *server, listener, [&] { return play_through_a_stall(*server, c.moment, device_opener()); });
         ASSERT_GT(child, 0) << "the listener on the sink did not start";
         int status = 0;
         bool ended = wait_for_child(child, 20000, status);
@@ -271,8 +273,8 @@ TEST_P(DeviceToneOutputWithAStalledServer, FlowKeepsItsTimeTheOutputEndsAtOnceAn
 // on by the clock, opens the device again within its 2 s, and from the first quiet moment on
 // the recording of the new server holds the rest of the run, every mark whole and every mark
 // and space on time.
-class DeviceToneOutputWithARestartedServer : public ThroughEachSoundServer { };
-INSTANTIATE_FOR_EACH_SOUND_SERVER(DeviceToneOutputWithARestartedServer);
+class DeviceToneOutputWithARestartedServer : public ThroughEachAudioPath { };
+INSTANTIATE_FOR_EACH_AUDIO_PATH(DeviceToneOutputWithARestartedServer);
 
 TEST_P(DeviceToneOutputWithARestartedServer, SoundIsRecordedAgainWithin3SecondsWithMarksAndSpacesOnTime)
 {
@@ -302,7 +304,7 @@ TEST_P(DeviceToneOutputWithARestartedServer, SoundIsRecordedAgainWithin3SecondsW
     PulseRecorder first_listener;
     pid_t child = start_child_with_listener(*server, first_listener, [&] {
         close(messages[0]);
-        return play_through_a_restart(requests, kill_after, restart_after, messages[1]);
+        return play_through_a_restart(requests, kill_after, restart_after, messages[1], device_opener());
     });
     close(messages[1]);
     ASSERT_GT(child, 0) << "the listener on the sink did not start";

@@ -1,4 +1,4 @@
-// The ALSA output as the audio tests' playing child opens it: on the system clock, with the
+// The tone output as the audio tests' playing child opens it: on the system clock, with the
 // wakeup between threads. The clock and the wakeup live as long as the output.
 #pragma once
 
@@ -8,21 +8,20 @@
 #include <memory>
 #include <string>
 
-#include "platform/alsa/alsa_device.h"
 #include "platform/device/device_tone_output.h"
 #include "platform/posix/system_clock.h"
 #include "platform/posix/thread_wakeup.h"
 
-struct ChildAlsaOutput {
+struct ChildToneOutput {
     SystemClock clock;
     ThreadWakeup wakeup { clock };
     std::unique_ptr<DeviceToneOutput> tone;
 
     // False, with the reason on standard error, when there is no device.
-    bool open()
+    bool open(SoundDeviceOpener opener)
     {
         std::string error;
-        tone = DeviceToneOutput::open(wakeup, error, alsa_device_opener());
+        tone = DeviceToneOutput::open(wakeup, error, std::move(opener));
         if (!tone)
             std::fprintf(stderr, "no device: %s\n", error.c_str());
         return tone != nullptr;

@@ -1,0 +1,368 @@
+// The tone output's stream through libpulse: a threaded main loop of its own, whose lock every
+// call takes. Frames go to the stream at absolute positions (the output's frame less the first
+// one the stream was given), so that the end can write over what the server has not yet read.
+#include "platform/pulse/pulse_device.h"
+
+#include <pulse/pulseaudio.h>
+
+#include <algorithm>
+#include <deque>
+#include <optional>
+
+#include "platform/posix/system_clock.h"
+#include "platform/tone/tone_schedule.h"
+
+namespace {
+
+constexpr std::int64_t MS_NS = 1'000'000;
+constexpr std::int64_t FRAME_BYTES = 2;
+constexpr std::int64_t MS_FRAMES = TONE_SAMPLE_RATE_HZ / 1000;
+// The ring's period: the start lead and the least the stream holds ahead of the listener are
+// those of ALSA's device.
+constexpr std::int64_t PERIOD_FRAMES = 20 * MS_FRAMES;
+// The stream's target length: how far ahead of the listener it is given sound. Its request
+// size of half that asks the server for its least latency (libpulse asks for the target length
+// less two requests), and for a request every quarter of a second.
+constexpr std::int64_t BUFFER_FRAMES = 500 * MS_FRAMES;
+constexpr std::int64_t REQUEST_FRAMES = BUFFER_FRAMES / 2;
+// An opening waits this long for the server to take the stream.
+constexpr pa_usec_t OPEN_WAIT_US = 2'000'000;
+// A rewrite begins this far past where the server will have read by the time it arrives: the
+// time it takes to get there, and a cycle of the server's graph, by which PipeWire's server
+// reads ahead of the position it told (its default quantum of 1024 frames; it tells no sink
+// latency for a sink without a device).
+constexpr std::int64_t REWRITE_MARGIN_FRAMES = 5 * MS_FRAMES + 1024;
+// A timing request unanswered this long: the server stands still, and so does the position
+// that the stream tells.
+constexpr std::int64_t UNANSWERED_NS = 200 * MS_NS;
+// How many of the server's latest timing answers give the position: about a second's.
+constexpr std::size_t READ_PHASES = 8;
+
+std::int64_t usec_frames(pa_usec_t usec) { return static_cast<std::int64_t>(usec) * MS_FRAMES / 1000; }
+
+// The frames of the wall clock's time, on which the server's timing answers are stamped.
+std::int64_t wall_frames(const struct timeval& time) { return usec_frames(pa_timeval_load(&time)); }
+
+std::uint32_t frame_bytes(std::int64_t frames) { return static_cast<std::uint32_t>(frames * FRAME_BYTES); }
+
+class MainloopLock {
+public:
+    explicit MainloopLock(pa_threaded_mainloop* loop)
+        : m_loop(loop)
+    {
+        pa_threaded_mainloop_lock(m_loop);
+    }
+    ~MainloopLock() { pa_threaded_mainloop_unlock(m_loop); }
+    MainloopLock(const MainloopLock&) = delete;
+    MainloopLock& operator=(const MainloopLock&) = delete;
+
+private:
+    pa_threaded_mainloop* m_loop;
+};
+
+class PulseDevice final : public SoundDevice {
+public:
+    PulseDevice() = default;
+    ~PulseDevice() override;
+    PulseDevice(const PulseDevice&) = delete;
+    PulseDevice& operator=(const PulseDevice&) = delete;
+
+    // Connects to the server and opens the stream, corked; false, with the reason, otherwise.
+    bool open(std::string& error, bool& no_server);
+
+    std::int64_t period_frames() const override { return PERIOD_FRAMES; }
+    std::int64_t buffer_frames() const override { return BUFFER_FRAMES; }
+    std::int64_t lead_frames() const override { return BUFFER_FRAMES; }
+    DeviceWrite write(std::int64_t first, std::span<const std::int16_t> block, bool starts_run, bool read_delay) override;
+    std::optional<std::int64_t> delay() override;
+    void rest() override;
+    bool can_rewrite() const override { return true; }
+    std::optional<RewriteWindow> rewrite_window() override;
+    bool rewrite(std::int64_t first, std::span<const std::int16_t> block) override;
+
+private:
+    static void signal_loop(pa_threaded_mainloop* loop) { pa_threaded_mainloop_signal(loop, 0); }
+    // With the loop's lock held: waits until `done` says so or the opening's time is up.
+    template <typename Done>
+    bool wait_until(Done done);
+    bool working() const;
+    std::string failure_text() const;
+    bool put(std::int64_t first, std::span<const std::int16_t> block);
+    void cork(bool corked);
+    // The timing of the stream, asked of the server now and then; the position that the
+    // latest answer gives is counted on from the moment it was current.
+    void ask_timing();
+    void restart_timing();
+    std::optional<std::int64_t> read_frame_now();
+    std::optional<std::int64_t> delay_frames();
+
+    SystemClock m_clock;
+    pa_threaded_mainloop* m_loop = nullptr;
+    pa_context* m_context = nullptr;
+    pa_stream* m_stream = nullptr;
+    bool m_timed_out = false;
+    bool m_corked = true;
+    bool m_based = false;
+    std::int64_t m_base = 0;       // the output's frame at the stream's index 0
+    std::int64_t m_end_index = 0;  // the stream's write index, in frames
+    pa_operation* m_timing = nullptr;
+    std::int64_t m_timing_asked_ns = 0;
+    // Of the answers since the stream last started or rested, the latest few: the read index
+    // less the wall clock's frames when it was current. The server reads in cycles (PipeWire's
+    // a quantum at a time), so that an answer may come just before its next read: the
+    // position is the latest of them, counted on to now.
+    std::deque<std::int64_t> m_read_phases;
+    std::int64_t m_last_told = 0;
+};
+
+PulseDevice::~PulseDevice()
+{
+    if (!m_loop)
+        return;
+    {
+        MainloopLock lock(m_loop);
+        if (m_timing) {
+            pa_operation_cancel(m_timing);
+            pa_operation_unref(m_timing);
+        }
+        if (m_stream) {
+            pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+            pa_stream_disconnect(m_stream);
+            pa_stream_unref(m_stream);
+        }
+        if (m_context) {
+            pa_context_set_state_callback(m_context, nullptr, nullptr);
+            pa_context_disconnect(m_context);
+            pa_context_unref(m_context);
+        }
+    }
+    pa_threaded_mainloop_stop(m_loop);
+    pa_threaded_mainloop_free(m_loop);
+}
+
+template <typename Done>
+bool PulseDevice::wait_until(Done done)
+{
+    while (!done() && !m_timed_out)
+        pa_threaded_mainloop_wait(m_loop);
+    return done();
+}
+
+bool PulseDevice::open(std::string& error, bool& no_server)
+{
+    no_server = false;
+    m_loop = pa_threaded_mainloop_new();
+    if (!m_loop) {
+        error = "cannot start the sound server's client";
+        return false;
+    }
+    // The client library's thread, as `top -H` shows it; it inherits the audio thread's
+    // priority, which opens the stream.
+    pa_threaded_mainloop_set_name(m_loop, "sound-library");
+    m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), "quentaro");
+    if (!m_context || pa_threaded_mainloop_start(m_loop) < 0) {
+        error = "cannot start the sound server's client";
+        return false;
+    }
+    MainloopLock lock(m_loop);
+    pa_context_set_state_callback(
+        m_context, [](pa_context*, void* loop) { signal_loop(static_cast<pa_threaded_mainloop*>(loop)); }, m_loop);
+    pa_time_event* timeout = pa_context_rttime_new(
+        m_context, pa_rtclock_now() + OPEN_WAIT_US,
+        [](pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
+            auto* device = static_cast<PulseDevice*>(self);
+            device->m_timed_out = true;
+            signal_loop(device->m_loop);
+        },
+        this);
+    const bool connected = pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0 && wait_until([&] {
+        return !PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context)) || pa_context_get_state(m_context) == PA_CONTEXT_READY;
+    }) && pa_context_get_state(m_context) == PA_CONTEXT_READY;
+    if (!connected) {
+        no_server = !m_timed_out;
+        error = m_timed_out ? "the sound server did not answer within 2 s"
+                            : std::string("no sound server: ") + pa_strerror(pa_context_errno(m_context));
+        pa_threaded_mainloop_get_api(m_loop)->time_free(timeout);
+        return false;
+    }
+    const pa_sample_spec spec { PA_SAMPLE_S16NE, static_cast<std::uint32_t>(TONE_SAMPLE_RATE_HZ), 1 };
+    m_stream = pa_stream_new(m_context, "Morse", &spec, nullptr);
+    pa_buffer_attr attributes {};
+    attributes.maxlength = static_cast<std::uint32_t>(-1);
+    attributes.tlength = frame_bytes(BUFFER_FRAMES);
+    // Played as soon as the stream is uncorked, however little it holds.
+    attributes.prebuf = 0;
+    attributes.minreq = frame_bytes(REQUEST_FRAMES);
+    attributes.fragsize = static_cast<std::uint32_t>(-1);
+    bool ready = m_stream != nullptr;
+    if (ready) {
+        pa_stream_set_state_callback(
+            m_stream, [](pa_stream*, void* loop) { signal_loop(static_cast<pa_threaded_mainloop*>(loop)); }, m_loop);
+        // Corked until the first write of a run: a stream that started empty would lose the
+        // first milliseconds of its first mark.
+        ready = pa_stream_connect_playback(m_stream, nullptr, &attributes, PA_STREAM_START_CORKED, nullptr, nullptr) >= 0
+            && wait_until(
+                [&] { return !PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream)) || pa_stream_get_state(m_stream) == PA_STREAM_READY; })
+            && pa_stream_get_state(m_stream) == PA_STREAM_READY;
+    }
+    pa_threaded_mainloop_get_api(m_loop)->time_free(timeout);
+    if (!ready) {
+        error = m_timed_out ? "the sound server did not open a stream within 2 s" : "the sound server refused a stream: " + failure_text();
+        return false;
+    }
+    return true;
+}
+
+bool PulseDevice::working() const
+{
+    return pa_context_get_state(m_context) == PA_CONTEXT_READY && pa_stream_get_state(m_stream) == PA_STREAM_READY;
+}
+
+std::string PulseDevice::failure_text() const { return pa_strerror(pa_context_errno(m_context)); }
+
+bool PulseDevice::put(std::int64_t first, std::span<const std::int16_t> block)
+{
+    if (!m_based) {
+        m_based = true;
+        m_base = first;
+    }
+    const std::int64_t index = first - m_base;
+    if (pa_stream_write(m_stream, block.data(), block.size_bytes(), nullptr, index * FRAME_BYTES, PA_SEEK_ABSOLUTE) < 0)
+        return false;
+    m_end_index = std::max(m_end_index, index + static_cast<std::int64_t>(block.size()));
+    return true;
+}
+
+void PulseDevice::cork(bool corked)
+{
+    if (m_corked == corked)
+        return;
+    m_corked = corked;
+    if (pa_operation* operation = pa_stream_cork(m_stream, corked ? 1 : 0, nullptr, nullptr))
+        pa_operation_unref(operation);
+    restart_timing();
+}
+
+void PulseDevice::ask_timing()
+{
+    if (m_timing)
+        return;
+    m_timing = pa_stream_update_timing_info(m_stream, nullptr, nullptr);
+    m_timing_asked_ns = m_clock.now_ns();
+}
+
+void PulseDevice::restart_timing()
+{
+    if (m_timing) {
+        pa_operation_cancel(m_timing);
+        pa_operation_unref(m_timing);
+        m_timing = nullptr;
+    }
+    m_read_phases.clear();
+    ask_timing();
+}
+
+std::optional<std::int64_t> PulseDevice::read_frame_now()
+{
+    if (m_timing && pa_operation_get_state(m_timing) != PA_OPERATION_RUNNING) {
+        const pa_timing_info* timing = pa_stream_get_timing_info(m_stream);
+        // A stream that has just started may not be playing yet when the server answers:
+        // that answer tells nothing of where it plays by now.
+        if (pa_operation_get_state(m_timing) == PA_OPERATION_DONE && timing && !timing->read_index_corrupt && timing->playing) {
+            m_read_phases.push_back(timing->read_index / FRAME_BYTES - wall_frames(timing->timestamp));
+            if (m_read_phases.size() > READ_PHASES)
+                m_read_phases.pop_front();
+        }
+        pa_operation_unref(m_timing);
+        m_timing = nullptr;
+    }
+    if (m_read_phases.empty())
+        return std::nullopt;
+    struct timeval now { };
+    pa_gettimeofday(&now);
+    return *std::max_element(m_read_phases.begin(), m_read_phases.end()) + wall_frames(now);
+}
+
+std::optional<std::int64_t> PulseDevice::delay_frames()
+{
+    std::optional<std::int64_t> read = read_frame_now();
+    // Asked and not answered for a while: the server stands still, and so does the position.
+    if (m_timing && m_clock.now_ns() - m_timing_asked_ns >= UNANSWERED_NS)
+        return m_end_index - m_last_told;
+    ask_timing();
+    const pa_timing_info* timing = read ? pa_stream_get_timing_info(m_stream) : nullptr;
+    if (!timing)
+        return std::nullopt;
+    // What the server has read is heard once it has gone through the sink.
+    m_last_told = *read - usec_frames(timing->sink_usec);
+    return std::max<std::int64_t>(m_end_index - m_last_told, 0);
+}
+
+DeviceWrite PulseDevice::write(std::int64_t first, std::span<const std::int16_t> block, bool starts_run, bool read_delay)
+{
+    MainloopLock lock(m_loop);
+    DeviceWrite result;
+    if (!working() || !put(first, block)) {
+        result.error = "the sound server went away: " + failure_text();
+        return result;
+    }
+    result.done = static_cast<std::int64_t>(block.size());
+    if (starts_run)
+        cork(false);
+    if (read_delay)
+        result.delay_frames = delay_frames();
+    return result;
+}
+
+std::optional<std::int64_t> PulseDevice::delay()
+{
+    MainloopLock lock(m_loop);
+    if (!working())
+        return std::nullopt;
+    return delay_frames();
+}
+
+void PulseDevice::rest()
+{
+    MainloopLock lock(m_loop);
+    if (working())
+        cork(true);
+}
+
+std::optional<RewriteWindow> PulseDevice::rewrite_window()
+{
+    MainloopLock lock(m_loop);
+    if (!working() || m_corked)
+        return std::nullopt;
+    std::optional<std::int64_t> read = read_frame_now();
+    const pa_timing_info* timing = pa_stream_get_timing_info(m_stream);
+    if (!read || !timing || (m_timing && m_clock.now_ns() - m_timing_asked_ns >= UNANSWERED_NS))
+        return std::nullopt;
+    // By the time the rewrite arrives, the server has read on by as much as its sink holds.
+    const std::int64_t sink_frames = usec_frames(timing->sink_usec);
+    return RewriteWindow { *read + m_base + sink_frames + REWRITE_MARGIN_FRAMES, *read + m_base - sink_frames };
+}
+
+bool PulseDevice::rewrite(std::int64_t first, std::span<const std::int16_t> block)
+{
+    MainloopLock lock(m_loop);
+    return m_based && working() && put(first, block);
+}
+
+}
+
+std::unique_ptr<SoundDevice> open_pulse_device(std::string& error, bool& no_server)
+{
+    auto device = std::make_unique<PulseDevice>();
+    if (!device->open(error, no_server))
+        return nullptr;
+    return device;
+}
+
+SoundDeviceOpener pulse_device_opener()
+{
+    return [](std::string& error) {
+        bool no_server = false;
+        return open_pulse_device(error, no_server);
+    };
+}
