@@ -18,6 +18,10 @@ constexpr std::int64_t DELAY_READ_NS = 100 * MS_NS;
 // know the delay of its graph only once it has played (PipeWire's tells none right at the
 // start of the first run, and the last run's at the start of a later one).
 constexpr std::int64_t DELAY_REREAD_AFTER_START_NS = 20 * MS_NS;
+// A device that holds long is read that often for the first moments of a run: a server that
+// reads a graph cycle at a time tells a position that stands still for a cycle and then jumps,
+// and the heard position is the latest of several such answers (see the stream's device).
+constexpr std::int64_t RUN_START_READS_NS = 200 * MS_NS;
 // A delay read that moves the heard position on by more than this wakes a waiting flow,
 // whose deadline came from the position before it.
 constexpr std::int64_t HEARD_JUMP_FRAMES = TONE_SAMPLE_RATE_HZ / 1000;
@@ -200,6 +204,8 @@ void DeviceToneOutput::Engine::write_device(std::unique_lock<std::mutex>& lock, 
     const bool restamp = result.delay_frames.has_value();
     if (restamp)
         delay_read_ns = starting ? written_ns - DELAY_READ_NS + DELAY_REREAD_AFTER_START_NS : written_ns;
+    if (starting)
+        run_started_ns = written_ns;
     if (result.ran_dry) {
         // The device ran dry: whatever it still held is gone. Start again from here. A device
         // that runs dry before its run has even started plays nothing at all (PipeWire's plugin
@@ -248,6 +254,8 @@ std::optional<std::int64_t> DeviceToneOutput::Engine::delay_read_deadline_ns() c
     // played what it holds only after its stall has long been due.
     if (!holds_long || !ring.running() || !ring.stall_deadline_ns(clock.now_ns()))
         return std::nullopt;
+    if (delay_read_ns - run_started_ns < RUN_START_READS_NS)
+        return std::max(delay_read_ns, run_started_ns) + DELAY_REREAD_AFTER_START_NS;
     return delay_read_ns + DELAY_READ_NS;
 }
 

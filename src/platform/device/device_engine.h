@@ -71,6 +71,7 @@ struct DeviceToneOutput::Engine {
     ToneSynth synth;
     std::vector<std::int16_t> samples;
     std::int64_t delay_read_ns = 0;
+    std::int64_t run_started_ns = 0;  // when the device's last run began
 
     mutable std::mutex mutex;
     std::condition_variable audio_work;  // the audio thread waits on it
