@@ -14,8 +14,9 @@ namespace {
 
 constexpr std::int64_t MS_NS = 1'000'000;
 // The program's end waits this long for the device to play out the falling edge of the sound
-// and stop, and then this long for the audio thread to let go of it.
-constexpr std::int64_t STOP_WAIT_NS = 50 * MS_NS;
+// and stop (through ALSA some 40 ms, through a server's stream some 55), and then this long for
+// the audio thread to let go of it.
+constexpr std::int64_t STOP_WAIT_NS = 80 * MS_NS;
 constexpr std::int64_t END_WAIT_NS = 40 * MS_NS;
 constexpr int FLOW_NICE = -10;
 

@@ -40,7 +40,7 @@ public:
     // Starts the output and waits for its device: nullptr, with the reason in `error`, when
     // the device could not be opened within `timeout_ms`.
     static std::unique_ptr<DeviceToneOutput> open(Wakeup& wakeup, std::string& error, SoundDeviceOpener opener, int timeout_ms = 10'000);
-    // Waits at most 90 ms for the device to stop and the audio thread to let go of it.
+    // Waits at most 120 ms for the device to stop and the audio thread to let go of it.
     ~DeviceToneOutput() override;
     DeviceToneOutput(const DeviceToneOutput&) = delete;
     DeviceToneOutput& operator=(const DeviceToneOutput&) = delete;

@@ -27,11 +27,13 @@ constexpr std::int64_t BUFFER_FRAMES = 500 * MS_FRAMES;
 constexpr std::int64_t REQUEST_FRAMES = BUFFER_FRAMES / 2;
 // An opening waits this long for the server to take the stream.
 constexpr pa_usec_t OPEN_WAIT_US = 2'000'000;
+// A cycle of the server's graph: PipeWire's server reads a quantum (1024 frames by default) at
+// the start of a cycle and plays it over the cycle, and tells no sink latency for a sink
+// without a device. So the position read may run up to a cycle ahead of what is heard.
+constexpr std::int64_t GRAPH_CYCLE_FRAMES = 1024;
 // A rewrite begins this far past where the server will have read by the time it arrives: the
-// time it takes to get there, and a cycle of the server's graph, by which PipeWire's server
-// reads ahead of the position it told (its default quantum of 1024 frames; it tells no sink
-// latency for a sink without a device).
-constexpr std::int64_t REWRITE_MARGIN_FRAMES = 5 * MS_FRAMES + 1024;
+// time it takes to get there, and a cycle by which the server may read ahead meanwhile.
+constexpr std::int64_t REWRITE_MARGIN_FRAMES = 5 * MS_FRAMES + GRAPH_CYCLE_FRAMES;
 // A timing request unanswered this long: the server stands still, and so does the position
 // that the stream tells.
 constexpr std::int64_t UNANSWERED_NS = 200 * MS_NS;
@@ -340,7 +342,9 @@ std::optional<RewriteWindow> PulseDevice::rewrite_window()
         return std::nullopt;
     // By the time the rewrite arrives, the server has read on by as much as its sink holds.
     const std::int64_t sink_frames = usec_frames(timing->sink_usec);
-    return RewriteWindow { *read + m_base + sink_frames + REWRITE_MARGIN_FRAMES, *read + m_base - sink_frames };
+    // The end waits for the edge to be heard from the latest moment it may be: the stream is
+    // closed after it, and a server drops what it has read and not yet played.
+    return RewriteWindow { *read + m_base + sink_frames + REWRITE_MARGIN_FRAMES, *read + m_base - sink_frames - GRAPH_CYCLE_FRAMES };
 }
 
 bool PulseDevice::rewrite(std::int64_t first, std::span<const std::int16_t> block)

@@ -253,7 +253,9 @@ TEST_P(DeviceToneOutputThroughTheServer, StopEndsASoundingMarkWithItsFallingEdge
         // server holds more of it than PulseAudio): it records on a while before it stops.
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         std::fprintf(stderr, "the stop took %.1f ms\n", stop_ms);
-        if (stop_ms > 50.0)
+        // Through ALSA the device holds a few tens of milliseconds; the stream's end waits a cycle
+        // of the server's graph more for the edge to be heard.
+        if (stop_ms > (GetParam().device == ToneDevice::Stream ? 70.0 : 50.0))
             _exit(6);
         _exit(0);
     }
