@@ -70,10 +70,17 @@ std::optional<std::int64_t> DeviceToneOutput::Engine::wait_deadline_ns(std::int1
         state_changed = true;
     }
     std::int64_t heard = ring.heard_at(now_ns);
-    std::optional<std::int64_t> deadline_ns = ring.wait_deadline_ns(
-        schedule.ready_sample(heard), heard, now_ns, joins_silence(frequency_hz) ? QueueTaking::ByTheRule : QueueTaking::EarlyWhenShort);
-    if (deadline_ns)
+    // A delay read may move the heard position on by more than the last period of the
+    // interval that the request waits on: the request is taken then, not an interval later.
+    std::int64_t ready = schedule.ready_sample(heard);
+    if (flow_ready)
+        ready = std::min(ready, *flow_ready);
+    std::optional<std::int64_t> deadline_ns
+        = ring.wait_deadline_ns(ready, heard, now_ns, joins_silence(frequency_hz) ? QueueTaking::ByTheRule : QueueTaking::EarlyWhenShort);
+    if (deadline_ns) {
         flow_waiting = true;
+        flow_ready = ready;
+    }
     flow_deadline_ns = deadline_ns;
     return deadline_ns;
 }

@@ -80,6 +80,7 @@ struct DeviceToneOutput::Engine {
     PlaybackRing ring;
     bool flow_waiting = false;
     std::optional<std::int64_t> flow_deadline_ns;  // of the flow's wait under way
+    std::optional<std::int64_t> flow_ready;        // the sample at which that wait ends
     std::int64_t flow_left_ns = 0;                 // when the flow's last request was queued
     bool stopped = false;
     bool stop_pending = false;

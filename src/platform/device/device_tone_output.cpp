@@ -162,6 +162,7 @@ void DeviceToneOutput::sound(std::int16_t frequency_hz, float duration_ticks)
             std::lock_guard lock(engine.mutex);
             engine.flow_waiting = false;
             engine.flow_deadline_ns.reset();
+            engine.flow_ready.reset();
             engine.flow_left_ns = engine.clock.now_ns();
         }
     } clear_waiting { engine };
