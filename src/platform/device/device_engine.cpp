@@ -13,7 +13,6 @@
 namespace {
 
 constexpr std::int64_t MS_NS = 1'000'000;
-constexpr std::int64_t DELAY_READ_NS = 100 * MS_NS;
 // The delay is read again this soon after the start of a run: a sound server's plugin may
 // know the delay of its graph only once it has played (PipeWire's tells none right at the
 // start of the first run, and the last run's at the start of a later one).
@@ -205,12 +204,13 @@ void DeviceToneOutput::Engine::write_device(std::unique_lock<std::mutex>& lock, 
     // A write takes what fits; the rest waits for the next pass. The delay is read at the
     // start of a run, soon after, and then now and then; the ring counts on from the clock in
     // between.
-    const bool read_delay = starting || clock.now_ns() - delay_read_ns >= DELAY_READ_NS;
+    const std::int64_t read_period_ns = device->delay_read_period_ns();
+    const bool read_delay = starting || clock.now_ns() - delay_read_ns >= read_period_ns;
     const DeviceWrite result = device->write(write.first, block, starting, read_delay);
     std::int64_t written_ns = clock.now_ns();
     const bool restamp = result.delay_frames.has_value();
     if (restamp)
-        delay_read_ns = starting ? written_ns - DELAY_READ_NS + DELAY_REREAD_AFTER_START_NS : written_ns;
+        delay_read_ns = starting ? written_ns - read_period_ns + DELAY_REREAD_AFTER_START_NS : written_ns;
     if (starting)
         run_started_ns = written_ns;
     if (result.ran_dry) {
@@ -263,7 +263,7 @@ std::optional<std::int64_t> DeviceToneOutput::Engine::delay_read_deadline_ns() c
         return std::nullopt;
     if (delay_read_ns - run_started_ns < RUN_START_READS_NS)
         return std::max(delay_read_ns, run_started_ns) + DELAY_REREAD_AFTER_START_NS;
-    return delay_read_ns + DELAY_READ_NS;
+    return delay_read_ns + device->delay_read_period_ns();
 }
 
 void DeviceToneOutput::Engine::read_delay(std::unique_lock<std::mutex>& lock)

@@ -48,6 +48,9 @@ public:
     // that holds long ahead tells so that it stands still long before it runs out. None where
     // it cannot tell now.
     virtual std::optional<std::int64_t> delay() { return std::nullopt; }
+    // How often the delay is read while sound is due, between the reads at a run's start: the
+    // position counted on from the clock meanwhile stays true to well under a millisecond.
+    virtual std::int64_t delay_read_period_ns() const { return 100'000'000; }
     // Stops playing until the next run; what it still holds need not be played.
     virtual void rest() = 0;
 

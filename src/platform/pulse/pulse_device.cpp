@@ -34,10 +34,14 @@ constexpr std::int64_t GRAPH_CYCLE_FRAMES = 1024;
 // A rewrite begins this far past where the server will have read by the time it arrives: the
 // time it takes to get there, and a cycle by which the server may read ahead meanwhile.
 constexpr std::int64_t REWRITE_MARGIN_FRAMES = 5 * MS_FRAMES + GRAPH_CYCLE_FRAMES;
+// How often the position is asked of the server while sound is due: each answer is a round
+// trip that wakes the client library's thread twice, and a stopped server is found by a request
+// left unanswered, within two of these and the 300 ms that count a stall.
+constexpr std::int64_t READ_PERIOD_NS = 250 * MS_NS;
 // A timing request unanswered this long: the server stands still, and so does the position
 // that the stream tells.
 constexpr std::int64_t UNANSWERED_NS = 200 * MS_NS;
-// How many of the server's latest timing answers give the position: about a second's.
+// How many of the server's latest timing answers give the position: some two seconds'.
 constexpr std::size_t READ_PHASES = 8;
 
 std::int64_t usec_frames(pa_usec_t usec) { return static_cast<std::int64_t>(usec) * MS_FRAMES / 1000; }
@@ -77,6 +81,7 @@ public:
     std::int64_t lead_frames() const override { return BUFFER_FRAMES; }
     DeviceWrite write(std::int64_t first, std::span<const std::int16_t> block, bool starts_run, bool read_delay) override;
     std::optional<std::int64_t> delay() override;
+    std::int64_t delay_read_period_ns() const override { return READ_PERIOD_NS; }
     void rest() override;
     bool can_rewrite() const override { return true; }
     std::optional<RewriteWindow> rewrite_window() override;
