@@ -24,8 +24,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The program plays through the desktop's sound server where one answers on the user's
 # address (libpulse0 comes by the shared libraries' Depends): PipeWire's pipewire-pulse, or
 # PulseAudio itself. The two conflict, so one of them is enough. Without either it plays
-# through ALSA's default device.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pipewire-pulse | pulseaudio")
+# through ALSA's default device, which pipewire-alsa routes to a PipeWire server that has no
+# pipewire-pulse.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pipewire-pulse | pipewire-alsa | pulseaudio")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "A Morse code practice program for radio amateurs. It sounds random
 five-character groups, a text file of the user's choice, or a demonstration
