@@ -1,4 +1,4 @@
-// The ALSA output with a sound server (PulseAudio or PipeWire) that stands still (SIGSTOP)
+// The device output with a sound server (PulseAudio or PipeWire) that stands still (SIGSTOP)
 // or is killed and started again at chosen moments: the flow's requests keep their time, the output says when it is
 // silent, it ends at once, and the sound comes back in step. The output plays in a child
 // process, which acts on the server itself at the moments it chooses.

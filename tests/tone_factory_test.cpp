@@ -1,5 +1,5 @@
 // The choice of the tone output at start-up and the fall back to silence when the device
-// fails during the run; the ALSA side runs in child processes with their own environment.
+// fails during the run; the device side runs in child processes with their own environment.
 #include <gtest/gtest.h>
 
 #include <alsa/asoundlib.h>

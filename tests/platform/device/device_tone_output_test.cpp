@@ -1,5 +1,6 @@
-// The real audio path end to end: the ALSA output plays into the null sink of a private
-// PulseAudio or PipeWire server, and the recording of its monitor is measured.
+// The real audio path end to end: the device output plays into the null sink of a private
+// PulseAudio or PipeWire server, through ALSA or the server's own stream, and the recording of
+// its monitor is measured.
 #include <gtest/gtest.h>
 
 #include <alsa/asoundlib.h>

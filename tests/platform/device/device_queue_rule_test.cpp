@@ -1,5 +1,6 @@
-// The queue rule of every tone output, through the real device: the ALSA output playing into
-// a private PulseAudio or PipeWire server, in a child process with the server's environment.
+// The queue rule of every tone output, through the real device: the device output playing into
+// a private PulseAudio or PipeWire server, through ALSA or the server's own stream, in a child
+// process with the server's environment.
 #include <gtest/gtest.h>
 
 #include <alsa/asoundlib.h>
