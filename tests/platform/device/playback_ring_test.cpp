@@ -1,38 +1,12 @@
-// The ALSA output's ring and position arithmetic with numbers alone: a device of 20 ms
-// periods (960 frames at 48 kHz) and a ring of 200 ms (9600 frames), so that the lead and
-// the least held ahead are 960 + 288 = 1248 frames, the most held ahead half a period more,
-// 1728 frames, the refill point 1248 + 384 = 1632 frames before the safe end, and the safe end
-// 192 frames (two half edges) before the end of the queued sound.
+// The device output's ring and position arithmetic with numbers alone (the ring of
+// ring_fixture.h): the heard position, the writes, the queue's rule, the rest and the end.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <optional>
 
-#include "platform/device/playback_ring.h"
 #include "platform/tone_output.h"
-
-namespace {
-
-constexpr std::int64_t PERIOD_FRAMES = 960;
-constexpr std::int64_t RING_FRAMES = 9600;
-constexpr std::int64_t LEAD_FRAMES = 1248;
-constexpr std::int64_t MOST_AHEAD_FRAMES = 1728;
-constexpr std::int64_t START_NS = 1'000'000'000;
-constexpr std::int64_t MS_NS = 1'000'000;
-
-PlaybackRing resting() { return PlaybackRing(PERIOD_FRAMES, RING_FRAMES, 0); }
-
-// A run that the device started at START_NS from frame 0, with `written` frames handed to it
-// and the queued sound (with its release edge) reaching to `audio_end`.
-PlaybackRing playing(std::int64_t written, std::int64_t audio_end, std::optional<std::int64_t> delay_frames = std::nullopt)
-{
-    PlaybackRing ring = resting();
-    ring.queued_until(audio_end - 96, START_NS);
-    ring.finish_write(ring.begin_write(written), written, START_NS, delay_frames);
-    return ring;
-}
-
-}
+#include "ring_fixture.h"
 
 TEST(PlaybackRing, HeardPositionFollowsTheStampAndTheClock)
 {
@@ -251,72 +225,6 @@ TEST(PlaybackRing, WritesStartARunAndHandBackWhatTheDeviceRefused)
     EXPECT_EQ(ring.write_target(1000), target);
 }
 
-// A device counts as stalled once its heard position has stood still for 300 ms while sound is
-// due: counted from where the position, counted on from the stamp, reaches what was written,
-// or from the moment sound became due on a resting device.
-TEST(PlaybackRing, DeviceThatStopsPlayingWhileSoundIsDueCountsAsStalled)
-{
-    struct Case {
-        const char* name;
-        std::function<PlaybackRing()> ring;
-        std::int64_t now_ns;
-        std::optional<std::int64_t> stall_ns;
-    };
-    const Case cases[] = {
-        { "resting, nothing due", [] { return resting(); }, 5 * START_NS, std::nullopt },
-        { "resting, a run queued at 5 s and not started",
-            [] {
-                PlaybackRing ring = resting();
-                ring.queued_until(6048, 5 * START_NS);
-                ring.queued_until(9000, 5 * START_NS + 50 * MS_NS);
-                return ring;
-            },
-            5 * START_NS + 100 * MS_NS, 5 * START_NS + 300 * MS_NS },
-        { "playing: 100 ms written, so still from 100 ms on", [] { return playing(4800, 20000); }, START_NS + 10 * MS_NS,
-            START_NS + 400 * MS_NS },
-        { "playing: a delay read moves the stamp",
-            [] {
-                PlaybackRing ring = playing(4800, 20000);
-                ring.finish_write(ring.begin_write(9600), 4800, START_NS + 60 * MS_NS, 7000);
-                return ring;
-            },
-            START_NS + 70 * MS_NS, START_NS + 60 * MS_NS + 7000 * MS_NS / 48 + 1 + 300 * MS_NS },
-        { "playing: a later delay read tells the same position: still since it last moved",
-            [] {
-                PlaybackRing ring = playing(4800, 30000);
-                ring.finish_write(ring.begin_write(9600), 4800, START_NS + 60 * MS_NS, 7000);
-                ring.finish_write(ring.begin_write(14400), 4800, START_NS + 160 * MS_NS, 11800);
-                return ring;
-            },
-            START_NS + 170 * MS_NS, START_NS + 360 * MS_NS },
-        { "playing: the sound heard, zeros left", [] { return playing(9600, 4000); }, START_NS + 90 * MS_NS, std::nullopt },
-        { "an underrun rested the device with sound due",
-            [] {
-                PlaybackRing ring = playing(4800, 20000);
-                ring.rest(START_NS + 150 * MS_NS);
-                return ring;
-            },
-            START_NS + 200 * MS_NS, START_NS + 450 * MS_NS },
-        { "on the clock",
-            [] {
-                PlaybackRing ring = playing(4800, 20000);
-                ring.fail(START_NS + 150 * MS_NS);
-                return ring;
-            },
-            START_NS + 200 * MS_NS, std::nullopt },
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        PlaybackRing ring = c.ring();
-        std::optional<std::int64_t> stall_ns = ring.stall_deadline_ns(c.now_ns);
-        EXPECT_EQ(stall_ns, c.stall_ns);
-        if (stall_ns) {
-            EXPECT_FALSE(ring.stalled(*stall_ns - 1));
-            EXPECT_TRUE(ring.stalled(*stall_ns));
-        }
-    }
-}
-
 TEST(PlaybackRing, FirstQuietSampleLiesOutsideEveryMarkAndItsEdges)
 {
     auto mark = [](std::int64_t start, std::int64_t end) { return ScheduledInterval { 800, 1, 1491, start, end, end, start }; };
@@ -342,90 +250,6 @@ TEST(PlaybackRing, FirstQuietSampleLiesOutsideEveryMarkAndItsEdges)
         EXPECT_EQ(first_quiet_sample(intervals, c.from), c.quiet);
     }
     EXPECT_EQ(first_quiet_sample({}, 123), 123);
-}
-
-// Without a device the clock paces the queue from the start; a device that opens later rests
-// at the position then heard, so that the intervals keep their places, and sounds from the
-// first quiet frame a lead on; after a failure the clock goes on from where it was heard.
-TEST(PlaybackRing, ClockPacesTheQueueUntilADeviceTakesOver)
-{
-    PlaybackRing ring(START_NS);
-    EXPECT_TRUE(ring.on_clock());
-    EXPECT_EQ(ring.heard_at(START_NS + 100 * MS_NS), 4800);
-    EXPECT_EQ(ring.next_interval_start(START_NS + 100 * MS_NS), 4800);
-    EXPECT_EQ(ring.stall_deadline_ns(START_NS + 100 * MS_NS), std::nullopt);
-
-    auto mark = [](std::int64_t start, std::int64_t end) { return ScheduledInterval { 800, 1, 1491, start, end, end, start }; };
-    auto space = [](std::int64_t start, std::int64_t end) { return ScheduledInterval { SILENT_FREQUENCY, 1, 0, start, end, end, start }; };
-    ring.queued_until(10000, START_NS + 100 * MS_NS);
-    ring.take_over(PERIOD_FRAMES, RING_FRAMES, START_NS + 100 * MS_NS, { mark(5000, 6000), space(6000, 9000), mark(9000, 10000) });
-    EXPECT_FALSE(ring.on_clock());
-    EXPECT_FALSE(ring.running());
-    EXPECT_EQ(ring.start_lead_frames(), LEAD_FRAMES);
-    EXPECT_EQ(ring.heard_at(START_NS + 300 * MS_NS), 4800);
-    EXPECT_EQ(ring.written(), 4800);
-    EXPECT_EQ(ring.sound_from(), 6096) << "4800 + the lead lies in the first mark's release edge";
-    EXPECT_EQ(ring.stall_deadline_ns(START_NS + 100 * MS_NS), START_NS + 400 * MS_NS) << "the sound due is held back";
-
-    RingWrite first = ring.begin_write(ring.write_target(4800));
-    EXPECT_EQ(first.first, 4800);
-    EXPECT_TRUE(first.starts_run);
-    EXPECT_EQ(first.frames, MOST_AHEAD_FRAMES);
-    ring.finish_write(first, first.frames, START_NS + 110 * MS_NS, std::nullopt);
-    EXPECT_EQ(ring.heard_at(START_NS + 130 * MS_NS), 4800 + 960);
-    EXPECT_EQ(ring.heard_at(START_NS + 160 * MS_NS), 4800 + MOST_AHEAD_FRAMES) << "never past what was written";
-
-    ring.fail(START_NS + 160 * MS_NS);
-    EXPECT_TRUE(ring.on_clock());
-    EXPECT_EQ(ring.heard_at(START_NS + 210 * MS_NS), 4800 + MOST_AHEAD_FRAMES + 2400);
-}
-
-// A thread of the output that wakes far past its deadline tells of time that the program did
-// not run (a stop, Ctrl+Z): that time counts neither as heard by the clock nor towards a
-// stall; the sound goes on from where it was. Two threads that wake from the same stop pass
-// it over once; a wake on time with the position standing still is a stall as before.
-TEST(PlaybackRing, TimeTheProgramDidNotRunIsNeitherHeardNorAStall)
-{
-    struct Wake {
-        std::int64_t at_ms;
-        std::int64_t deadline_ms;
-    };
-    struct Case {
-        const char* name;
-        std::function<PlaybackRing()> ring;
-        std::vector<Wake> wakes;  // after START_NS
-        std::int64_t now_ms;
-        std::int64_t heard;
-        bool stalled;
-    };
-    auto on_the_clock = [] {
-        PlaybackRing ring = playing(4800, 20000);
-        ring.fail(START_NS);
-        return ring;
-    };
-    auto resting_with_sound_due = [] {
-        PlaybackRing ring = resting();
-        ring.queued_until(9000, START_NS);
-        return ring;
-    };
-    const Case cases[] = {
-        { "playing, stopped 3 s", [] { return playing(4800, 20000); }, { { 3020, 20 } }, 3020, 960, false },
-        { "playing, the stop passed over, then still for 300 ms", [] { return playing(4800, 20000); }, { { 3020, 20 } }, 3400, 4800, true },
-        { "two threads wake from the same stop", [] { return playing(4800, 20000); }, { { 3020, 20 }, { 3021, 25 } }, 3021, 1008, false },
-        { "late by less than a tenth of a second: nothing passed over", [] { return playing(4800, 20000); }, { { 99, 20 } }, 99, 4752,
-            false },
-        { "woken on time while the device stands still: a stall", [] { return playing(4800, 20000); }, { { 390, 390 } }, 400, 4800, true },
-        { "on the clock, stopped 3 s", on_the_clock, { { 3020, 20 } }, 3020, 960, false },
-        { "resting with sound due, stopped 3 s", resting_with_sound_due, { { 3020, 20 } }, 3200, 0, false },
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        PlaybackRing ring = c.ring();
-        for (const Wake& wake : c.wakes)
-            ring.woke(START_NS + wake.at_ms * MS_NS, START_NS + wake.deadline_ms * MS_NS);
-        EXPECT_EQ(ring.heard_at(START_NS + c.now_ms * MS_NS), c.heard);
-        EXPECT_EQ(ring.stalled(START_NS + c.now_ms * MS_NS), c.stalled);
-    }
 }
 
 // The program's end: the sound ends at the end of the release edge that starts where the
