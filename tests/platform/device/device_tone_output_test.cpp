@@ -21,6 +21,7 @@
 #include "platform/tone/tone_rules.h"
 #include "support/child_tone_output.h"
 #include "support/each_sound_server.h"
+#include "support/recorded_play.h"
 #include "support/tone_requests.h"
 #include "support/wave_analysis.h"
 
@@ -86,46 +87,15 @@ TEST_P(DeviceToneOutputThroughTheServer, RecordingHasEveryMarkAndSpaceOnTime)
     second.push_back({ SILENT_FREQUENCY, 2.0f });
 
     // The child is forked while this process has one thread, and plays once the recorder runs.
-    int go[2];
-    ASSERT_EQ(pipe(go), 0);
-    std::fflush(nullptr);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(go[1]);
-        char byte = 0;
-        if (read(go[0], &byte, 1) != 1)
-            _exit(5);
-        server->apply_environment();
-        _exit(play_through(first, second, device_opener()));
-    }
-    close(go[0]);
-    std::string path = server->folder() + "/recording.wav";
-    PulseRecorder recorder;
-    bool recording = recorder.start(*server, path, error);
-    if (recording && write(go[1], "x", 1) != 1)
-        recording = false;
-    close(go[1]);
-    if (!recording) {
-        kill(child, SIGKILL);
-        int ignored = 0;
-        wait_for_child(child, 5000, ignored);
-    }
-    ASSERT_TRUE(recording) << error;
-    int status = 0;
-    bool ended = wait_for_child(child, 20000, status);
-    if (!ended) {
-        kill(child, SIGKILL);
-        wait_for_child(child, 5000, status);
-    }
-    ASSERT_TRUE(recorder.stop(error)) << error;
-    ASSERT_TRUE(ended) << "the playing child did not finish within 20 s";
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "the playing child failed (2: no device, 3: underruns, 4: device failed, 6: late after a rest), status " << status
-        << "\nserver log:\n"
-        << server->log();
+    RecordedPlay played = play_while_recording(
+        *server, [&] { return play_through(first, second, device_opener()); }, 20000);
+    ASSERT_TRUE(played.error.empty()) << played.error;
+    ASSERT_TRUE(played.ended) << "the playing child did not finish within 20 s";
+    ASSERT_EQ(played.exit_code, 0) << "the playing child failed (2: no device, 3: underruns, 4: device failed, 6: late after a rest)"
+                                   << "\nserver log:\n"
+                                   << server->log();
 
-    WavData wav = read_wav(path);
+    const WavData& wav = played.wav;
     ASSERT_EQ(wav.rate_hz, 48000);
     const double pitch_hz = divisor_pitch_hz(1491);
     std::vector<double> envelope = sine_envelope(wav.samples, pitch_hz, 48000.0);
@@ -225,22 +195,12 @@ TEST_P(DeviceToneOutputThroughTheServer, StopEndsASoundingMarkWithItsFallingEdge
 {
     ASSERT_TRUE(start_server());
     std::string error;
-    int go[2];
-    ASSERT_EQ(pipe(go), 0);
-    std::fflush(nullptr);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(go[1]);
-        char byte = 0;
-        if (read(go[0], &byte, 1) != 1)
-            _exit(5);
-        server->apply_environment();
+    auto stop_a_sounding_mark = [&] {
         SystemClock clock;
         ThreadWakeup wakeup(clock);
         auto tone = DeviceToneOutput::open(wakeup, error, device_opener());
         if (!tone)
-            _exit(2);
+            return 2;
         tone->sound(SILENT_FREQUENCY, 2.0f);
         tone->sound(800, 10.0f);  // 566 ms
         // The silence before it heard, the mark sounding for a while: as a user answers J.
@@ -257,28 +217,15 @@ TEST_P(DeviceToneOutputThroughTheServer, StopEndsASoundingMarkWithItsFallingEdge
         // Through ALSA the device holds a few tens of milliseconds; the stream's end waits a cycle
         // of the server's graph more for the edge to be heard.
         if (stop_ms > (GetParam().device == ToneDevice::Stream ? 70.0 : 50.0))
-            _exit(6);
-        _exit(0);
-    }
-    close(go[0]);
-    std::string path = server->folder() + "/recording.wav";
-    PulseRecorder recorder;
-    bool recording = recorder.start(*server, path, error);
-    if (recording && write(go[1], "x", 1) != 1)
-        recording = false;
-    close(go[1]);
-    int status = 0;
-    bool ended = recording && wait_for_child(child, 20000, status);
-    if (!ended) {
-        kill(child, SIGKILL);
-        wait_for_child(child, 5000, status);
-    }
-    ASSERT_TRUE(recorder.stop(error)) << error;
-    ASSERT_TRUE(ended) << error;
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "the playing child failed (2: no device, 6: the stop was slow), status " << status;
+            return 6;
+        return 0;
+    };
+    RecordedPlay played = play_while_recording(*server, stop_a_sounding_mark, 20000);
+    ASSERT_TRUE(played.error.empty()) << played.error;
+    ASSERT_TRUE(played.ended) << "the playing child did not finish within 20 s";
+    ASSERT_EQ(played.exit_code, 0) << "the playing child failed (2: no device, 6: the stop was slow)";
 
-    WavData wav = read_wav(path);
+    const WavData& wav = played.wav;
     std::vector<double> envelope = sine_envelope(wav.samples, divisor_pitch_hz(1491), 48000.0);
     double amplitude = steady_amplitude(envelope);
     std::vector<WaveEdge> edges = half_amplitude_edges(envelope, amplitude);
