@@ -187,8 +187,12 @@ TEST(ProgramEndToEnd, KeysWrittenTogetherEachActWithoutAnotherKey)
     PtyProgram& program = s.program;
     s.start_random_groups("20\r");
     program.type("\x1b[A\x1b[20~");
+    // The status line with the raised tone is 70 cells long and its centring fills the row to
+    // the last cell: the picture is whole once that cell is blank too, as a frame may come
+    // through the terminal in more than one read.
     EXPECT_TRUE(program.wait_until(
-        [&] { return program.row_text(23).find("TOON = 825 Hz.") != std::string::npos; }, std::chrono::milliseconds(1000)))
+        [&] { return program.row_text(23).find("TOON = 825 Hz.") != std::string::npos && program.cell(23, 80).text == " "; },
+        std::chrono::milliseconds(1000)))
         << program.screen_text();
     std::string paused = program.screen_text();
     program.read_for(std::chrono::milliseconds(400));
