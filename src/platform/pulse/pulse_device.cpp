@@ -192,8 +192,8 @@ bool PulseDevice::open(std::string& error, bool& no_server)
         pa_threaded_mainloop_get_api(m_loop)->time_free(timeout);
         return false;
     }
-    const pa_sample_spec spec { PA_SAMPLE_S16NE, static_cast<std::uint32_t>(TONE_SAMPLE_RATE_HZ), 1 };
-    m_stream = pa_stream_new(m_context, "Morse", &spec, nullptr);
+    const pa_sample_spec sample_format { PA_SAMPLE_S16NE, static_cast<std::uint32_t>(TONE_SAMPLE_RATE_HZ), 1 };
+    m_stream = pa_stream_new(m_context, "Morse", &sample_format, nullptr);
     pa_buffer_attr attributes {};
     attributes.maxlength = static_cast<std::uint32_t>(-1);
     attributes.tlength = frame_bytes(BUFFER_FRAMES);
