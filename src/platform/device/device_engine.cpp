@@ -74,8 +74,8 @@ std::optional<std::int64_t> DeviceToneOutput::Engine::wait_deadline_ns(std::int1
     std::int64_t ready = schedule.ready_sample(heard);
     if (flow_ready)
         ready = std::min(ready, *flow_ready);
-    std::optional<std::int64_t> deadline_ns
-        = ring.wait_deadline_ns(ready, heard, now_ns, joins_silence(frequency_hz) ? QueueTaking::ByTheRule : QueueTaking::EarlyWhenShort);
+    std::optional<std::int64_t> deadline_ns = ring.wait_deadline_ns(
+        ready, heard, now_ns, joins_silence(frequency_hz) ? QueueTaking::ByTheRule : QueueTaking::EarlyWhenShort);
     if (deadline_ns) {
         flow_waiting = true;
         flow_ready = ready;
@@ -100,11 +100,15 @@ void DeviceToneOutput::Engine::end_sound()
     // A mark that sounds where the device's frames end falls there with its edge; else the
     // sound ends with the last mark that the device was given, and the silence it holds past
     // that need not be played out.
-    std::int64_t from = ring.rendered();
+    ring.end_sound_at(cut_schedule_at(ring.rendered()));
+}
+
+std::int64_t DeviceToneOutput::Engine::cut_schedule_at(std::int64_t from)
+{
     const bool sounds_on = first_sounding_sample(schedule.intervals(), from) == from;
     std::int64_t end = sounds_on ? from + TONE_EDGE_SAMPLES : last_sound_end(schedule.intervals(), from).value_or(from);
     schedule.cut_at(from + TONE_HALF_EDGE_SAMPLES);
-    ring.end_sound_at(end);
+    return end;
 }
 
 void DeviceToneOutput::Engine::wait_for_work_until(std::unique_lock<std::mutex>& lock, std::int64_t deadline_ns)
@@ -304,9 +308,7 @@ void DeviceToneOutput::Engine::rewrite_end(std::unique_lock<std::mutex>& lock)
     }
     // A mark that sounds there falls from there with its edge, which goes on from the very
     // sample at which it begins; zeros follow over the rest of what the device was given.
-    const bool sounds_on = first_sounding_sample(schedule.intervals(), from) == from;
-    std::int64_t end = sounds_on ? from + TONE_EDGE_SAMPLES : last_sound_end(schedule.intervals(), from).value_or(from);
-    schedule.cut_at(from + TONE_HALF_EDGE_SAMPLES);
+    std::int64_t end = cut_schedule_at(from);
     std::span<std::int16_t> block(samples.data(), static_cast<std::size_t>(std::min(ring.rendered() - from, ring.buffer_frames())));
     synth.render(schedule.intervals(), from, block);
     if (from + static_cast<std::int64_t>(block.size()) < ring.rendered())

@@ -49,6 +49,9 @@ struct DeviceToneOutput::Engine {
     // With the lock held, at the program's end: what the device has been given plays, and a
     // mark that sounds where that ends falls there with its edge; nothing follows.
     void end_sound();
+    // With the lock held: the schedule ends at `from`, where a mark that sounds falls with its
+    // edge; the end of the sound that is left.
+    std::int64_t cut_schedule_at(std::int64_t from);
     // The audio thread's timed wait for work; a wake far past its deadline is time that the
     // program did not run (see PlaybackRing::woke).
     void wait_for_work_until(std::unique_lock<std::mutex>& lock, std::int64_t deadline_ns);

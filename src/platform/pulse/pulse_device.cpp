@@ -101,6 +101,8 @@ private:
     void ask_timing();
     void restart_timing();
     std::optional<std::int64_t> read_frame_now();
+    // A timing request has gone unanswered for long: the server stands still.
+    bool stands_still() const { return m_timing && m_clock.now_ns() - m_timing_asked_ns >= UNANSWERED_NS; }
     std::optional<std::int64_t> delay_frames();
 
     SystemClock m_clock;
@@ -294,7 +296,7 @@ std::optional<std::int64_t> PulseDevice::delay_frames()
 {
     std::optional<std::int64_t> read = read_frame_now();
     // Asked and not answered for a while: the server stands still, and so does the position.
-    if (m_timing && m_clock.now_ns() - m_timing_asked_ns >= UNANSWERED_NS)
+    if (stands_still())
         return m_end_index - m_last_told;
     ask_timing();
     const pa_timing_info* timing = read ? pa_stream_get_timing_info(m_stream) : nullptr;
@@ -343,7 +345,7 @@ std::optional<RewriteWindow> PulseDevice::rewrite_window()
         return std::nullopt;
     std::optional<std::int64_t> read = read_frame_now();
     const pa_timing_info* timing = pa_stream_get_timing_info(m_stream);
-    if (!read || !timing || (m_timing && m_clock.now_ns() - m_timing_asked_ns >= UNANSWERED_NS))
+    if (!read || !timing || stands_still())
         return std::nullopt;
     // By the time the rewrite arrives, the server has read on by as much as its sink holds.
     const std::int64_t sink_frames = usec_frames(timing->sink_usec);
