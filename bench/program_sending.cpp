@@ -117,6 +117,8 @@ void bench_sending()
         for (int wpm : { 20, 50 }) {
             SendingFigures figures;
             for (SendingPath through : { SendingPath::Alsa, SendingPath::Stream }) {
+                // What the peers are measured against is the stream's line alone.
+                figures = {};
                 if (!measure_sending(wpm == 20 ? "20\r" : "50\r", figures, through))
                     continue;
                 std::printf("sending random groups at %d wpm for %d s (%s, through %s): %.3f %% of one core, %d characters, %.1f bytes to "
