@@ -23,6 +23,7 @@
 #include "platform/tone/tone_rules.h"
 #include "sources/sent_text_record.h"
 #include "support/command_run.h"
+#include "support/history_lines.h"
 #include "support/sim_program.h"
 #include "support/wave_analysis.h"
 
@@ -238,7 +239,8 @@ TEST(ExportCommand, AKochLessonsGroupsOnlyItsCharactersWithoutTheIntroduction)
         std::string history;
         const char* characters;
     };
-    const std::string passed_1 = std::string(HISTORY_HEADER) + "2026-12-20T10:00:00Z\tgroups\t20\t\t1\t800\t600\t100\t95\tK:50:3 M:50:2\n";
+    const std::string passed_1 = std::string(TEN_COLUMN_HEADER)
+        + "2026-12-20T10:00:00Z\tgroups\t20\t\t1\t800\t600\t100\t95\tK:50:3 M:50:2\n";
     const Case cases[] = {
         { "lesson 3 chosen", { "--lesson", "3" }, "", "KMRS" },
         { "the lesson after the one passed", {}, passed_1, "KMR" },

@@ -199,7 +199,9 @@ std::string history_line(const MorseTable& table, const HistoryRecord& record)
     }
     return iso_utc(record.utc_seconds) + '\t' + source + '\t' + optional(record.speed_wpm) + '\t' + optional(record.char_speed_wpm) + '\t'
         + optional(record.lesson) + '\t' + optional(record.tone_hz) + '\t' + optional(record.seconds) + '\t' + std::to_string(record.sent)
-        + '\t' + std::to_string(record.right) + '\t' + characters + '\n';
+        + '\t' + std::to_string(record.right) + '\t' + characters + '\t' + std::to_string(record.extra) + '\t'
+        + (record.seed ? std::to_string(*record.seed) : std::string()) + '\t' + (record.broken_off ? "yes" : "no") + '\t'
+        + (record.copied ? "yes" : "no") + '\n';
 }
 
 namespace {
@@ -245,6 +247,37 @@ std::optional<HistoryRecord> read_record(const MorseTable& table, const std::vec
     } else if (!source.empty()) {
         return std::nullopt;
     }
+    if (!field("extra").empty()) {
+        auto extra = parse_count(field("extra"));
+        if (!extra)
+            return std::nullopt;
+        record.extra = *extra;
+    }
+    if (!field("seed").empty()) {
+        std::string_view text = field("seed");
+        std::uint32_t seed = 0;
+        auto result = std::from_chars(text.data(), text.data() + text.size(), seed);
+        if (result.ec != std::errc() || result.ptr != text.data() + text.size() || text[0] < '0' || text[0] > '9')
+            return std::nullopt;
+        record.seed = seed;
+    }
+    // A yes-or-no column: empty (a record written before it) reads as `otherwise`.
+    auto yes_no = [&](std::string_view name, bool otherwise) -> std::optional<bool> {
+        std::string_view text = field(name);
+        if (text.empty())
+            return otherwise;
+        if (text == "yes")
+            return true;
+        if (text == "no")
+            return false;
+        return std::nullopt;
+    };
+    auto broken_off = yes_no("broken_off", false);
+    auto copied = yes_no("copied", true);
+    if (!broken_off || !copied)
+        return std::nullopt;
+    record.broken_off = *broken_off;
+    record.copied = *copied;
     std::string_view characters = field("characters");
     if (!characters.empty()) {
         int sent_total = 0;

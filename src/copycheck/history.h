@@ -5,7 +5,11 @@
 // "file:" and the file's name), speed_wpm, char_speed_wpm and lesson (empty where they do not
 // apply), tone_hz, seconds (how long the exercise lasted), sent and right (the characters of the
 // code table sent and copied right), and characters: for every character sent, its glyph, how
-// often it was sent and how often it was wrong, as "A:12:1", separated by blanks. In the source a
+// often it was sent and how often it was wrong, as "A:12:1", separated by blanks. Then extra
+// (the characters typed beyond those sent), seed (the number the exercise's draw came from, empty
+// where it came from none), broken_off ("yes" where Ctrl+C broke the exercise off, else "no") and
+// copied ("no" where nothing at all was typed, else "yes"); a record written before these columns
+// reads with 0, no seed, "no" and "yes". In the source a
 // backslash, a tab, a line end and every other byte outside printable ASCII are written as \\,
 // \t, \n, \r and \xNN.
 //
@@ -24,7 +28,7 @@
 #include "morse/morse_table.h"
 
 inline constexpr std::string_view HISTORY_HEADER
-    = "time_utc\tsource\tspeed_wpm\tchar_speed_wpm\tlesson\ttone_hz\tseconds\tsent\tright\tcharacters\n";
+    = "time_utc\tsource\tspeed_wpm\tchar_speed_wpm\tlesson\ttone_hz\tseconds\tsent\tright\tcharacters\textra\tseed\tbroken_off\tcopied\n";
 
 enum class HistorySource { RandomGroups, DemoText, TextFile };
 
@@ -41,6 +45,10 @@ struct HistoryRecord {
     int right = 0;
     std::array<int, MORSE_TABLE_SIZE> sent_of {};
     std::array<int, MORSE_TABLE_SIZE> wrong_of {};
+    int extra = 0;                      // characters typed beyond those sent
+    std::optional<std::uint32_t> seed;  // where the exercise's draw came from one
+    bool broken_off = false;            // by Ctrl+C
+    bool copied = true;                 // false where nothing at all was typed
 };
 
 // The record as one line of the history, with its line feed.

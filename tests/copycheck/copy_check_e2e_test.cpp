@@ -8,6 +8,7 @@
 
 #include "copycheck/history.h"
 #include "support/command_run.h"
+#include "support/history_lines.h"
 #include "support/pty_harness.h"
 #include "support/sim_program.h"
 
@@ -60,7 +61,8 @@ TEST(CopyCheckEndToEnd, TypeAlongTheResultMarkedThenJEndsAndTheRecordIsKept)
     std::string history = read_file(dir.path() / "state" / "quentaro" / "history.tsv");
     ASSERT_TRUE(history.starts_with(HISTORY_HEADER)) << history;
     EXPECT_NE(history.find("\tfile:qso.txt\t40\t\t\t800\t"), std::string::npos) << history;
-    EXPECT_NE(history.find("\t7\t6\tA:1:0 C:1:0 D:1:0 E:1:0 P:1:0 Q:1:0 0:1:1\n"), std::string::npos) << history;
+    EXPECT_NE(history.find("\t7\t6\tA:1:0 C:1:0 D:1:0 E:1:0 P:1:0 Q:1:0 0:1:1\t0\t"), std::string::npos) << history;
+    EXPECT_TRUE(history.ends_with("\tno\tyes\n")) << history;
 }
 
 TEST(CopyCheckEndToEnd, AHistoryThatCannotBeKeptCostsTheRecordAndANoticeNeverTheExercise)
@@ -87,7 +89,7 @@ TEST(CopyCheckEndToEnd, StatsReportsAPreparedHistoryPassingOverDamagedLines)
     std::filesystem::create_directories(dir.path() / "quentaro");
     std::string good_day_1 = "2026-12-20T10:00:00Z\tgroups\t20\t\t\t800\t600\t100\t90\tK:50:10 M:50:0\n";
     std::string good_day_2 = "2026-12-26T09:00:00Z\tdemo\t22\t\t\t800\t1200\t100\t95\tK:50:5 M:50:0\n";
-    dir.write("quentaro/history.tsv", std::string(HISTORY_HEADER) + good_day_1 + "garbage\n" + good_day_2 + good_day_2.substr(0, 20));
+    dir.write("quentaro/history.tsv", std::string(TEN_COLUMN_HEADER) + good_day_1 + "garbage\n" + good_day_2 + good_day_2.substr(0, 20));
     CommandOptions options;
     options.environment = { { "XDG_STATE_HOME", dir.path().string() }, { "TZ", "UTC" }, { "LC_ALL", "C" } };
     CommandResult result = run_command({ QUENTARO_BINARY, "--stats" }, options);
@@ -107,7 +109,7 @@ TEST(CopyCheckEndToEnd, StatsReportsAPreparedHistoryPassingOverDamagedLines)
 
     // With a lesson passed, the lessons too.
     dir.write("quentaro/history.tsv",
-        std::string(HISTORY_HEADER) + good_day_1 + "2026-12-26T10:00:00Z\tgroups\t20\t\t1\t800\t300\t100\t95\tK:50:3 M:50:2\n");
+        std::string(TEN_COLUMN_HEADER) + good_day_1 + "2026-12-26T10:00:00Z\tgroups\t20\t\t1\t800\t300\t100\t95\tK:50:3 M:50:2\n");
     result = run_command({ QUENTARO_BINARY, "--stats" }, options);
     EXPECT_NE(result.out.find("\nKoch lessons: lesson 2 now (K M R)\n  lesson 1 passed on 2026-12-26\n"), std::string::npos) << result.out;
 

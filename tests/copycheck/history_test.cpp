@@ -3,6 +3,7 @@
 
 #include "copycheck/history.h"
 #include "support/built_table.h"
+#include "support/history_lines.h"
 
 namespace {
 
@@ -22,6 +23,9 @@ HistoryRecord sample()
     record.sent_of[0] = 2;   // A
     record.sent_of[37] = 3;  // ,
     record.wrong_of[37] = 1;
+    record.extra = 1;
+    record.seed = 4'294'967'295u;
+    record.broken_off = true;
     return record;
 }
 
@@ -30,7 +34,8 @@ HistoryRecord sample()
 TEST(History, ALineReadsBackAsItWasWritten)
 {
     std::string line = history_line(table(), sample());
-    EXPECT_EQ(line, "2026-12-26T12:00:00Z\tfile:les 1\\t\"a\\\\b\"\\r\\n\\xE9.txt\t20\t\t\t800\t65\t5\t4\tA:2:0 ,:3:1\n");
+    EXPECT_EQ(line,
+        "2026-12-26T12:00:00Z\tfile:les 1\\t\"a\\\\b\"\\r\\n\\xE9.txt\t20\t\t\t800\t65\t5\t4\tA:2:0 ,:3:1\t1\t4294967295\tyes\tyes\n");
     HistoryReading reading = read_history(table(), std::string(HISTORY_HEADER) + line);
     ASSERT_EQ(reading.records.size(), 1u);
     EXPECT_EQ(reading.damaged_lines, 0);
@@ -42,6 +47,10 @@ TEST(History, ALineReadsBackAsItWasWritten)
     EXPECT_EQ(read.lesson, std::nullopt);
     EXPECT_EQ(read.sent_of, sample().sent_of);
     EXPECT_EQ(read.wrong_of, sample().wrong_of);
+    EXPECT_EQ(read.extra, 1);
+    EXPECT_EQ(read.seed, 4'294'967'295u);
+    EXPECT_TRUE(read.broken_off);
+    EXPECT_TRUE(read.copied);
     EXPECT_EQ(source_description(read), "les 1\\t\"a\\\\b\"\\r\\n\\xE9.txt");
 }
 
@@ -56,20 +65,21 @@ TEST(History, ColumnsAreReadByNameAndDamagedLinesAreCountedNotTaken)
     };
     const Case cases[] = {
         { "empty", "", 0, 0 },
-        { "a header alone", std::string(HISTORY_HEADER), 0, 0 },
-        { "a good line", std::string(HISTORY_HEADER) + good, 1, 0 },
-        { "cut short at the end", std::string(HISTORY_HEADER) + good + good.substr(0, 30), 1, 1 },
-        { "a good line without its line feed", std::string(HISTORY_HEADER) + good.substr(0, good.size() - 1), 0, 1 },
-        { "garbage", std::string(HISTORY_HEADER) + "\x01\x02 nonsense\n" + good, 1, 1 },
+        { "a header alone", std::string(TEN_COLUMN_HEADER), 0, 0 },
+        { "a good line", std::string(TEN_COLUMN_HEADER) + good, 1, 0 },
+        { "cut short at the end", std::string(TEN_COLUMN_HEADER) + good + good.substr(0, 30), 1, 1 },
+        { "a good line without its line feed", std::string(TEN_COLUMN_HEADER) + good.substr(0, good.size() - 1), 0, 1 },
+        { "garbage", std::string(TEN_COLUMN_HEADER) + "\x01\x02 nonsense\n" + good, 1, 1 },
         { "a field that does not parse",
-            std::string(HISTORY_HEADER) + "2026-12-26T12:00:00Z\tgroups\ttwenty\t\t\t800\t65\t2\t2\tK:1:0 M:1:0\n", 0, 1 },
-        { "a day that is not", std::string(HISTORY_HEADER) + "2026-02-30T12:00:00Z\tgroups\t20\t\t\t800\t65\t2\t2\tK:1:0 M:1:0\n", 0, 1 },
-        { "figures that do not add up", std::string(HISTORY_HEADER) + "2026-12-26T12:00:00Z\tgroups\t20\t\t\t800\t65\t3\t2\tK:1:0 M:1:0\n",
-            0, 1 },
-        { "more right than sent", std::string(HISTORY_HEADER) + "2026-12-26T12:00:00Z\tgroups\t20\t\t\t800\t65\t2\t3\t\n", 0, 1 },
+            std::string(TEN_COLUMN_HEADER) + "2026-12-26T12:00:00Z\tgroups\ttwenty\t\t\t800\t65\t2\t2\tK:1:0 M:1:0\n", 0, 1 },
+        { "a day that is not", std::string(TEN_COLUMN_HEADER) + "2026-02-30T12:00:00Z\tgroups\t20\t\t\t800\t65\t2\t2\tK:1:0 M:1:0\n", 0,
+            1 },
+        { "figures that do not add up",
+            std::string(TEN_COLUMN_HEADER) + "2026-12-26T12:00:00Z\tgroups\t20\t\t\t800\t65\t3\t2\tK:1:0 M:1:0\n", 0, 1 },
+        { "more right than sent", std::string(TEN_COLUMN_HEADER) + "2026-12-26T12:00:00Z\tgroups\t20\t\t\t800\t65\t2\t3\t\n", 0, 1 },
         { "no header: nothing can be read", good + good, 0, 2 },
         { "a later version's columns in another order", "right\tsent\ttime_utc\tmood\n2\t2\t2026-12-26T12:00:00Z\thappy\n", 1, 0 },
-        { "a header again in the middle", std::string(HISTORY_HEADER) + good + std::string(HISTORY_HEADER) + good, 2, 0 },
+        { "a header again in the middle", std::string(TEN_COLUMN_HEADER) + good + std::string(TEN_COLUMN_HEADER) + good, 2, 0 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -77,11 +87,49 @@ TEST(History, ColumnsAreReadByNameAndDamagedLinesAreCountedNotTaken)
         EXPECT_EQ(reading.records.size(), c.records);
         EXPECT_EQ(reading.damaged_lines, c.damaged);
     }
-    // Missing columns read as empty.
+    // Missing columns read as empty, and the later columns as a record before them says.
     HistoryReading reading = read_history(table(), "right\tsent\ttime_utc\n1\t2\t2026-12-26T12:00:00Z\n");
     ASSERT_EQ(reading.records.size(), 1u);
     EXPECT_EQ(reading.records[0].speed_wpm, std::nullopt);
     EXPECT_EQ(reading.records[0].right, 1);
+    EXPECT_EQ(reading.records[0].extra, 0);
+    EXPECT_EQ(reading.records[0].seed, std::nullopt);
+    EXPECT_FALSE(reading.records[0].broken_off);
+    EXPECT_TRUE(reading.records[0].copied);
+}
+
+TEST(History, TheLaterColumnsReadAsWrittenAndRefuseWhatTheyCannotHold)
+{
+    const std::string header = "time_utc\tsent\tright\textra\tseed\tbroken_off\tcopied\n";
+    struct Case {
+        const char* name;
+        std::string columns;
+        bool read;
+        int extra;
+        std::optional<std::uint32_t> seed;
+        bool broken_off;
+        bool copied;
+    };
+    const Case cases[] = {
+        { "all given", "3\t7\tyes\tno", true, 3, 7u, true, false },
+        { "all empty", "\t\t\t", true, 0, std::nullopt, false, true },
+        { "the largest seed", "0\t4294967295\tno\tyes", true, 0, 4'294'967'295u, false, true },
+        { "a seed past 32 bits", "0\t4294967296\tno\tyes", false, 0, std::nullopt, false, true },
+        { "a signed seed", "0\t+1\tno\tyes", false, 0, std::nullopt, false, true },
+        { "extra not a count", "-1\t\tno\tyes", false, 0, std::nullopt, false, true },
+        { "neither yes nor no", "0\t\ttrue\tyes", false, 0, std::nullopt, false, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HistoryReading reading = read_history(table(), header + "2026-12-26T12:00:00Z\t10\t9\t" + c.columns + "\n");
+        ASSERT_EQ(reading.records.size(), c.read ? 1u : 0u);
+        if (!c.read)
+            continue;
+        EXPECT_EQ(reading.records[0].extra, c.extra);
+        EXPECT_EQ(reading.records[0].seed, c.seed);
+        EXPECT_EQ(reading.records[0].broken_off, c.broken_off);
+        EXPECT_EQ(reading.records[0].copied, c.copied);
+    }
 }
 
 TEST(History, DatesOfTheCalendar)

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { has_text, open_page, start_site_and_browser, stop_site_and_browser, type_keys, wait_for_screen } from './support/page_harness.mjs';
 
-const HEADER = 'time_utc\tsource\tspeed_wpm\tchar_speed_wpm\tlesson\ttone_hz\tseconds\tsent\tright\tcharacters\n';
+const HEADER = 'time_utc\tsource\tspeed_wpm\tchar_speed_wpm\tlesson\ttone_hz\tseconds\tsent\tright\tcharacters\textra\tseed\tbroken_off\tcopied\n';
 
 let site;
 let browser;
@@ -43,7 +43,7 @@ describe('the copy check', () => {
         assert.ok(history.startsWith(HEADER), history);
         assert.match(
             history.slice(HEADER.length),
-            /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ\tfile:qso\.txt\t40\t\t\t800\t\d+\t7\t6\tA:1:0 C:1:0 D:1:0 E:1:0 P:1:0 Q:1:0 0:1:1\n$/,
+            /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ\tfile:qso\.txt\t40\t\t\t800\t\d+\t7\t6\tA:1:0 C:1:0 D:1:0 E:1:0 P:1:0 Q:1:0 0:1:1\t0\t\d*\tno\tyes\n$/,
         );
         assert.deepEqual(errors, []);
         await page.close();
@@ -65,7 +65,7 @@ describe('the copy check', () => {
         });
         await wait_for_screen(page, has_text('Wilt U stoppen <J/N>'), { what: 'the result and the stop question' });
         assert.equal(await field.isDisabled(), true, 'the field is closed once the sending ends');
-        assert.match(await stored_history(page), /\t7\t6\tA:1:0 C:1:0 D:1:0 E:1:0 P:1:0 Q:1:0 0:1:1\n$/);
+        assert.match(await stored_history(page), /\t7\t6\tA:1:0 C:1:0 D:1:0 E:1:0 P:1:0 Q:1:0 0:1:1\t0\t\d*\tno\tyes\n$/);
         assert.deepEqual(errors, []);
         await context.close();
     });
