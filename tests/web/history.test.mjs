@@ -28,6 +28,22 @@ test('the header comes once, before the first record; a full storage keeps what 
     assert.equal(history.text(), 'H\none\ntwo\n');
 });
 
+test('a record starts on a line of its own, under the current header', () => {
+    const cases = [
+        ['a line cut short', 'H\tx\none\ntw', 'H\tx\none\ntw\nnew\n'],
+        ["an earlier version's header", 'H\told\none\n', 'H\told\none\nH\tx\nnew\n'],
+        ['a header cut short', 'H\t', 'H\t\nH\tx\nnew\n'],
+        ['no header', 'one\n', 'one\nH\tx\nnew\n'],
+        ['the current header earlier on', 'H\tx\none\nH\tx\ntwo\n', 'H\tx\none\nH\tx\ntwo\nnew\n'],
+    ];
+    for (const [name, before, after] of cases) {
+        const kept = storage();
+        kept.setItem(HISTORY_KEY, before);
+        assert.equal(new History(() => kept).append('H\tx\n', 'new\n'), 1, name);
+        assert.equal(kept.items.get(HISTORY_KEY), after, name);
+    }
+});
+
 test('storage that the browser refuses reads as none and keeps nothing, without an exception', () => {
     const history = new History(() => {
         throw new DOMException('refused', 'SecurityError');

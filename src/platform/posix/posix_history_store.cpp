@@ -2,9 +2,11 @@
 #include "platform/posix/posix_history_store.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +27,65 @@ bool make_folders_of(const std::string& path, std::string& error)
     }
     return true;
 }
+
+// Reads `length` bytes at `offset`, all of them or none.
+bool read_at(int fd, char* bytes, std::size_t length, off_t offset)
+{
+    while (length > 0) {
+        ssize_t count = ::pread(fd, bytes, length, offset);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return false;
+        bytes += count;
+        length -= static_cast<std::size_t>(count);
+        offset += count;
+    }
+    return true;
+}
+
+// Whether the last header of the file (the last line that starts with the header's first column
+// and a tab) is `header` itself, line feed and all. The file is read from its end back, a piece
+// at a time, as far as its last header.
+bool last_header_is(int fd, off_t size, std::string_view header)
+{
+    std::size_t tab = header.find('\t');
+    std::string_view start = tab == std::string_view::npos ? header : header.substr(0, tab + 1);
+    constexpr off_t PIECE = 65536;
+    std::string buffer;
+    for (off_t end = size; end > 0;) {
+        off_t begin = std::max<off_t>(0, end - PIECE);
+        // From the byte before the piece (is it a line feed?) to a header's start past its end.
+        off_t first = begin > 0 ? begin - 1 : 0;
+        off_t last = std::min<off_t>(size, end + static_cast<off_t>(start.size()));
+        buffer.resize(static_cast<std::size_t>(last - first));
+        if (!read_at(fd, buffer.data(), buffer.size(), first))
+            return false;
+        for (off_t at = end - 1; at >= begin; --at) {
+            std::size_t i = static_cast<std::size_t>(at - first);
+            if ((at == 0 || buffer[i - 1] == '\n') && std::string_view(buffer).substr(i, start.size()) == start) {
+                std::string line(std::min<std::size_t>(header.size(), static_cast<std::size_t>(size - at)), '\0');
+                return read_at(fd, line.data(), line.size(), at) && line == header;
+            }
+        }
+        end = begin;
+    }
+    return false;
+}
+
+// Why a write that wrote less than it was given stopped: at the file-size limit, or else on a
+// full disk (or quota).
+int cause_of_short_write(int fd)
+{
+    struct rlimit limit { };
+    struct stat status { };
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && ::fstat(fd, &status) == 0
+        && static_cast<rlim_t>(status.st_size) >= limit.rlim_cur)
+        return EFBIG;
+    return ENOSPC;
+}
+
+std::string not_a_file(const std::string& path) { return path + " is not a regular file"; }
 
 }
 
@@ -47,23 +108,46 @@ bool PosixHistoryStore::append(std::string_view header, std::string_view line, s
     }
     if (!make_folders_of(m_path, error))
         return false;
-    int fd = ::open(m_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    // Only a regular file: a FIFO or a device would hold the program up, or swallow the record.
+    // The open does not wait either (for a FIFO's reader), and the kind is asked again of what
+    // was opened.
+    struct stat status { };
+    if (::stat(m_path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        error = not_a_file(m_path);
+        return false;
+    }
+    int fd = ::open(m_path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0) {
         error = "cannot open " + m_path + ": " + std::strerror(errno);
         return false;
     }
-    struct stat status { };
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        error = not_a_file(m_path);
+        return false;
+    }
+    // A record starts on a line of its own: after a line cut short (a full disk, the file-size
+    // limit), which stays a damaged line, and under the current header (a history begun by an
+    // earlier version, or whose header was cut, gets it again).
+    char last = '\n';
+    if (status.st_size > 0 && !read_at(fd, &last, 1, status.st_size - 1))
+        last = '\0';
+    bool header_needed = !last_header_is(fd, status.st_size, header);
     std::string bytes;
-    if (::fstat(fd, &status) == 0 && status.st_size == 0)
-        bytes = header;
-    bytes += line;
+    bytes.reserve(1 + header.size() + line.size());
+    if (last != '\n')
+        bytes.push_back('\n');
+    if (header_needed)
+        bytes.append(header);
+    bytes.append(line);
     // One write: O_APPEND places it at the end as a whole, after what another program wrote.
     ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    int write_errno = errno;
-    bool closed = ::close(fd) == 0;
-    if (written != static_cast<ssize_t>(bytes.size()) || !closed) {
-        // A short write on a full disk leaves a line cut short, which the reading skips.
-        error = "cannot write " + m_path + ": " + std::strerror(written < 0 ? write_errno : ENOSPC);
+    int write_errno = written < 0 ? errno : written < static_cast<ssize_t>(bytes.size()) ? cause_of_short_write(fd) : 0;
+    if (::close(fd) != 0 && write_errno == 0)
+        write_errno = errno;
+    if (write_errno != 0) {
+        // What a short write leaves is a line cut short, which the reading passes over.
+        error = "cannot write " + m_path + ": " + std::strerror(write_errno);
         return false;
     }
     return true;
@@ -73,11 +157,17 @@ std::optional<std::string> PosixHistoryStore::read_all(std::string& error)
 {
     if (!m_problem.empty())
         return std::string();
-    int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT)
             return std::string();
         error = "cannot open " + m_path + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    struct stat status { };
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        error = not_a_file(m_path);
         return std::nullopt;
     }
     std::string text;

@@ -1,11 +1,14 @@
-// The history file: where it is, its folders made, the header once, and whole lines however
-// many programs append at once.
+// The history file: where it is, its folders made, the header once, whole lines however many
+// programs append at once, each on a line of its own, and only a regular file.
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +16,7 @@
 #include <sstream>
 
 #include "platform/posix/posix_history_store.h"
+#include "support/child_process.h"
 #include "support/pulse_server.h"
 #include "support/sim_program.h"
 
@@ -94,7 +98,9 @@ TEST(PosixHistoryStore, TwoProgramsAppendingAtOnceInterleaveWholeLines)
     int headers = 0;
     std::set<std::string> seen;
     // The first line is the header. Two programs that start a new history at the very same
-    // moment may each write it: the reading takes a header again as the same columns.
+    // moment may each write it: the reading takes a header again as the same columns. One that
+    // looks at the file's end while the other's line is under way starts its own on a new
+    // line: the empty line between them the reading passes over.
     ASSERT_TRUE(std::getline(in, line));
     EXPECT_EQ(line, "header");
     while (std::getline(in, line)) {
@@ -102,6 +108,8 @@ TEST(PosixHistoryStore, TwoProgramsAppendingAtOnceInterleaveWholeLines)
             ++headers;
             continue;
         }
+        if (line.empty())
+            continue;
         ASSERT_GE(line.size(), 301u);
         char mark = line[0];
         EXPECT_EQ(line.find_first_not_of(mark), 300u) << "a line mixed with another";
@@ -109,4 +117,94 @@ TEST(PosixHistoryStore, TwoProgramsAppendingAtOnceInterleaveWholeLines)
     }
     EXPECT_LE(headers, 1);
     EXPECT_EQ(seen.size(), 2u * LINES_EACH);
+}
+
+namespace {
+
+std::string file_text(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+}
+
+}
+
+TEST(PosixHistoryStore, ARecordStartsOnALineOfItsOwnUnderTheCurrentHeader)
+{
+    struct Case {
+        const char* name;
+        std::string before;
+        std::string after;
+    };
+    const Case cases[] = {
+        { "a line cut short stays one", "h\tx\none\ntw", "h\tx\none\ntw\nnew\n" },
+        { "an earlier version's header", "h\told\none\n", "h\told\none\nh\tx\nnew\n" },
+        { "a header cut short", "h\t", "h\t\nh\tx\nnew\n" },
+        { "no header", "one\n", "one\nh\tx\nnew\n" },
+        { "the current header, then an older one", "h\tx\none\nh\told\ntwo\n", "h\tx\none\nh\told\ntwo\nh\tx\nnew\n" },
+        { "the current header far back", "h\tx\n" + std::string(200'000, 'a') + "\n", "h\tx\n" + std::string(200'000, 'a') + "\nnew\n" },
+        { "a header's start in a record is no header", "h\tx\none h\told\n", "h\tx\none h\told\nnew\n" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::string path = (dir.path() / "history.tsv").string();
+        dir.write("history.tsv", c.before);
+        PosixHistoryStore store(path);
+        std::string error;
+        ASSERT_TRUE(store.append("h\tx\n", "new\n", error)) << error;
+        EXPECT_EQ(file_text(path), c.after);
+    }
+}
+
+// A FIFO or a device is refused at once, never waited on; the cut line that a file-size limit
+// leaves is said as such, and the next record, once there is room, reads on a line of its own.
+TEST(PosixHistoryStore, OnlyARegularFileIsTakenAndAShortWriteNamesItsCause)
+{
+    TempDir dir;
+    std::string fifo = (dir.path() / "fifo.tsv").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::fflush(nullptr);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::string error;
+        PosixHistoryStore store(fifo);
+        bool refused = !store.append("h\n", "one\n", error) && error == fifo + " is not a regular file";
+        refused = refused && !store.read_all(error) && error == fifo + " is not a regular file";
+        _exit(refused ? 0 : 1);
+    }
+    int status = 0;
+    bool ended = wait_for_child(child, 10'000, status);
+    if (!ended) {
+        ::kill(child, SIGKILL);
+        wait_for_child(child, 10'000, status);
+    }
+    ASSERT_TRUE(ended) << "held up by a FIFO";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::string error;
+    EXPECT_FALSE(PosixHistoryStore("/dev/null").append("h\n", "one\n", error));
+    EXPECT_EQ(error, "/dev/null is not a regular file");
+
+    std::string path = (dir.path() / "history.tsv").string();
+    dir.write("history.tsv", "h\none\n");
+    std::fflush(nullptr);
+    child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Room for half a record under the limit.
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit {
+            10, RLIM_INFINITY
+        };
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::string why;
+        bool said = !PosixHistoryStore(path).append("h\n", "two two\n", why) && why == "cannot write " + path + ": File too large";
+        _exit(said ? 0 : 1);
+    }
+    ASSERT_TRUE(wait_for_child(child, 10'000, status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the cause named";
+    EXPECT_EQ(file_text(path), "h\none\ntwo ");
+    ASSERT_TRUE(PosixHistoryStore(path).append("h\n", "three\n", error)) << error;
+    EXPECT_EQ(file_text(path), "h\none\ntwo \nthree\n");
 }
