@@ -1,6 +1,8 @@
 // Recording what is sent and showing what is typed while the copy check is on.
 #include "copycheck/copy_exercise.h"
 
+#include <algorithm>
+
 void SentRecord::add(SentSymbol symbol)
 {
     if (m_sent.size() < COPY_SYMBOLS_KEPT)
@@ -67,11 +69,15 @@ void CopyEcho::take_typed_keys()
         bool& taking;
         ~Done() { taking = false; }
     } done { m_taking };
-    for (std::string key = m_keyboard.read_key(); !key.empty(); key = m_keyboard.read_key()) {
-        if (m_typed.symbols().size() >= COPY_SYMBOLS_KEPT)
-            continue;
-        show(m_typed.type(m_table, key), key);
-    }
+    for (std::string key = m_keyboard.read_key(); !key.empty(); key = m_keyboard.read_key())
+        take(key);
+}
+
+void CopyEcho::take(const std::string& key)
+{
+    if (m_typed.symbols().size() >= COPY_SYMBOLS_KEPT)
+        return;
+    show(m_typed.type(m_table, key), key);
 }
 
 void CopyEcho::show(TypedCopy::Edit edit, const std::string& key)
@@ -80,26 +86,36 @@ void CopyEcho::show(TypedCopy::Edit edit, const std::string& key)
         return;
     // Within a wait: the screen changes, but no key action runs meanwhile.
     Console::SingleStep step(m_console, Console::SingleStep::Check::None);
-    switch (edit) {
-    case TypedCopy::Edit::Added: m_console.print(std::string(1, glyph_of_symbol(m_table, m_typed.symbols().back()))); break;
-    case TypedCopy::Edit::Gap:
-        if (key == "\r")
-            m_console.line_break();
-        else
-            m_console.print(" ");
-        break;
-    case TypedCopy::Edit::TakenBack: {
-        // The character stands just before the position: a character never leaves it at
-        // column 1, and Backspace takes back no gap.
-        Position at = m_console.position();
-        int column = at.column - 1;
-        if (column < 1)
-            break;
-        m_console.put_position(at.row, column);
+    if (edit == TypedCopy::Edit::TakenBack) {
+        take_back_shown();
+        return;
+    }
+    Position before = m_console.position();
+    bool line_end = edit == TypedCopy::Edit::Gap && key == "\r";
+    if (line_end)
+        m_console.line_break();
+    else if (edit == TypedCopy::Edit::Gap)
         m_console.print(" ");
-        m_console.put_position(at.row, column);
-        break;
+    else
+        m_console.print(std::string(1, glyph_of_symbol(m_table, m_typed.symbols().back())));
+    Position after = m_console.position();
+    bool new_row = after.row != before.row || after.column <= before.column;
+    m_shown.push_back({ before.column, new_row, !line_end });
+}
+
+void CopyEcho::take_back_shown()
+{
+    if (m_shown.empty())
+        return;
+    Shown shown = m_shown.back();
+    m_shown.pop_back();
+    Position at = m_console.position();
+    if (shown.glyph && at.column > 1) {
+        m_console.put_position(at.row, at.column - 1);
+        m_console.print(" ");
     }
-    case TypedCopy::Edit::Ignored: break;
-    }
+    // A row that has scrolled out of the window stays as it is; the position goes to its top.
+    PrintState state = m_console.print_state();
+    state.position = { std::max(at.row - (shown.new_row ? 1 : 0), m_console.top()), shown.column_before };
+    m_console.restore_print_state(state);
 }

@@ -59,16 +59,29 @@ public:
     void check_keys() override;
     void poll_keys() override;
     bool presses_waiting() const override { return m_controls.presses_waiting(); }
+    // One key read elsewhere, taken into the copy and shown as if typed while sending.
+    void take(const std::string& key);
 
 private:
+    // Where one typed symbol was shown: the column before it, and whether it began a new row
+    // (a line end, or a row filled to its last column), so that Backspace puts the position
+    // back there, also into the row above.
+    struct Shown {
+        int column_before = 1;
+        bool new_row = false;
+        bool glyph = false;  // a character or a blank stands before the position
+    };
+
     void take_typed_keys();
     void show(TypedCopy::Edit edit, const std::string& key);
+    void take_back_shown();
 
     KeyHooks& m_controls;
     Console& m_console;
     Keyboard& m_keyboard;
     const MorseTable& m_table;
     TypedCopy& m_typed;
-    int m_actions = 0;  // key checks under way: a key action may run inside them
+    std::vector<Shown> m_shown;  // one per typed symbol
+    int m_actions = 0;           // key checks under way: a key action may run inside them
     bool m_taking = false;
 };

@@ -28,7 +28,7 @@ TypedCopy::Edit TypedCopy::type(const MorseTable& table, const std::string& key)
     if (key.size() != 1)
         return Edit::Ignored;
     if (key[0] == BACKSPACE) {
-        if (m_symbols.empty() || m_symbols.back() == GAP)
+        if (m_symbols.empty())
             return Edit::Ignored;
         m_symbols.pop_back();
         return Edit::TakenBack;

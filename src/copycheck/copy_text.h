@@ -30,7 +30,8 @@ char glyph_of_symbol(const MorseTable& table, int symbol);
 
 // What the user typed, as the copy check reads each key: a letter (upper-cased), a digit or a
 // sign of the table is that character, a blank or Enter a gap, and Backspace takes back the
-// last character of the current word (never a gap). Other keys are not part of the copy.
+// last symbol typed, a gap too, so that it goes back into the word before. Other keys are not
+// part of the copy.
 class TypedCopy {
 public:
     enum class Edit { Added, Gap, TakenBack, Ignored };
