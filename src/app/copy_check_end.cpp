@@ -54,18 +54,35 @@ void keep_record(Session& session, const HistoryRecord& record)
     session.notices.push_back(notice);
 }
 
-}
+enum class CopyEnd { Result, BrokenOff };
 
-void end_copy_check(Session& session)
+struct ClosedCopy {
+    CopyResult result;
+    std::int64_t seconds = 0;
+};
+
+// The copy stops and its record is kept; the result, for the caller to show or not.
+ClosedCopy close_copy_check(Session& session, CopyEnd end)
 {
     CopyExercise& copy = session.copy;
     copy.under_way = false;
     // From here on the keys are the stop question's and the result's own.
     session.key_hooks.set_target(session.controls);
     std::int64_t lasted_ns = session.clock.now_ns() - copy.started_ns - copy.paused_ns;
-    std::int64_t seconds = (std::max<std::int64_t>(lasted_ns, 0) + SECOND_NS / 2) / SECOND_NS;
-    CopyResult result = copy_result(session.table, copy.sent, copy.typed.symbols());
-    keep_record(session, record_of(session, result.score, seconds));
+    ClosedCopy closed;
+    closed.seconds = (std::max<std::int64_t>(lasted_ns, 0) + SECOND_NS / 2) / SECOND_NS;
+    closed.result = copy_result(session.table, copy.sent, copy.typed.symbols());
+    HistoryRecord record = record_of(session, closed.result.score, closed.seconds);
+    record.broken_off = end == CopyEnd::BrokenOff;
+    keep_record(session, record);
+    return closed;
+}
+
+}
+
+void end_copy_check(Session& session)
+{
+    auto [result, seconds] = close_copy_check(session, CopyEnd::Result);
     std::vector<std::string> notes;
     if (session.lesson)
         notes.push_back(lesson_outcome(session.table, *session.lesson, result.score.sent, result.score.right));
@@ -73,4 +90,11 @@ void end_copy_check(Session& session)
     if (session.timing.overall_speed_wpm > 0)
         speed = std::to_string(session.timing.char_speed_wpm) + "/" + speed;
     show_result_pages(session.console, session.keys(), result_pages(session.table, result, speed, seconds, notes));
+}
+
+void break_off_copy_check(Session& session)
+{
+    if (!session.copy.under_way)
+        return;
+    close_copy_check(session, CopyEnd::BrokenOff);
 }

@@ -7,3 +7,7 @@ struct Session;
 // any character sent) and shown in the text window page by page. The stop question follows it
 // below the last page.
 void end_copy_check(Session& session);
+
+// Ctrl+C during a copy check: the copy stops and its record is kept, marked as broken off, so
+// that what was copied still counts; nothing is shown. Does nothing when no copy is under way.
+void break_off_copy_check(Session& session);

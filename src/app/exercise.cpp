@@ -4,6 +4,7 @@
 #include <numeric>
 #include <optional>
 
+#include "app/copy_check_end.h"
 #include "app/fatal_report.h"
 #include "app/random_group_setup.h"
 #include "app/session.h"
@@ -212,6 +213,8 @@ int run_program(Session& session)
     } catch (const InputClosed&) {
         exit_status = FATAL_EXIT_STATUS;
     } catch (const ServiceError& error) {
+        if (is_break(error))
+            break_off_copy_check(session);
         exit_status = fatal_error_report(session, error.what());
     }
     session.tone.stop_now();

@@ -5,10 +5,12 @@
 #include <array>
 #include <deque>
 #include <functional>
+#include <string_view>
 
 #include "controls/key_event.h"
 #include "platform/key_hooks.h"
 #include "platform/keyboard.h"
+#include "platform/service_error.h"
 
 struct KeyTrap {
     std::function<void()> action;
@@ -47,3 +49,5 @@ private:
 
 // Thrown when Ctrl+C has been pressed: the fatal error report shows "*Break*".
 inline constexpr const char* BREAK_MESSAGE = "*Break*";
+// The error that Ctrl+C raises, told from the services' own.
+inline bool is_break(const ServiceError& error) { return std::string_view(error.what()) == BREAK_MESSAGE; }

@@ -102,3 +102,28 @@ TEST(CopyCheckRun, TypedCopyShownWhileSendingThenTheResultMarkedAndTheRecordKept
     EXPECT_EQ(record.wrong_of[2], 1);   // C
     EXPECT_EQ(record.wrong_of[10], 1);  // K
 }
+
+TEST(CopyCheckRun, CtrlCKeepsTheRecordMarkedBrokenOffAndShowsOnlyTheBreak)
+{
+    SimProgram program(SimTone::Timed);
+    MemoryHistory history;
+    program.session.settings.copy_check = true;
+    program.session.history = &history;
+    std::int64_t t = program.type("2"
+                                  "12\r");
+    program.type("6pe4c", t + 4000 * MS);
+    program.world.script_key(t + 9000 * MS, KeyPress::ctrl_break());
+    program.type("x", t + 10'000 * MS);
+    EXPECT_EQ(program.run(), FATAL_EXIT_STATUS);
+    EXPECT_NE(program.find_row("*Break* in sending"), 0);
+    EXPECT_EQ(program.find_row(" Wilt U stoppen"), 0);
+    EXPECT_EQ(program.find_row(" Vaakst fout"), 0) << "no result is shown";
+
+    HistoryReading reading = read_history(program.session.table, history.text);
+    ASSERT_EQ(reading.records.size(), 1u);
+    const HistoryRecord& record = reading.records[0];
+    EXPECT_TRUE(record.broken_off);
+    EXPECT_EQ(record.sent, static_cast<int>(program.session.state.sent_count));
+    EXPECT_EQ(record.right, 5);
+    EXPECT_EQ(record.seconds, 9);
+}
