@@ -29,6 +29,6 @@ struct AlignedColumn {
 
 // The two texts as compared_sent() and compared_copy() give them.
 std::vector<AlignedColumn> align_copy(const std::vector<int>& sent, const std::vector<int>& copied);
-// The same alignment's cost by halving alone, as align_copy() does for texts too long for its
-// band (an alignment of the same cost; where several cost the same, maybe another of them).
+// An alignment of the same cost by halving alone, as align_copy() finds it for a copy very far
+// from the text (where several cost the same, maybe another of them).
 std::vector<AlignedColumn> align_copy_by_halving(const std::vector<int>& sent, const std::vector<int>& copied);

@@ -6,6 +6,7 @@
 #include "copycheck/alignment.h"
 #include "copycheck/copy_score.h"
 #include "support/built_table.h"
+#include "support/plain_alignment.h"
 
 namespace {
 
@@ -107,49 +108,62 @@ TEST(CopyAlignment, AnHourOfGroupsAlignsWithinTheBand)
     EXPECT_EQ(score.right, 18000 - 360);
 }
 
-TEST(CopyAlignment, HalvingFindsAsFewEditsAsTheBand)
+TEST(CopyAlignment, TheWholeTablesChoiceAndTheHalvingsCost)
 {
-    // Copies that stray far from the text: the halving that long texts fall back on must cost
-    // exactly what the table costs.
+    // Copies close to the text and far from it, short and long: the alignment is the one that
+    // the whole table chooses, and the halving that a copy very far from the text falls back
+    // on costs exactly as much.
     std::uint32_t state = 12345;
-    auto next = [&] {
+    auto next = [&](std::uint32_t below) {
         state = state * 1103515245u + 12345u;
-        return static_cast<int>((state >> 16) % 7);
+        return static_cast<int>((state >> 16) % below);
     };
-    for (int trial = 0; trial < 200; ++trial) {
-        SCOPED_TRACE(trial);
+    auto random_text = [&](int size, std::uint32_t alphabet) {
+        std::vector<int> text;
+        for (int i = 0; i < size; ++i)
+            text.push_back(next(7) == 0 ? GAP : next(alphabet));
+        return text;
+    };
+    // A copy of the text with one error in `one_in` symbols, of each kind.
+    auto copy_of = [&](const std::vector<int>& text, std::uint32_t one_in) {
+        std::vector<int> copy;
+        for (int symbol : text) {
+            switch (next(one_in) == 0 ? next(3) : 3) {
+            case 0: copy.push_back(symbol == GAP ? GAP : (symbol + 1) % MORSE_TABLE_SIZE); break;
+            case 1: break;
+            case 2:
+                copy.push_back(symbol);
+                copy.push_back(next(MORSE_TABLE_SIZE));
+                break;
+            default: copy.push_back(symbol); break;
+            }
+        }
+        return copy;
+    };
+    struct Case {
+        std::string name;
         std::vector<int> sent;
         std::vector<int> copied;
-        int n = next() * 3 + next();
-        int m = next() * 3 + next();
-        sent.reserve(static_cast<std::size_t>(n));
-        copied.reserve(static_cast<std::size_t>(m));
-        for (int i = 0; i < n; ++i)
-            sent.push_back(next() == 0 ? GAP : next());
-        for (int j = 0; j < m; ++j)
-            copied.push_back(next() == 0 ? GAP : next());
-        auto cost = [&](const std::vector<AlignedColumn>& columns) {
-            int total = 0;
-            for (const auto& column : columns)
-                total += column.verdict == Verdict::Right ? 0 : 1;
-            return total;
-        };
-        std::vector<AlignedColumn> band = align_copy(sent, copied);
-        std::vector<AlignedColumn> halved = align_copy_by_halving(sent, copied);
-        EXPECT_EQ(cost(halved), cost(band));
-        // Both keep every symbol of both texts, in order.
-        for (const auto* columns : { &band, &halved }) {
-            std::vector<int> sent_again;
-            std::vector<int> copied_again;
-            for (const auto& column : *columns) {
-                if (column.sent != NO_SYMBOL)
-                    sent_again.push_back(column.sent);
-                if (column.copied != NO_SYMBOL)
-                    copied_again.push_back(column.copied);
-                EXPECT_EQ(column.verdict == Verdict::Right, column.sent == column.copied);
-            }
-            EXPECT_EQ(sent_again, sent);
-            EXPECT_EQ(copied_again, copied);
-        }
+    };
+    std::vector<Case> cases;
+    for (int trial = 0; trial < 200; ++trial) {
+        std::vector<int> sent = random_text(next(7) * 3 + next(7), 7);
+        cases.push_back({ "short " + std::to_string(trial), sent, random_text(next(7) * 3 + next(7), 7) });
+    }
+    std::vector<int> long_text = random_text(1500, MORSE_TABLE_SIZE);
+    cases.push_back({ "an error in twenty", long_text, copy_of(long_text, 20) });
+    cases.push_back({ "an error in three", long_text, copy_of(long_text, 3) });
+    cases.push_back({ "nothing like it", long_text, random_text(1200, MORSE_TABLE_SIZE) });
+    cases.push_back({ "of few characters", random_text(900, 3), random_text(1100, 3) });
+    cases.push_back({ "nothing copied", long_text, {} });
+    cases.push_back({ "nothing sent", {}, long_text });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<AlignedColumn> plain = plain_alignment(c.sent, c.copied);
+        std::vector<AlignedColumn> aligned = align_copy(c.sent, c.copied);
+        EXPECT_TRUE(aligned == plain);
+        std::vector<AlignedColumn> halved = align_copy_by_halving(c.sent, c.copied);
+        EXPECT_EQ(alignment_cost(halved), alignment_cost(plain));
+        EXPECT_TRUE(aligns(halved, c.sent, c.copied));
     }
 }
