@@ -18,27 +18,28 @@ ReportClock report_clock(const Clock& clock)
     return { clock.utc_seconds(), [&clock](std::int64_t utc) { return clock.local_offset_seconds(utc); } };
 }
 
-std::string progress_text(
-    const MorseTable& table, const HistoryReading& reading, const std::string& location, const ReportClock& clock, ChartGlyphs glyphs)
+std::string progress_text(const MorseTable& table, const HistorySums& sums, const std::string& location, ChartGlyphs glyphs)
 {
-    return progress_report(table, reading, location, clock, glyphs) + lesson_report(table, reading, clock);
+    return progress_report(table, sums.progress, sums.damage, location, glyphs) + lesson_report(table, sums.lessons, sums.progress);
 }
 
 int print_progress_report(HistoryStore& history, std::ostream& out, std::ostream& err)
 {
     std::setlocale(LC_CTYPE, "");
     bool utf8 = std::string_view(nl_langinfo(CODESET)) == "UTF-8";
-    std::string error;
-    std::optional<std::string> text = history.read_all(error);
-    if (!text) {
-        err << "quentaro: " << error << "\n";
-        return 1;
-    }
     MorseTable table;
     build_morse_table(table);
     SystemClock clock;
-    HistoryReading reading = read_history(table, *text);
-    out << progress_text(table, reading, history.location(), report_clock(clock), utf8 ? ChartGlyphs::Blocks : ChartGlyphs::Ascii);
+    HistorySums sums(report_clock(clock));
+    std::string error;
+    std::optional<HistoryDamage> damage = read_history_store(
+        table, history, [&](const HistoryRecord& record) { sums.add(record); }, error);
+    if (!damage) {
+        err << "quentaro: " << error << "\n";
+        return 1;
+    }
+    sums.damage = *damage;
+    out << progress_text(table, sums, history.location(), utf8 ? ChartGlyphs::Blocks : ChartGlyphs::Ascii);
     out.flush();
     if (!out) {
         err << "quentaro: cannot write to standard output\n";
@@ -49,13 +50,14 @@ int print_progress_report(HistoryStore& history, std::ostream& out, std::ostream
 
 int lesson_from_history(HistoryStore& history, std::ostream& err)
 {
+    MorseTable table;
+    build_morse_table(table);
+    LessonTally lessons;
     std::string error;
-    std::optional<std::string> text = history.read_all(error);
-    if (!text) {
+    if (!read_history_store(
+            table, history, [&](const HistoryRecord& record) { lessons.add(record); }, error)) {
         err << "quentaro: the history cannot be read (" << error << "); lesson 1\n";
         return FIRST_LESSON;
     }
-    MorseTable table;
-    build_morse_table(table);
-    return current_lesson(read_history(table, *text));
+    return lessons.current();
 }

@@ -5,16 +5,32 @@
 #include <ostream>
 
 #include "copycheck/progress_report.h"
+#include "lessons/koch_lessons.h"
 #include "platform/clock.h"
 #include "platform/history_store.h"
 
 // The report's days on `clock` (which must outlive it): its local days.
 ReportClock report_clock(const Clock& clock);
 
-// The whole report of a history read as `reading`, kept at `location`: the progress, then the
+// The sums that the whole report is made of, added up record by record as the history is read.
+struct HistorySums {
+    explicit HistorySums(ReportClock clock)
+        : progress(std::move(clock))
+    {
+    }
+    void add(const HistoryRecord& record)
+    {
+        progress.add(record);
+        lessons.add(record);
+    }
+    ProgressTally progress;
+    LessonTally lessons;
+    HistoryDamage damage;
+};
+
+// The whole report of a history summed up as `sums`, kept at `location`: the progress, then the
 // Koch lessons, as `--stats` prints it and the page shows it.
-std::string progress_text(
-    const MorseTable& table, const HistoryReading& reading, const std::string& location, const ReportClock& clock, ChartGlyphs glyphs);
+std::string progress_text(const MorseTable& table, const HistorySums& sums, const std::string& location, ChartGlyphs glyphs);
 
 // Prints the report of `history` to `out`; gives the exit status (1 when the history cannot be
 // read, with a line on `err`).

@@ -63,9 +63,12 @@ EMSCRIPTEN_KEEPALIVE void quentaro_progress_report()
     MorseTable table;
     build_morse_table(table);
     WebClock clock;
-    const ReportClock days = report_clock(clock);
-    HistoryReading reading = read_history(table, *text);
-    std::string report = progress_text(table, reading, PAGE_HISTORY_LOCATION, days, ChartGlyphs::Blocks);
-    made(report, reading.records.empty() ? std::string() : chart_json(progress_chart(reading, days)));
+    HistorySums sums(report_clock(clock));
+    HistoryReader reader(table, [&](const HistoryRecord& record) { sums.add(record); });
+    reader.feed(*text);
+    reader.finish();
+    sums.damage = reader.damage();
+    std::string report = progress_text(table, sums, PAGE_HISTORY_LOCATION, ChartGlyphs::Blocks);
+    made(report, sums.progress.all.exercises == 0 ? std::string() : chart_json(progress_chart(sums.progress)));
 }
 }

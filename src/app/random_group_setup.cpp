@@ -1,6 +1,7 @@
 // The draw of the random groups, the Koch lesson and its introduction.
 #include "app/random_group_setup.h"
 
+#include <algorithm>
 #include <numeric>
 
 #include "app/session.h"
@@ -13,16 +14,33 @@ namespace {
 // How often a lesson's new character sounds before the groups.
 constexpr int INTRODUCED_TIMES = 3;
 
-// The history as it stands; nothing when there is none to read.
-std::optional<HistoryReading> read_the_history(Session& session)
+// What the draw needs of the history, summed up as it is read; nothing when it cannot be read.
+// A damaged header is said once, after the end.
+struct HistorySums {
+    LessonTally lessons;
+    RecentCounts recent;
+};
+std::optional<HistorySums> read_the_history(Session& session)
 {
+    HistorySums sums;
     if (!session.history)
-        return HistoryReading {};
+        return sums;
     std::string error;
-    std::optional<std::string> text = session.history->read_all(error);
-    if (!text)
+    std::optional<HistoryDamage> damage = read_history_store(
+        session.table, *session.history,
+        [&](const HistoryRecord& record) {
+            sums.lessons.add(record);
+            sums.recent.add(record);
+        },
+        error);
+    if (!damage)
         return std::nullopt;
-    return read_history(session.table, *text);
+    if (damage->damaged_header_line > 0) {
+        std::string notice = damaged_header_notice(damage->damaged_header_line);
+        if (std::find(session.notices.begin(), session.notices.end(), notice) == session.notices.end())
+            session.notices.push_back(notice);
+    }
+    return sums;
 }
 
 void introduce_lesson(Session& session, int lesson)
@@ -49,10 +67,10 @@ void prepare_random_groups(Session& session)
         return;
     if (!settings.koch_lessons && !settings.weak_characters)
         return;
-    std::optional<HistoryReading> history = read_the_history(session);
+    std::optional<HistorySums> history = read_the_history(session);
     std::vector<int> alphabet;
     if (settings.koch_lessons) {
-        int lesson = settings.lesson.value_or(history ? current_lesson(*history) : FIRST_LESSON);
+        int lesson = settings.lesson.value_or(history ? history->lessons.current() : FIRST_LESSON);
         if (!history && !settings.lesson) {
             session.console.print("De geschiedenis is niet te lezen: les " + std::to_string(lesson) + ".", LineEnd::Break);
         }
@@ -64,7 +82,7 @@ void prepare_random_groups(Session& session)
         std::iota(alphabet.begin(), alphabet.end(), 0);
     }
     if (settings.weak_characters) {
-        std::optional<CharacterDraw> weak = history ? weak_character_draw(*history, alphabet) : std::nullopt;
+        std::optional<CharacterDraw> weak = history ? weak_character_draw(history->recent, alphabet) : std::nullopt;
         if (weak) {
             session.draw = weak;
             std::string favoured = "Zwakke tekens vaker:";

@@ -1,9 +1,9 @@
 // Writing and reading the lines of the history.
 #include "copycheck/history.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <map>
 
 namespace {
 
@@ -23,7 +23,7 @@ std::vector<std::string_view> split(std::string_view text, char separator)
 }
 
 // A whole number of digits only, within 0..limit.
-std::optional<int> parse_count(std::string_view text, int limit = 1'000'000'000)
+std::optional<int> parse_count(std::string_view text, int limit = MAX_HISTORY_COUNT)
 {
     if (text.empty() || text.size() > 10)
         return std::nullopt;
@@ -206,34 +206,61 @@ std::string history_line(const MorseTable& table, const HistoryRecord& record)
 
 namespace {
 
-// The record of one line, the columns named as `columns` says; nothing for a line that does not
-// read as one.
-std::optional<HistoryRecord> read_record(const MorseTable& table, const std::vector<std::string>& columns, std::string_view line)
+// The columns this version knows, in the order it writes them; the version before wrote the
+// first TEN_COLUMNS of them.
+enum Column {
+    TimeUtc,
+    Source,
+    SpeedWpm,
+    CharSpeedWpm,
+    Lesson,
+    ToneHz,
+    Seconds,
+    Sent,
+    Right,
+    Characters,
+    Extra,
+    Seed,
+    BrokenOff,
+    Copied,
+    COLUMNS
+};
+constexpr int TEN_COLUMNS = 10;
+constexpr std::string_view COLUMN_NAMES[COLUMNS] = { "time_utc", "source", "speed_wpm", "char_speed_wpm", "lesson", "tone_hz", "seconds",
+    "sent", "right", "characters", "extra", "seed", "broken_off", "copied" };
+
+using Fields = std::array<std::string_view, COLUMNS>;
+
+// A yes-or-no column: empty (a record written before it) reads as `otherwise`.
+std::optional<bool> parse_yes_no(std::string_view text, bool otherwise)
 {
-    std::vector<std::string_view> fields = split(line, '\t');
-    if (fields.size() != columns.size())
-        return std::nullopt;
-    std::map<std::string, std::string_view, std::less<>> by_name;
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        by_name[columns[i]] = fields[i];
-    auto field = [&](std::string_view name) {
-        auto found = by_name.find(name);
-        return found == by_name.end() ? std::string_view() : found->second;
-    };
+    if (text.empty())
+        return otherwise;
+    if (text == "yes")
+        return true;
+    if (text == "no")
+        return false;
+    return std::nullopt;
+}
+
+// The record of one line's fields, by column (empty where the line has none); nothing for fields
+// that do not read as one. `index_of` gives the table's index of a glyph's byte, or -1.
+std::optional<HistoryRecord> read_record(const std::array<int, 256>& index_of, const Fields& field)
+{
     HistoryRecord record;
-    auto utc = parse_iso_utc(field("time_utc"));
-    auto sent = parse_count(field("sent"));
-    auto right = parse_count(field("right"));
+    auto utc = parse_iso_utc(field[TimeUtc]);
+    auto sent = parse_count(field[Sent]);
+    auto right = parse_count(field[Right]);
     if (!utc || !sent || !right || *right > *sent)
         return std::nullopt;
     record.utc_seconds = *utc;
     record.sent = *sent;
     record.right = *right;
-    if (!parse_optional(field("speed_wpm"), record.speed_wpm) || !parse_optional(field("char_speed_wpm"), record.char_speed_wpm)
-        || !parse_optional(field("lesson"), record.lesson) || !parse_optional(field("tone_hz"), record.tone_hz)
-        || !parse_optional(field("seconds"), record.seconds))
+    if (!parse_optional(field[SpeedWpm], record.speed_wpm) || !parse_optional(field[CharSpeedWpm], record.char_speed_wpm)
+        || !parse_optional(field[Lesson], record.lesson) || !parse_optional(field[ToneHz], record.tone_hz)
+        || !parse_optional(field[Seconds], record.seconds))
         return std::nullopt;
-    std::string_view source = field("source");
+    std::string_view source = field[Source];
     if (source == "groups") {
         record.source = HistorySource::RandomGroups;
     } else if (source == "demo") {
@@ -247,41 +274,31 @@ std::optional<HistoryRecord> read_record(const MorseTable& table, const std::vec
     } else if (!source.empty()) {
         return std::nullopt;
     }
-    if (!field("extra").empty()) {
-        auto extra = parse_count(field("extra"));
+    if (!field[Extra].empty()) {
+        auto extra = parse_count(field[Extra]);
         if (!extra)
             return std::nullopt;
         record.extra = *extra;
     }
-    if (!field("seed").empty()) {
-        std::string_view text = field("seed");
+    if (!field[Seed].empty()) {
+        std::string_view text = field[Seed];
         std::uint32_t seed = 0;
         auto result = std::from_chars(text.data(), text.data() + text.size(), seed);
         if (result.ec != std::errc() || result.ptr != text.data() + text.size() || text[0] < '0' || text[0] > '9')
             return std::nullopt;
         record.seed = seed;
     }
-    // A yes-or-no column: empty (a record written before it) reads as `otherwise`.
-    auto yes_no = [&](std::string_view name, bool otherwise) -> std::optional<bool> {
-        std::string_view text = field(name);
-        if (text.empty())
-            return otherwise;
-        if (text == "yes")
-            return true;
-        if (text == "no")
-            return false;
-        return std::nullopt;
-    };
-    auto broken_off = yes_no("broken_off", false);
-    auto copied = yes_no("copied", true);
+    auto broken_off = parse_yes_no(field[BrokenOff], false);
+    auto copied = parse_yes_no(field[Copied], true);
     if (!broken_off || !copied)
         return std::nullopt;
     record.broken_off = *broken_off;
     record.copied = *copied;
-    std::string_view characters = field("characters");
+    std::string_view characters = field[Characters];
     if (!characters.empty()) {
-        int sent_total = 0;
-        int wrong_total = 0;
+        // Summed in 64 bits: counts within their bound cannot wrap round to add up.
+        std::int64_t sent_total = 0;
+        std::int64_t wrong_total = 0;
         for (std::string_view item : split(characters, ' ')) {
             // "G:sent:wrong", the glyph first: the glyph may be any sign of the table but ':'.
             if (item.size() < 5 || item[1] != ':')
@@ -291,11 +308,7 @@ std::optional<HistoryRecord> read_record(const MorseTable& table, const std::vec
                 return std::nullopt;
             auto sent_of = parse_count(item.substr(2, second - 2));
             auto wrong_of = parse_count(item.substr(second + 1));
-            int index = -1;
-            for (int i = 0; i < MORSE_TABLE_SIZE; ++i) {
-                if (table[i].glyph[0] == item[0])
-                    index = i;
-            }
+            int index = index_of[static_cast<unsigned char>(item[0])];
             if (index < 0 || !sent_of || !wrong_of || *wrong_of > *sent_of || *sent_of == 0 || record.sent_of[index] != 0)
                 return std::nullopt;
             record.sent_of[index] = *sent_of;
@@ -309,37 +322,161 @@ std::optional<HistoryRecord> read_record(const MorseTable& table, const std::vec
     return record;
 }
 
+// Whether `names` are a header's: names of lowercase letters, digits and '_', none twice, with
+// the columns that every record needs.
+bool is_header(const std::vector<std::string_view>& names)
+{
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i].empty() || names[i].find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string_view::npos)
+            return false;
+        for (std::size_t j = 0; j < i; ++j) {
+            if (names[j] == names[i])
+                return false;
+        }
+    }
+    for (Column needed : { TimeUtc, Sent, Right }) {
+        if (std::find(names.begin(), names.end(), COLUMN_NAMES[needed]) == names.end())
+            return false;
+    }
+    return true;
+}
+
+}
+
+// The columns of a header: for each, the column this version knows it as, or COLUMNS for one it
+// does not know.
+struct HistoryReader::Layout {
+    std::vector<int> columns;
+};
+
+HistoryReader::HistoryReader(const MorseTable& table, Take take)
+    : m_take(std::move(take))
+{
+    m_index_of.fill(-1);
+    for (int i = 0; i < MORSE_TABLE_SIZE; ++i)
+        m_index_of[static_cast<unsigned char>(table[i].glyph[0])] = i;
+}
+
+HistoryReader::~HistoryReader() = default;
+
+void HistoryReader::feed(std::string_view piece)
+{
+    while (!piece.empty()) {
+        std::size_t end = piece.find('\n');
+        std::string_view part = piece.substr(0, end);
+        if (!m_overlong && m_partial.size() + part.size() > MAX_HISTORY_LINE) {
+            m_overlong = true;
+            m_partial.clear();
+        }
+        if (end == std::string_view::npos) {
+            if (!m_overlong)
+                m_partial += part;
+            return;
+        }
+        piece.remove_prefix(end + 1);
+        ++m_lines;
+        if (m_overlong) {
+            ++m_damage.damaged_lines;
+            m_overlong = false;
+        } else if (m_partial.empty()) {
+            line(part);
+        } else {
+            m_partial += part;
+            line(m_partial);
+            m_partial.clear();
+        }
+    }
+}
+
+void HistoryReader::finish()
+{
+    if (m_overlong || !m_partial.empty())
+        ++m_damage.damaged_lines;
+    m_overlong = false;
+    m_partial.clear();
+}
+
+void HistoryReader::line(std::string_view text)
+{
+    // A line written on another system reads as its twin.
+    if (text.ends_with('\r'))
+        text.remove_suffix(1);
+    const std::string_view first = COLUMN_NAMES[TimeUtc];
+    bool header = text.starts_with(first) || (!m_header_seen && text.find(first) != std::string_view::npos)
+        || (m_lines == 1 && !text.empty() && first.starts_with(text));
+    if (header) {
+        m_header_seen = true;
+        std::vector<std::string_view> names = split(text, '\t');
+        if (!is_header(names)) {
+            m_layout.reset();
+            ++m_damage.damaged_lines;
+            if (m_damage.damaged_header_line == 0)
+                m_damage.damaged_header_line = m_lines;
+            return;
+        }
+        m_layout = std::make_unique<Layout>();
+        for (std::string_view name : names) {
+            auto known = std::find(std::begin(COLUMN_NAMES), std::end(COLUMN_NAMES), name);
+            m_layout->columns.push_back(static_cast<int>(known - std::begin(COLUMN_NAMES)));
+        }
+        return;
+    }
+    if (text.empty())
+        return;
+    m_fields.clear();
+    for (std::size_t start = 0;;) {
+        std::size_t end = text.find('\t', start);
+        m_fields.push_back(text.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos)
+            break;
+        start = end + 1;
+    }
+    Fields fields {};
+    if (m_layout && m_fields.size() == m_layout->columns.size()) {
+        for (std::size_t i = 0; i < m_fields.size(); ++i) {
+            if (m_layout->columns[i] < COLUMNS)
+                fields[static_cast<std::size_t>(m_layout->columns[i])] = m_fields[i];
+        }
+    } else if (m_fields.size() == COLUMNS || m_fields.size() == TEN_COLUMNS) {
+        // No header, a damaged one, or another's: the columns of this version or the one before.
+        std::copy(m_fields.begin(), m_fields.end(), fields.begin());
+    } else {
+        ++m_damage.damaged_lines;
+        return;
+    }
+    std::optional<HistoryRecord> record = read_record(m_index_of, fields);
+    if (record)
+        m_take(*record);
+    else
+        ++m_damage.damaged_lines;
 }
 
 HistoryReading read_history(const MorseTable& table, std::string_view text)
 {
     HistoryReading reading;
-    std::vector<std::string> columns;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        bool complete = end != std::string_view::npos;
-        std::string_view line = text.substr(start, complete ? end - start : std::string_view::npos);
-        start = complete ? end + 1 : text.size();
-        if (line.starts_with("time_utc\t") || (columns.empty() && line.find("time_utc") != std::string_view::npos)) {
-            // A header: the columns of the lines after it.
-            columns.clear();
-            for (std::string_view name : split(line, '\t'))
-                columns.emplace_back(name);
-            continue;
-        }
-        if (line.empty() && complete)
-            continue;
-        std::optional<HistoryRecord> record;
-        // A last line without its line feed was cut short.
-        if (complete && !columns.empty())
-            record = read_record(table, columns, line);
-        if (record)
-            reading.records.push_back(std::move(*record));
-        else
-            ++reading.damaged_lines;
-    }
+    HistoryReader reader(table, [&](const HistoryRecord& record) { reading.records.push_back(record); });
+    reader.feed(text);
+    reader.finish();
+    reading.damaged_lines = reader.damage().damaged_lines;
+    reading.damaged_header_line = reader.damage().damaged_header_line;
     return reading;
+}
+
+std::optional<HistoryDamage> read_history_store(
+    const MorseTable& table, HistoryStore& store, const HistoryReader::Take& take, std::string& error)
+{
+    HistoryReader reader(table, take);
+    if (!store.read([&](std::string_view piece) { reader.feed(piece); }, error))
+        return std::nullopt;
+    reader.finish();
+    return reader.damage();
+}
+
+std::string damaged_header_notice(std::int64_t line)
+{
+    return "Line " + std::to_string(line)
+        + " of the history is a damaged header: the records under it were read in the columns this version knows. Delete that line"
+          " to be rid of this notice.";
 }
 
 std::string source_description(const HistoryRecord& record)

@@ -15,20 +15,37 @@
 //
 // Columns are read by the header's names: a column the reader does not know is passed over, one
 // it misses reads as empty. A line that does not read as a record (cut short, garbage, a field
-// that does not parse, figures that do not add up) is counted and passed over, never taken.
+// that does not parse, figures that do not add up, a count past MAX_HISTORY_COUNT) is counted and
+// passed over, never taken. A line may end in a carriage return and a line feed, as one written
+// on another system does. Where there is no header, or it is damaged (its names are not names, or
+// time_utc, sent or right is missing), and where a line has not the header's number of columns,
+// a record is read in the columns of this version or of the version before the last four columns
+// (by its number of columns): a header cut short costs no records.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "morse/morse_table.h"
+#include "platform/history_store.h"
 
 inline constexpr std::string_view HISTORY_HEADER
     = "time_utc\tsource\tspeed_wpm\tchar_speed_wpm\tlesson\ttone_hz\tseconds\tsent\tright\tcharacters\textra\tseed\tbroken_off\tcopied\n";
+
+// The most that a record's count (of characters, or of seconds) may be: more than an exercise
+// can hold (at the top speed it sends some 2 700 characters a second: 4 days of it), and room
+// for the sums of a history of records this large in 64 bits.
+inline constexpr int MAX_HISTORY_COUNT = 1'000'000'000;
+
+// The longest line that can be a record (its file's name escaped takes most); a longer one is
+// damaged, and is passed over without being held.
+inline constexpr std::size_t MAX_HISTORY_LINE = 65'536;
 
 enum class HistorySource { RandomGroups, DemoText, TextFile };
 
@@ -54,11 +71,65 @@ struct HistoryRecord {
 // The record as one line of the history, with its line feed.
 std::string history_line(const MorseTable& table, const HistoryRecord& record);
 
+// What a reading found damaged: how many lines it passed over, and the line (counted from 1)
+// of the first damaged header, 0 where there is none.
+struct HistoryDamage {
+    int damaged_lines = 0;
+    std::int64_t damaged_header_line = 0;
+};
+
+// The history read as a stream: the text is handed in pieces of any size, and each record is
+// handed on as its line ends, so that a history of any length reads in little memory.
+class HistoryReader {
+public:
+    using Take = std::function<void(const HistoryRecord&)>;
+    HistoryReader(const MorseTable& table, Take take);
+    ~HistoryReader();
+    HistoryReader(const HistoryReader&) = delete;
+    HistoryReader& operator=(const HistoryReader&) = delete;
+    void feed(std::string_view piece);
+    // The end of the text: a last line without its line feed was cut short.
+    void finish();
+    const HistoryDamage& damage() const { return m_damage; }
+
+private:
+    struct Layout;
+    void line(std::string_view text);
+    Take m_take;
+    HistoryDamage m_damage;
+    std::int64_t m_lines = 0;
+    std::string m_partial;    // the start of a line that the next piece goes on with
+    bool m_overlong = false;  // the line under way is past MAX_HISTORY_LINE: passed over
+    bool m_header_seen = false;
+    std::unique_ptr<Layout> m_layout;        // the last header's; none before one or after a damaged one
+    std::array<int, 256> m_index_of {};      // the table's index of a glyph's byte, or -1
+    std::vector<std::string_view> m_fields;  // of the line being read, kept for its room
+};
+
 struct HistoryReading {
     std::vector<HistoryRecord> records;  // in the order of the text
     int damaged_lines = 0;
+    std::int64_t damaged_header_line = 0;
 };
 HistoryReading read_history(const MorseTable& table, std::string_view text);
+
+// The records of a history read whole added to `tally` (anything with add(const HistoryRecord&)),
+// as they are when it is read as a stream.
+template <class Tally>
+Tally tally_of(const HistoryReading& history, Tally tally = {})
+{
+    for (const HistoryRecord& record : history.records)
+        tally.add(record);
+    return tally;
+}
+
+// Reads the history that `store` keeps as a stream, handing each record to `take` in the order
+// of the text: the damage found, or nothing (with the reason in `error`) when it cannot be read.
+std::optional<HistoryDamage> read_history_store(
+    const MorseTable& table, HistoryStore& store, const HistoryReader::Take& take, std::string& error);
+
+// What a report says of a damaged header, once: where it is, and what to do.
+std::string damaged_header_notice(std::int64_t line);
 
 // The name of a record's source as a report shows it: "random groups", "the demonstration
 // text", or the file's name, escaped as in the history.

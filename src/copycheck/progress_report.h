@@ -2,8 +2,10 @@
 // accuracy by day and speed, the weakest characters, and a chart of the last 30 days.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,17 +23,59 @@ enum class ChartGlyphs { Blocks, Ascii };
 inline constexpr int CHART_DAYS = 30;
 inline constexpr std::int64_t DAY_SECONDS = 86400;
 
+// A whole percent of `part` in `whole`, rounded half up, of sums in 64 bits; 0 of nothing.
+int percent_of(std::int64_t part, std::int64_t whole);
+
+// The sums of a set of exercises. The accuracy is that of the exercises copied (where anything
+// was typed): the characters right less those typed beyond the text, never below none, of the
+// characters sent.
+struct ExerciseTotals {
+    std::int64_t exercises = 0;
+    std::int64_t sent = 0;
+    std::int64_t copied_sent = 0;
+    std::int64_t copied_right = 0;
+    void add(const HistoryRecord& record);
+    // Nothing where no exercise of them was copied.
+    std::optional<int> accuracy_percent() const;
+};
+
+// The history summed up record by record, as the report needs it: a history of any length is
+// read without keeping its records.
+class ProgressTally {
+public:
+    explicit ProgressTally(ReportClock clock);
+    void add(const HistoryRecord& record);
+    // The local day (days since 1970-01-01) of a moment.
+    std::int64_t local_day(std::int64_t utc_seconds);
+
+    ReportClock clock;
+    ExerciseTotals all;
+    std::int64_t seconds = 0;
+    // Of the exercises copied.
+    std::array<std::int64_t, MORSE_TABLE_SIZE> sent_of {};
+    std::array<std::int64_t, MORSE_TABLE_SIZE> wrong_of {};
+    std::map<std::pair<std::int64_t, int>, ExerciseTotals> by_day_and_speed;
+    std::map<std::int64_t, ExerciseTotals> by_day;
+    std::map<std::int64_t, int> top_speed_of_day;
+
+private:
+    // The local time's offset of the last hour asked: the records of a history come in order.
+    std::int64_t m_offset_hour = -1;
+    std::int64_t m_offset = 0;
+};
+
 // The chart of the last CHART_DAYS local days, today the last: for each, the accuracy of its
 // exercises and the highest speed practised (0 where no speed is known), nothing for a day
-// without an exercise.
+// without an exercise (or without one copied, for the accuracy).
 struct ProgressChart {
     std::int64_t first_day = 0;  // local days since 1970-01-01
     std::vector<std::optional<int>> accuracy_percent;
     std::vector<std::optional<int>> speed_wpm;
     int top_speed_wpm = 0;
 };
-ProgressChart progress_chart(const HistoryReading& history, const ReportClock& clock);
+ProgressChart progress_chart(const ProgressTally& tally);
 
-// The report as text, in English; `location` names where the history is.
+// The report as text, in English; `location` names where the history is; what the reading found
+// damaged is said in it.
 std::string progress_report(
-    const MorseTable& table, const HistoryReading& history, const std::string& location, const ReportClock& clock, ChartGlyphs glyphs);
+    const MorseTable& table, const ProgressTally& tally, const HistoryDamage& damage, const std::string& location, ChartGlyphs glyphs);

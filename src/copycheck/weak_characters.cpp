@@ -3,29 +3,43 @@
 
 #include <algorithm>
 
-namespace {
-
-std::array<std::pair<int, int>, MORSE_TABLE_SIZE> recent_counts(const HistoryReading& history)
+void RecentCounts::add(const HistoryRecord& record)
 {
-    std::array<std::pair<int, int>, MORSE_TABLE_SIZE> counts {};
-    std::size_t first = history.records.size() > WEAK_RECORDS_READ ? history.records.size() - WEAK_RECORDS_READ : 0;
-    for (std::size_t r = first; r < history.records.size(); ++r) {
+    if (!record.copied)
+        return;
+    if (m_recent.size() == WEAK_RECORDS_READ)
+        m_recent.pop_front();
+    m_recent.push_back({ record.sent_of, record.wrong_of });
+}
+
+std::array<std::pair<std::int64_t, std::int64_t>, MORSE_TABLE_SIZE> RecentCounts::counts() const
+{
+    std::array<std::pair<std::int64_t, std::int64_t>, MORSE_TABLE_SIZE> counts {};
+    for (const Counts& record : m_recent) {
         for (int i = 0; i < MORSE_TABLE_SIZE; ++i) {
-            counts[i].first += history.records[r].sent_of[i];
-            counts[i].second += history.records[r].wrong_of[i];
+            counts[i].first += record.sent_of[i];
+            counts[i].second += record.wrong_of[i];
         }
     }
     return counts;
 }
 
-}
-
 std::vector<double> weak_character_shares(const HistoryReading& history, const std::vector<int>& alphabet)
 {
-    auto counts = recent_counts(history);
+    return weak_character_shares(tally_of<RecentCounts>(history), alphabet);
+}
+
+std::optional<CharacterDraw> weak_character_draw(const HistoryReading& history, const std::vector<int>& alphabet)
+{
+    return weak_character_draw(tally_of<RecentCounts>(history), alphabet);
+}
+
+std::vector<double> weak_character_shares(const RecentCounts& recent, const std::vector<int>& alphabet)
+{
+    auto counts = recent.counts();
     std::vector<double> weights;
     for (int index : alphabet) {
-        double error = (counts[index].second + 1.0) / (counts[index].first + 2.0);
+        double error = (static_cast<double>(counts[index].second) + 1.0) / (static_cast<double>(counts[index].first) + 2.0);
         weights.push_back(1.0 + 9.0 * error);
     }
     const double cap = std::max(0.25, 2.0 / static_cast<double>(alphabet.size()));
@@ -54,15 +68,15 @@ std::vector<double> weak_character_shares(const HistoryReading& history, const s
     }
 }
 
-std::optional<CharacterDraw> weak_character_draw(const HistoryReading& history, const std::vector<int>& alphabet)
+std::optional<CharacterDraw> weak_character_draw(const RecentCounts& recent, const std::vector<int>& alphabet)
 {
-    auto counts = recent_counts(history);
-    int sent = 0;
+    auto counts = recent.counts();
+    std::int64_t sent = 0;
     for (int index : alphabet)
         sent += counts[index].first;
     if (sent < WEAK_CHARACTERS_NEEDED)
         return std::nullopt;
-    return weighted_draw(alphabet, weak_character_shares(history, alphabet));
+    return weighted_draw(alphabet, weak_character_shares(recent, alphabet));
 }
 
 std::vector<int> most_favoured(const CharacterDraw& draw, std::size_t count)

@@ -2,7 +2,7 @@
 // history shows to be copied worst more often.
 //
 // For each character i of the n that may be drawn, with s_i sent and w_i wrong in the last
-// WEAK_RECORDS_READ records of the history, the error e_i = (w_i + 1) / (s_i + 2) (a character
+// WEAK_RECORDS_READ records copied of the history, the error e_i = (w_i + 1) / (s_i + 2) (a character
 // seldom sent counts as half wrong until its copies tell otherwise) gives the weight
 // 1 + 9 e_i: from 1 for a character always right to 10 for one always wrong, so that none
 // vanishes. No character then takes more than max(1/4, 2/n) of the draws: a share above that is
@@ -10,6 +10,8 @@
 // above.
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -20,9 +22,28 @@ inline constexpr std::size_t WEAK_RECORDS_READ = 50;
 // With fewer characters of the alphabet sent in those records, the draw stays even.
 inline constexpr int WEAK_CHARACTERS_NEEDED = 100;
 
+// The characters sent and wrong in the last WEAK_RECORDS_READ records copied (an exercise in
+// which nothing was typed tells nothing of them), summed up record by record in 64 bits.
+class RecentCounts {
+public:
+    void add(const HistoryRecord& record);
+    // Sent and wrong, by the table's index.
+    std::array<std::pair<std::int64_t, std::int64_t>, MORSE_TABLE_SIZE> counts() const;
+
+private:
+    struct Counts {
+        std::array<int, MORSE_TABLE_SIZE> sent_of {};
+        std::array<int, MORSE_TABLE_SIZE> wrong_of {};
+    };
+    std::deque<Counts> m_recent;
+};
+
 // The shares of the characters of `alphabet`, which sum to 1 and keep the bounds above.
-std::vector<double> weak_character_shares(const HistoryReading& history, const std::vector<int>& alphabet);
+std::vector<double> weak_character_shares(const RecentCounts& recent, const std::vector<int>& alphabet);
 // The weighted draw, or nothing when the history holds too little to weigh them.
+std::optional<CharacterDraw> weak_character_draw(const RecentCounts& recent, const std::vector<int>& alphabet);
+// The same of a history read whole.
+std::vector<double> weak_character_shares(const HistoryReading& history, const std::vector<int>& alphabet);
 std::optional<CharacterDraw> weak_character_draw(const HistoryReading& history, const std::vector<int>& alphabet);
 // The characters most favoured by the draw, most first, at most `count`.
 std::vector<int> most_favoured(const CharacterDraw& draw, std::size_t count);

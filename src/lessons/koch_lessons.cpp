@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <map>
 
 #include "copycheck/copy_score.h"
 
@@ -43,24 +42,27 @@ bool passes_lesson(int sent, int right)
     return sent >= LESSON_CHARACTERS_NEEDED && whole_percent(right, sent) >= LESSON_ACCURACY_NEEDED_PERCENT;
 }
 
-std::vector<std::pair<int, std::int64_t>> lessons_passed(const HistoryReading& history)
+void LessonTally::add(const HistoryRecord& record)
 {
-    std::map<int, std::int64_t> first_passed;
-    for (const HistoryRecord& record : history.records) {
-        if (record.lesson && *record.lesson >= FIRST_LESSON && *record.lesson <= LAST_LESSON && passes_lesson(record.sent, record.right)
-            && !first_passed.contains(*record.lesson))
-            first_passed[*record.lesson] = record.utc_seconds;
-    }
-    return { first_passed.begin(), first_passed.end() };
+    if (!record.lesson)
+        return;
+    m_any_lesson = true;
+    int lesson = *record.lesson;
+    if (lesson >= FIRST_LESSON && lesson <= LAST_LESSON && record.copied
+        && passes_lesson(record.sent, std::max(0, record.right - record.extra)) && !m_first_passed.contains(lesson))
+        m_first_passed[lesson] = record.utc_seconds;
 }
 
-int current_lesson(const HistoryReading& history)
+int LessonTally::current() const
 {
-    std::vector<std::pair<int, std::int64_t>> passed = lessons_passed(history);
-    if (passed.empty())
+    if (m_first_passed.empty())
         return FIRST_LESSON;
-    return std::min(passed.back().first + 1, LAST_LESSON);
+    return std::min(m_first_passed.rbegin()->first + 1, LAST_LESSON);
 }
+
+std::vector<std::pair<int, std::int64_t>> lessons_passed(const HistoryReading& history) { return tally_of<LessonTally>(history).passed(); }
+
+int current_lesson(const HistoryReading& history) { return tally_of<LessonTally>(history).current(); }
 
 std::string lesson_introduction(const MorseTable& table, int lesson)
 {

@@ -2,6 +2,8 @@
 // one more in each lesson after it, a lesson passed once it is copied well.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,10 +28,25 @@ std::vector<int> new_in_lesson(const MorseTable& table, int lesson);
 // Whether an exercise of a lesson passes it.
 bool passes_lesson(int sent, int right);
 
-// The lesson to practise: the one after the highest passed in the history, or the first; the
-// last once it is passed.
+// The lessons of a history, summed up record by record. An exercise passes its lesson by its
+// characters right less those typed beyond the text.
+class LessonTally {
+public:
+    void add(const HistoryRecord& record);
+    bool any_lesson() const { return m_any_lesson; }
+    // The lesson to practise: the one after the highest passed, or the first; the last once it
+    // is passed.
+    int current() const;
+    // The lessons passed, each with the moment it was first passed, in order.
+    std::vector<std::pair<int, std::int64_t>> passed() const { return { m_first_passed.begin(), m_first_passed.end() }; }
+
+private:
+    bool m_any_lesson = false;
+    std::map<int, std::int64_t> m_first_passed;
+};
+
+// The same of a history read whole.
 int current_lesson(const HistoryReading& history);
-// The lessons passed, each with the moment it was first passed, in order.
 std::vector<std::pair<int, std::int64_t>> lessons_passed(const HistoryReading& history);
 
 // What the window shows before the groups of a lesson: "Les 2: nieuw R .-.".

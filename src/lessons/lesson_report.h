@@ -6,5 +6,8 @@
 
 #include "copycheck/progress_report.h"
 
-// The lines of the report, in English; empty when the history holds no lesson.
-std::string lesson_report(const MorseTable& table, const HistoryReading& history, const ReportClock& clock);
+#include "lessons/koch_lessons.h"
+
+// The lines of the report, in English; empty when the history holds no lesson. The characters'
+// figures are the progress's, of the exercises copied.
+std::string lesson_report(const MorseTable& table, const LessonTally& lessons, const ProgressTally& progress);

@@ -77,7 +77,7 @@ TEST(History, ColumnsAreReadByNameAndDamagedLinesAreCountedNotTaken)
         { "figures that do not add up",
             std::string(TEN_COLUMN_HEADER) + "2026-12-26T12:00:00Z\tgroups\t20\t\t\t800\t65\t3\t2\tK:1:0 M:1:0\n", 0, 1 },
         { "more right than sent", std::string(TEN_COLUMN_HEADER) + "2026-12-26T12:00:00Z\tgroups\t20\t\t\t800\t65\t2\t3\t\n", 0, 1 },
-        { "no header: nothing can be read", good + good, 0, 2 },
+        { "no header: read in the columns of this version or the one before", good + good, 2, 0 },
         { "a later version's columns in another order", "right\tsent\ttime_utc\tmood\n2\t2\t2026-12-26T12:00:00Z\thappy\n", 1, 0 },
         { "a header again in the middle", std::string(TEN_COLUMN_HEADER) + good + std::string(TEN_COLUMN_HEADER) + good, 2, 0 },
     };
@@ -140,4 +140,97 @@ TEST(History, DatesOfTheCalendar)
     EXPECT_EQ(parse_iso_utc("2100-02-29T00:00:00Z"), std::nullopt);
     EXPECT_EQ(iso_date(-1), "1969-12-31");
     EXPECT_EQ(parse_iso_utc(iso_utc(1'798'286'399)), 1'798'286'399);
+}
+
+// A history edited on another system, a header cut or damaged, lines of another version: the
+// records still read, and a damaged header is found once.
+TEST(History, RecordsReadUnderADamagedHeaderAndWithCarriageReturns)
+{
+    const std::string ten = "2026-12-26T12:00:00Z\tgroups\t20\t\t\t800\t65\t2\t1\tK:1:0 M:1:1\n";
+    const std::string now = "2026-12-27T12:00:00Z\tgroups\t20\t\t\t800\t65\t2\t2\tK:1:0 M:1:0\t1\t\tno\tyes\n";
+    auto crlf = [](std::string text) {
+        for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2))
+            text.replace(at, 1, "\r\n");
+        return text;
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t records;
+        int damaged;
+        std::int64_t damaged_header_line;
+    };
+    const std::string header = std::string(HISTORY_HEADER);
+    const Case cases[] = {
+        { "CRLF throughout", crlf(std::string(TEN_COLUMN_HEADER) + ten + ten), 2, 0, 0 },
+        { "CRLF records under an LF header", std::string(TEN_COLUMN_HEADER) + crlf(ten + ten), 2, 0, 0 },
+        { "a header cut short, then records", "time_utc\tsource\tspe\n" + ten + ten, 2, 1, 1 },
+        { "a header cut short with a record glued on", "time_utc\tsour" + ten + ten, 1, 1, 1 },
+        { "a header cut in its first name", "time_u\n" + ten, 1, 1, 1 },
+        { "a header with garbage in it", "time_utc\tsent\tr\x01ght\n" + ten, 1, 1, 1 },
+        { "a damaged header, then the current one", "time_utc\tsou\n" + ten + header + now, 2, 1, 1 },
+        { "records of this version under the one before's header", std::string(TEN_COLUMN_HEADER) + ten + now, 2, 0, 0 },
+        { "records of the version before under this one's header", header + now + ten, 2, 0, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HistoryReading reading = read_history(table(), c.text);
+        EXPECT_EQ(reading.records.size(), c.records);
+        EXPECT_EQ(reading.damaged_lines, c.damaged);
+        EXPECT_EQ(reading.damaged_header_line, c.damaged_header_line);
+        // The characters' figures come through as well.
+        for (const HistoryRecord& record : reading.records)
+            EXPECT_EQ(record.sent_of[10] + record.sent_of[12], 2);
+    }
+    EXPECT_EQ(damaged_header_notice(1),
+        "Line 1 of the history is a damaged header: the records under it were read in the columns this version knows. Delete that line to "
+        "be rid of this notice.");
+}
+
+TEST(History, CountsAreBoundedAndTheirSumCannotWrapToAddUp)
+{
+    const std::string start = std::string(TEN_COLUMN_HEADER) + "2026-12-26T12:00:00Z\tgroups\t20\t\t\t800\t65\t";
+    struct Case {
+        const char* name;
+        std::string counts;
+        std::size_t records;
+    };
+    const Case cases[] = {
+        { "at the bound", "1000000000\t1000000000\tK:1000000000:0", 1 },
+        { "past the bound", "1000000001\t1000000001\tK:1000000001:0", 0 },
+        // 4 294 967 297 characters of the table, which wrap round to 1 in 32 bits.
+        { "a sum that wraps round", "1\t1\tK:1000000000:0 M:1000000000:0 R:1000000000:0 S:1000000000:0 U:294967297:0", 0 },
+        { "wrong ones that wrap round",
+            "1\t1\tK:1000000000:1000000000 M:1000000000:1000000000 R:1000000000:1000000000 "
+            "S:1000000000:1000000000 U:294967296:294967296 A:1:0",
+            0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HistoryReading reading = read_history(table(), start + c.counts + "\n");
+        EXPECT_EQ(reading.records.size(), c.records);
+    }
+}
+
+// The text read a piece at a time reads as the whole does, however it is cut; a line too long
+// to be a record is passed over.
+TEST(History, ReadAsAStreamInPiecesOfAnySize)
+{
+    const std::string text = std::string(TEN_COLUMN_HEADER) + "2026-12-26T12:00:00Z\tgroups\t20\t\t\t800\t65\t2\t1\tK:1:0 M:1:1\r\n"
+        + std::string(MAX_HISTORY_LINE + 1, 'x') + "\n" + history_line(table(), sample()) + "garbage\n2026-12";
+    HistoryReading whole = read_history(table(), text);
+    ASSERT_EQ(whole.records.size(), 2u);
+    EXPECT_EQ(whole.damaged_lines, 3);
+    for (std::size_t size : { std::size_t { 1 }, std::size_t { 7 }, std::size_t { 4096 }, MAX_HISTORY_LINE }) {
+        SCOPED_TRACE(size);
+        std::vector<HistoryRecord> records;
+        HistoryReader reader(table(), [&](const HistoryRecord& record) { records.push_back(record); });
+        for (std::size_t at = 0; at < text.size(); at += size)
+            reader.feed(std::string_view(text).substr(at, size));
+        reader.finish();
+        ASSERT_EQ(records.size(), 2u);
+        EXPECT_EQ(records[1].file_name, sample().file_name);
+        EXPECT_EQ(records[1].sent_of, sample().sent_of);
+        EXPECT_EQ(reader.damage().damaged_lines, 3);
+    }
 }

@@ -121,7 +121,10 @@ TEST(KochLessons, TheReportNamesTheLessonThePassedOnesAndTheLessonsCharacters)
     second.wrong_of[17] = 2;
     history.records = { first, second };
     ReportClock clock { 1'798'286'400, [](std::int64_t) { return 3600; } };
-    EXPECT_EQ(lesson_report(table(), history, clock),
+    auto report_of = [&](const HistoryReading& reading) {
+        return lesson_report(table(), tally_of<LessonTally>(reading), tally_of(reading, ProgressTally(clock)));
+    };
+    EXPECT_EQ(report_of(history),
         "\nKoch lessons: lesson 3 now (K M R S)\n"
         "  lesson 1 passed on 2026-12-22\n"
         "  lesson 2 passed on 2026-12-23\n"
@@ -130,5 +133,5 @@ TEST(KochLessons, TheReportNamesTheLessonThePassedOnesAndTheLessonsCharacters)
         "    M   96%  (77 of 80 right)\n"
         "    R   95%  (38 of 40 right)\n"
         "    S  not sent yet\n");
-    EXPECT_EQ(lesson_report(table(), HistoryReading {}, clock), "");
+    EXPECT_EQ(report_of(HistoryReading {}), "");
 }

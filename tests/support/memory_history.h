@@ -17,7 +17,11 @@ public:
         text += line;
         return true;
     }
-    std::optional<std::string> read_all(std::string&) override { return text; }
+    bool read(const std::function<void(std::string_view)>& piece, std::string&) override
+    {
+        piece(text);
+        return true;
+    }
     std::string location() const override { return "memory"; }
 
     std::string text;

@@ -153,38 +153,37 @@ bool PosixHistoryStore::append(std::string_view header, std::string_view line, s
     return true;
 }
 
-std::optional<std::string> PosixHistoryStore::read_all(std::string& error)
+bool PosixHistoryStore::read(const std::function<void(std::string_view)>& piece, std::string& error)
 {
     if (!m_problem.empty())
-        return std::string();
+        return true;
     int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT)
-            return std::string();
+            return true;
         error = "cannot open " + m_path + ": " + std::strerror(errno);
-        return std::nullopt;
+        return false;
     }
     struct stat status { };
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
         error = not_a_file(m_path);
-        return std::nullopt;
+        return false;
     }
-    std::string text;
-    char buffer[65536];
+    std::string buffer(1 << 18, '\0');
     for (;;) {
-        ssize_t count = ::read(fd, buffer, sizeof buffer);
+        ssize_t count = ::read(fd, buffer.data(), buffer.size());
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0) {
             error = "cannot read " + m_path + ": " + std::strerror(errno);
             ::close(fd);
-            return std::nullopt;
+            return false;
         }
         if (count == 0)
             break;
-        text.append(buffer, static_cast<std::size_t>(count));
+        piece(std::string_view(buffer.data(), static_cast<std::size_t>(count)));
     }
     ::close(fd);
-    return text;
+    return true;
 }

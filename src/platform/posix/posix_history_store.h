@@ -18,7 +18,9 @@ public:
     }
 
     bool append(std::string_view header, std::string_view line, std::string& error) override;
-    std::optional<std::string> read_all(std::string& error) override;
+    // A piece at a time of the file's own size, so that a history of any length reads in little
+    // memory.
+    bool read(const std::function<void(std::string_view)>& piece, std::string& error) override;
     std::string location() const override { return m_path; }
 
 private:

@@ -26,10 +26,13 @@ bool WebHistoryStore::append(std::string_view header, std::string_view line, std
     return false;
 }
 
-std::optional<std::string> WebHistoryStore::read_all(std::string& error)
+bool WebHistoryStore::read(const std::function<void(std::string_view)>& piece, std::string& error)
 {
     std::optional<std::string> text = page_history_text();
-    if (!text)
+    if (!text) {
         error = "the page's local storage cannot be read";
-    return text;
+        return false;
+    }
+    piece(*text);
+    return true;
 }

@@ -13,6 +13,7 @@ public:
     // The page adds the line (with the header before it when the history is empty) in one step;
     // storage that is full or refused costs the record.
     bool append(std::string_view header, std::string_view line, std::string& error) override;
-    std::optional<std::string> read_all(std::string& error) override;
+    // The page's storage gives the text whole: it is handed as one piece.
+    bool read(const std::function<void(std::string_view)>& piece, std::string& error) override;
     std::string location() const override { return PAGE_HISTORY_LOCATION; }
 };
