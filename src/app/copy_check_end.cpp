@@ -1,6 +1,8 @@
 // The result of a copy check and its record.
 #include "app/copy_check_end.h"
 
+#include <algorithm>
+
 #include "app/session.h"
 #include "controls/key_controls.h"
 #include "copycheck/copy_result.h"
@@ -34,6 +36,9 @@ HistoryRecord record_of(const Session& session, const CopyScore& score, std::int
     record.right = score.right;
     record.sent_of = score.sent_of;
     record.wrong_of = score.wrong_of;
+    // Nothing typed, or blanks alone: no copy to count in the accuracy.
+    const std::vector<int>& typed = session.copy.typed.symbols();
+    record.copied = std::any_of(typed.begin(), typed.end(), [](int symbol) { return symbol >= 0; });
     return record;
 }
 

@@ -127,3 +127,33 @@ TEST(CopyCheckRun, CtrlCKeepsTheRecordMarkedBrokenOffAndShowsOnlyTheBreak)
     EXPECT_EQ(record.right, 5);
     EXPECT_EQ(record.seconds, 9);
 }
+
+TEST(CopyCheckRun, AnExerciseWithNothingTypedIsRecordedAsNotCopied)
+{
+    struct Case {
+        const char* name;
+        std::string typed;
+        bool copied;
+    };
+    const Case cases[] = {
+        { "no key", "", false },
+        { "blanks only", "  \r", false },
+        { "a character", "6", true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimProgram program(SimTone::Timed);
+        MemoryHistory history;
+        program.session.settings.copy_check = true;
+        program.session.history = &history;
+        std::int64_t t = program.type("2"
+                                      "12\r");
+        if (!c.typed.empty())
+            program.type(c.typed, t + 4000 * MS);
+        program.press_trap(t + 10'000 * MS, KeyEvent::Stop);
+        EXPECT_EQ(program.run(), std::nullopt);
+        HistoryReading reading = read_history(program.session.table, history.text);
+        ASSERT_EQ(reading.records.size(), 1u);
+        EXPECT_EQ(reading.records[0].copied, c.copied);
+    }
+}
