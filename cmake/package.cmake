@@ -27,6 +27,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # through ALSA's default device, which pipewire-alsa routes to a PipeWire server that has no
 # pipewire-pulse.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pipewire-pulse | pipewire-alsa | pulseaudio")
+# lintian wants the lines of the long description no longer than 80 columns.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "A Morse code practice program for radio amateurs. It sounds random
 five-character groups, a text file of the user's choice, or a demonstration
@@ -34,9 +35,13 @@ text as Morse code at the chosen speed (words per minute) and tone, prints each
 character once it has sounded, and counts them, so that the user can copy by
 ear and check against the screen. It runs on an 80x25 colour text screen in a
 terminal and plays through the sound server, PipeWire or PulseAudio, or
-through ALSA's default device where there is none. The same exercise can be written to an audio file (WAV, FLAC, Ogg
-Vorbis, Opus or MP3) with the text that was sent beside it, to practise away
-from the computer. MIT licence.")
+through ALSA's default device where there is none.
+
+As options, it checks the copy typed while it sends and keeps a history of
+progress, teaches the characters in Koch lessons, and spaces them in the
+Farnsworth way. The same exercise can be written to an audio file (WAV, FLAC,
+Ogg Vorbis, Opus or MP3) with the text that was sent beside it, to practise
+away from the computer. MIT licence.")
 
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package_files.cmake)
 # Every CPACK_ variable reaches that script.

@@ -1,6 +1,6 @@
-// The Debian package as `make deb` builds it: lintian finds no error, it holds what the
-// installation installs (the manual page and changelog compressed, as Debian has them), and
-// its control fields name the libraries it needs.
+// The Debian package as `make deb` builds it: lintian finds neither an error nor a warning, it
+// holds what the installation installs (the manual page and changelog compressed, as Debian
+// has them), and its control fields name the libraries it needs.
 #include <gtest/gtest.h>
 
 #include <filesystem>
