@@ -1,10 +1,12 @@
 // The program as a user installs it: `cmake --install` into a temporary DESTDIR, the
-// installed binary started on a pseudo-terminal from folders of the user's, and the
-// uninstallation that takes away what was installed and nothing else.
+// installed README with what it shows and links to, the installed binary started on a
+// pseudo-terminal from folders of the user's, and the uninstallation that takes away what was
+// installed and nothing else.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -32,6 +34,17 @@ std::set<std::string> lines_of(const std::string& text)
     for (std::string line; std::getline(in, line);)
         lines.insert(line);
     return lines;
+}
+
+// The files that a README shows or links to by a relative path ("docs/title.svg", "LICENSE"),
+// without an anchor; links to a page elsewhere or to a heading of its own are not files.
+std::set<std::string> linked_files(const std::string& readme)
+{
+    static const std::regex link(R"((?:\]\(|src=")([^):#" ]+)[)#"])");
+    std::set<std::string> files;
+    for (auto found = std::sregex_iterator(readme.begin(), readme.end(), link); found != std::sregex_iterator(); ++found)
+        files.insert((*found)[1].str());
+    return files;
 }
 
 // Sends the demonstration text at 50 wpm until `first_line` shows, then leaves.
@@ -69,19 +82,31 @@ TEST(Installation, InstalledProgramSendsItsOwnTextFromAnyFolderAndUninstallsClea
     std::set<std::string> files = files_under(root.path());
     EXPECT_EQ(files, manifest);
     std::string prefix = QUENTARO_INSTALL_PREFIX;
+    fs::path installed = root.path() / prefix.substr(1);
     std::set<std::string> expected {
         prefix + "/bin/quentaro",
         prefix + "/share/quentaro/VORLIK",
         prefix + "/share/man/man1/quentaro.1",
         prefix + "/share/doc/quentaro/README.md",
         prefix + "/share/doc/quentaro/copyright",
-        prefix + "/share/doc/quentaro/docs/title.svg",
-        prefix + "/share/doc/quentaro/docs/sending.svg",
-        prefix + "/share/doc/quentaro/docs/web-title-screen.png",
     };
+    // Beside the installed README, what it shows and links to is there, as in the source tree;
+    // its LICENSE is the copyright file.
+    fs::path source = QUENTARO_SOURCE_DIR;
+    fs::path docs = installed / "share/doc/quentaro";
+    std::set<std::string> linked = linked_files(contents(docs / "README.md"));
+    for (const char* file : { "docs/title.svg", "docs/result.svg", "LICENSE" })
+        EXPECT_TRUE(linked.contains(file)) << file;
+    for (const std::string& file : linked) {
+        SCOPED_TRACE(file);
+        expected.insert(prefix + "/share/doc/quentaro/" + file);
+        EXPECT_TRUE(fs::exists(docs / file));
+        if (fs::exists(docs / file)) {
+            EXPECT_EQ(contents(docs / file), contents(source / file));
+        }
+    }
     EXPECT_EQ(files, expected);
-    fs::path installed = root.path() / prefix.substr(1);
-    EXPECT_EQ(contents(installed / "share/quentaro/VORLIK"), contents(fs::path(QUENTARO_SOURCE_DIR) / "VORLIK"));
+    EXPECT_EQ(contents(installed / "share/quentaro/VORLIK"), contents(source / "VORLIK"));
     EXPECT_EQ(fs::status(installed / "bin/quentaro").permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
 
     // Started from a folder without a VORLIK, the program finds the installed one: as this

@@ -5,13 +5,14 @@
 #include <set>
 #include <string>
 
-// Every file below `root`, as an absolute path with `root` taken off.
+// Every file below `root`, a symbolic link under its own name, as an absolute path with `root`
+// taken off.
 inline std::set<std::string> files_under(const std::filesystem::path& root)
 {
     std::set<std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
         if (!entry.is_directory())
-            files.insert("/" + std::filesystem::relative(entry.path(), root).string());
+            files.insert("/" + entry.path().lexically_relative(root).string());
     }
     return files;
 }

@@ -15,7 +15,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The files of `dpkg-deb -c`, whose lines end in the path ("./usr/bin/quentaro").
+// The files of `dpkg-deb -c`, whose lines end in the path ("./usr/bin/quentaro"), or in the
+// path and its target for a symbolic link ("./usr/share/doc/quentaro/LICENSE -> copyright").
 std::set<std::string> files_in_listing(const std::string& listing)
 {
     std::set<std::string> files;
@@ -24,8 +25,10 @@ std::set<std::string> files_in_listing(const std::string& listing)
         if (line.empty() || line[0] == 'd')
             continue;
         std::size_t path = line.find(" ./");
-        if (path != std::string::npos)
-            files.insert(line.substr(path + 2));
+        if (path == std::string::npos)
+            continue;
+        std::size_t end = line[0] == 'l' ? line.find(" -> ", path) : std::string::npos;
+        files.insert(line.substr(path + 2, end == std::string::npos ? std::string::npos : end - path - 2));
     }
     return files;
 }
