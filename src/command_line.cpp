@@ -299,3 +299,11 @@ CommandLine read_command_line(std::span<const std::string_view> arguments, std::
     }
     return answer;
 }
+
+std::vector<std::string_view> command_line_options()
+{
+    std::vector<std::string_view> names;
+    for (const OptionSpec& option : OPTIONS)
+        names.push_back(option.name);
+    return names;
+}

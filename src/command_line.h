@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/export.h"
 #include "app/settings.h"
@@ -39,3 +40,6 @@ struct CommandLine {
 // an error to `err` with BAD_ARGUMENT_EXIT_STATUS; otherwise gives the options of the run or the
 // export to be made.
 CommandLine read_command_line(std::span<const std::string_view> arguments, std::string_view version, std::ostream& out, std::ostream& err);
+
+// Every option that the command line takes, as it is written ("--copy", "-c").
+std::vector<std::string_view> command_line_options();
