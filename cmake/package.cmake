@@ -21,6 +21,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The quentaro developers <quentaro@users.noreply.example>")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The functions the program calls are older than MP3, which libsndfile writes from 1.1.0 on (the
+# build asks for that version too): dpkg-shlibdeps's libsndfile1 (>= 1.0.20) would let the
+# package onto a system whose library refuses an export to .mp3.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsndfile1 (>= 1.1.0)")
 # The program plays through the desktop's sound server where one answers on the user's
 # address (libpulse0 comes by the shared libraries' Depends): PipeWire's pipewire-pulse, or
 # PulseAudio itself. The two conflict, so one of them is enough. Without either it plays

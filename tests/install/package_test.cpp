@@ -78,6 +78,8 @@ TEST(DebianPackage, BuildsCleanHoldsTheInstallationAndNamesItsLibraries)
     std::string depends = field(package, "Depends");
     for (const char* library : { "libncursesw6", "libtinfo6", "libasound2", "libsndfile1", "libc6", "libstdc++6" })
         EXPECT_NE(depends.find(library), std::string::npos) << library << " in " << depends;
+    // The first libsndfile that writes MP3.
+    EXPECT_NE(depends.find("libsndfile1 (>= 1.1.0)"), std::string::npos) << depends;
     // What lets the program reach the desktop's sound server: its own protocol, or else ALSA's
     // default device routed to it.
     EXPECT_EQ(field(package, "Recommends"), "pipewire-pulse | pipewire-alsa | pulseaudio\n");
