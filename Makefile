@@ -79,12 +79,15 @@ lint:
 	@scripts/js-style.sh lint
 
 # The list of what was installed is kept apart from CMake's own, which every later
-# installation (the tests' among them) writes anew.
+# installation (the tests' among them) writes anew. Under sudo the build folder is given back
+# to the user who ran it, whether the installation succeeds or not, so that `make run` and
+# `make test` can still write to it.
 install: deps
-	@cmake --preset default -DQUENTARO_TESTS=OFF -DCMAKE_INSTALL_PREFIX="$(PREFIX)" >/dev/null
-	@cmake --build --preset default -j $(JOBS) --target quentaro
-	DESTDIR="$(DESTDIR)" cmake --install build
-	@cp build/install_manifest.txt build/installed_files.txt
+	@trap '[ "$$(id -u)" -ne 0 ] || [ -z "$${SUDO_UID:-}" ] || [ ! -d build ] || chown -R -h "$$SUDO_UID:$$SUDO_GID" build' EXIT; \
+	cmake --preset default -DQUENTARO_TESTS=OFF -DCMAKE_INSTALL_PREFIX="$(PREFIX)" >/dev/null && \
+	cmake --build --preset default -j $(JOBS) --target quentaro && \
+	DESTDIR="$(DESTDIR)" cmake --install build && \
+	cp build/install_manifest.txt build/installed_files.txt
 
 uninstall:
 	@DESTDIR="$(DESTDIR)" cmake -DMANIFEST=build/installed_files.txt -P cmake/uninstall.cmake
