@@ -100,7 +100,7 @@ TEST(Installation, InstalledProgramSendsItsOwnTextFromAnyFolderAndUninstallsClea
     for (const std::string& file : linked) {
         SCOPED_TRACE(file);
         expected.insert(prefix + "/share/doc/quentaro/" + file);
-        EXPECT_TRUE(fs::exists(docs / file));
+        EXPECT_TRUE(fs::exists(docs / file)) << "the README names " << file << ", which is not installed beside it";
         if (fs::exists(docs / file)) {
             EXPECT_EQ(contents(docs / file), contents(source / file));
         }
