@@ -164,9 +164,9 @@ TEST(WebNarration, TheCopyTypedAlongIsNotSaidAsSentItsLineIsTheCopyAndTheResultI
     for (const auto& text : screen)
         said += text + "\n";
     // The copy once, in the result below the text sent, not while it is typed.
-    std::size_t result = said.find("CQ DE PA0\nCQ DE PA9");
+    std::size_t result = said.find("Tekst CQ DE PA0\nKopie CQ DE PA9");
     EXPECT_NE(result, std::string::npos) << said;
-    EXPECT_EQ(said.find("CQ DE PA9"), result + 10) << said;
+    EXPECT_EQ(said.find("CQ DE PA9"), result + 22) << said;
     EXPECT_NE(said.find("Wilt U stoppen <J/N>"), std::string::npos) << said;
     std::vector<Line> kinds;
     for (const auto& entry : run.sink.lines) {

@@ -34,6 +34,7 @@ HistoryRecord record_of(const Session& session, const CopyScore& score, std::int
     record.seconds = static_cast<int>(seconds);
     record.sent = score.sent;
     record.right = score.right;
+    record.extra = score.extra;
     record.sent_of = score.sent_of;
     record.wrong_of = score.wrong_of;
     // Nothing typed, or blanks alone: no copy to count in the accuracy.
@@ -90,7 +91,7 @@ void end_copy_check(Session& session)
     auto [result, seconds] = close_copy_check(session, CopyEnd::Result);
     std::vector<std::string> notes;
     if (session.lesson)
-        notes.push_back(lesson_outcome(session.table, *session.lesson, result.score.sent, result.score.right));
+        notes.push_back(lesson_outcome(session.table, *session.lesson, result.score.sent, result.score.right, result.score.extra));
     std::string speed = std::to_string(session.state.speed_wpm);
     if (session.timing.overall_speed_wpm > 0)
         speed = std::to_string(session.timing.char_speed_wpm) + "/" + speed;

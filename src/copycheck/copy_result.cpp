@@ -7,19 +7,25 @@
 
 namespace {
 
-// The result's rows are indented by one column; a line holds this many columns of the texts.
-constexpr std::size_t LINE_COLUMNS = 78;
+// The result's rows are indented by one column and begin with their name; a line holds this
+// many columns of the texts.
+constexpr const char* SENT_ROW_NAME = "Tekst ";
+constexpr const char* COPY_ROW_NAME = "Kopie ";
+constexpr const char* MARKS_ROW_NAME = "      ";
+constexpr std::size_t LINE_COLUMNS = 72;
+constexpr const char* LEGEND = " ^ fout  - gemist  + te veel  _ niets";
 constexpr std::size_t LINES_PER_PAGE = 3;
 constexpr const char* TURN_HINT = " Een toets: volgend blad    Esc: meteen naar de vraag";
 constexpr char ESCAPE = '\x1b';
 
-char mark_of(Verdict verdict)
+// A blank typed beyond those of the text costs nothing, and is not marked.
+char mark_of(const AlignedColumn& column)
 {
-    switch (verdict) {
+    switch (column.verdict) {
     case Verdict::Right: return ' ';
     case Verdict::Wrong: return '^';
     case Verdict::Missed: return '-';
-    case Verdict::Extra: return '+';
+    case Verdict::Extra: return column.copied == GAP ? ' ' : '+';
     }
     return ' ';
 }
@@ -55,7 +61,7 @@ CopyResult copy_result(const MorseTable& table, const std::vector<SentSymbol>& s
             end_line();
         line.sent += column.sent == NO_SYMBOL ? '_' : glyph_of_symbol(table, column.sent);
         line.copied += column.copied == NO_SYMBOL ? '_' : glyph_of_symbol(table, column.copied);
-        line.marks += mark_of(column.verdict);
+        line.marks += mark_of(column);
         if (column.sent != NO_SYMBOL && compared.line_end[sent_at++])
             end_line();
     }
@@ -69,7 +75,8 @@ std::vector<std::vector<std::string>> result_pages(const MorseTable& table, cons
     const CopyScore& score = result.score;
     std::vector<std::string> summary;
     char figures[128];
-    std::snprintf(figures, sizeof figures, " %d van %d tekens goed: %d%%    %s Wpm    %s", score.right, score.sent,
+    std::string extra = score.extra > 0 ? ", " + std::to_string(score.extra) + " te veel" : "";
+    std::snprintf(figures, sizeof figures, " %d van %d tekens goed%s: %d%%    %s Wpm    %s", score.right, score.sent, extra.c_str(),
         score.accuracy_percent(), speed.c_str(), duration_text(seconds).c_str());
     summary.emplace_back(figures);
     std::string wrong = " Vaakst fout:";
@@ -78,8 +85,6 @@ std::vector<std::vector<std::string>> result_pages(const MorseTable& table, cons
         wrong += "  " + table[index].glyph + " " + std::to_string(count) + "x";
     if (most.empty())
         wrong = " Geen fouten.";
-    wrong.resize(std::max<std::size_t>(wrong.size() + 3, 50), ' ');
-    wrong += "^ fout  - gemist  + te veel";
     summary.push_back(wrong);
     for (const std::string& note : notes)
         summary.push_back(" " + note);
@@ -98,11 +103,12 @@ std::vector<std::vector<std::string>> result_pages(const MorseTable& table, cons
         } else {
             rows.push_back(" Blad " + std::to_string(page + 1) + " van " + std::to_string(page_count));
         }
+        // The legend stands where a blank row would part the first line from the rows above.
         for (std::size_t i = first_line; i < end_line; ++i) {
-            rows.emplace_back();
-            rows.push_back(" " + result.lines[i].sent);
-            rows.push_back(" " + result.lines[i].copied);
-            rows.push_back(" " + result.lines[i].marks);
+            rows.emplace_back(i == first_line ? LEGEND : "");
+            rows.push_back(" " + (SENT_ROW_NAME + result.lines[i].sent));
+            rows.push_back(" " + (COPY_ROW_NAME + result.lines[i].copied));
+            rows.push_back(" " + (MARKS_ROW_NAME + result.lines[i].marks));
         }
         if (page + 1 < page_count) {
             while (rows.size() < layout::WINDOW_BOTTOM - layout::WINDOW_TOP)

@@ -1,8 +1,9 @@
 // The result of a copy check: the sent text and the copy aligned line by line with every wrong,
 // missed and extra character marked, the figures, and the pages in which the text window shows
-// them. The marks do not rely on colour: the sent line above, the copy below it ("_" where one
-// of the two has nothing), and under each column "^" for a wrong character, "-" for a missed one
-// and "+" for an extra one.
+// them. The marks do not rely on colour: the sent line above ("Tekst"), the copy below it
+// ("Kopie"; "_" where one of the two has nothing), and under each column "^" for a wrong
+// character, "-" for a missed one and "+" for one too many; a blank typed too many costs
+// nothing and has no mark. A legend above the lines names the marks.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,7 @@
 #include "copycheck/copy_score.h"
 #include "screen/key_wait.h"
 
-// One line of the result: three rows of the same length.
+// One line of the result: three rows of the same length, without their names.
 struct ResultLine {
     std::string sent;
     std::string copied;

@@ -10,7 +10,9 @@ int whole_percent(int part, int whole)
     return static_cast<int>((200LL * part + whole) / (2LL * whole));
 }
 
-int CopyScore::accuracy_percent() const { return whole_percent(right, sent); }
+int copy_accuracy_percent(int sent, int right, int extra) { return whole_percent(std::max(0, right - extra), sent); }
+
+int CopyScore::accuracy_percent() const { return copy_accuracy_percent(sent, right, extra); }
 
 std::vector<std::pair<int, int>> CopyScore::most_wrong(std::size_t count) const
 {
@@ -29,8 +31,11 @@ CopyScore score_copy(const std::vector<AlignedColumn>& columns)
 {
     CopyScore score;
     for (const AlignedColumn& column : columns) {
-        if (column.sent < 0)
+        if (column.sent < 0) {
+            if (column.copied >= 0)
+                ++score.extra;
             continue;
+        }
         ++score.sent;
         ++score.sent_of[column.sent];
         if (column.verdict == Verdict::Right)

@@ -1,4 +1,5 @@
-// The figures of a copy: they count the characters of the code table only, never gaps.
+// The figures of a copy: they count the characters of the code table only, never gaps. Every
+// character copied beyond those sent costs as much as one copied wrong.
 #pragma once
 
 #include <array>
@@ -10,10 +11,11 @@
 struct CopyScore {
     int sent = 0;   // characters of the table sent
     int right = 0;  // of them, copied right
+    int extra = 0;  // copied beyond those sent
     std::array<int, MORSE_TABLE_SIZE> sent_of {};
     std::array<int, MORSE_TABLE_SIZE> wrong_of {};  // copied as another character, or missed
 
-    // right / sent in whole percent, rounded to the nearest; 0 when nothing was sent.
+    // As copy_accuracy_percent() gives it.
     int accuracy_percent() const;
     // The characters most often wrong, most first (by table order where counts are equal), at
     // most `count` of them, with how often each was wrong.
@@ -24,3 +26,6 @@ CopyScore score_copy(const std::vector<AlignedColumn>& columns);
 
 // Whole percent of `part` in `whole`, rounded to the nearest (halves up); 0 of nothing.
 int whole_percent(int part, int whole);
+// The accuracy of a copy: the characters copied right less those copied beyond the text (none
+// below 0), of those sent, in whole percent.
+int copy_accuracy_percent(int sent, int right, int extra);

@@ -1,22 +1,36 @@
 // Reading characters and keys as symbols, and folding the gaps of a text.
 #include "copycheck/copy_text.h"
 
+#include "morse/text_character.h"
+
 namespace {
 
 constexpr char BACKSPACE = '\b';
-constexpr char ENTER = '\r';
+
+// Signs that the text's mapping passes over, but that operators write for a code of the table:
+// "=" for -...- (the table's "-") and "+" for .-.-. (its ">").
+struct WrittenSign {
+    std::uint8_t sign;
+    const char* code;
+};
+constexpr WrittenSign WRITTEN_FOR_CODES[] = { { '=', "-...-" }, { '+', ".-.-." } };
 
 }
 
 int symbol_of_character(const MorseTable& table, std::uint8_t c)
 {
-    if (c == ' ' || c == ENTER)
+    MappedCharacter mapped = map_text_character(c);
+    if (mapped.verdict == CharacterVerdict::WordSeparator)
         return GAP;
-    if (c >= 'a' && c <= 'z')
-        c = static_cast<std::uint8_t>(c - 'a' + 'A');
-    for (int index = 0; index < MORSE_TABLE_SIZE; ++index) {
-        if (table[index].glyph.size() == 1 && static_cast<std::uint8_t>(table[index].glyph[0]) == c)
-            return index;
+    if (mapped.verdict == CharacterVerdict::Send)
+        return mapped.index;
+    for (const WrittenSign& written : WRITTEN_FOR_CODES) {
+        if (c != written.sign)
+            continue;
+        for (int index = 0; index < MORSE_TABLE_SIZE; ++index) {
+            if (table[index].code == written.code)
+                return index;
+        }
     }
     return NOT_A_SYMBOL;
 }

@@ -21,17 +21,17 @@ struct SentSymbol {
     bool operator==(const SentSymbol&) const = default;
 };
 
-// The table index of a character as its glyph shows it (a lower-case letter counts as its upper
-// case); GAP for a blank or a carriage return; NOT_A_SYMBOL for any other byte.
+// The table index of a typed character by its code: the text's own mapping (a lower-case letter
+// counts as its upper case), and "=" and "+" for the entries whose codes operators write so;
+// GAP for a blank or a carriage return; NOT_A_SYMBOL for any other byte.
 int symbol_of_character(const MorseTable& table, std::uint8_t c);
 
 // The glyph that shows a symbol: the table's glyph, or a blank for a gap.
 char glyph_of_symbol(const MorseTable& table, int symbol);
 
-// What the user typed, as the copy check reads each key: a letter (upper-cased), a digit or a
-// sign of the table is that character, a blank or Enter a gap, and Backspace takes back the
-// last symbol typed, a gap too, so that it goes back into the word before. Other keys are not
-// part of the copy.
+// What the user typed, as the copy check reads each key: a character by symbol_of_character(),
+// a blank or Enter a gap, and Backspace takes back the last symbol typed, a gap too, so that it
+// goes back into the word before. Other keys are not part of the copy.
 class TypedCopy {
 public:
     enum class Edit { Added, Gap, TakenBack, Ignored };

@@ -37,9 +37,9 @@ std::vector<int> new_in_lesson(const MorseTable& table, int lesson)
     return { alphabet.back() };
 }
 
-bool passes_lesson(int sent, int right)
+bool passes_lesson(int sent, int right, int extra)
 {
-    return sent >= LESSON_CHARACTERS_NEEDED && whole_percent(right, sent) >= LESSON_ACCURACY_NEEDED_PERCENT;
+    return sent >= LESSON_CHARACTERS_NEEDED && copy_accuracy_percent(sent, right, extra) >= LESSON_ACCURACY_NEEDED_PERCENT;
 }
 
 void LessonTally::add(const HistoryRecord& record)
@@ -48,8 +48,8 @@ void LessonTally::add(const HistoryRecord& record)
         return;
     m_any_lesson = true;
     int lesson = *record.lesson;
-    if (lesson >= FIRST_LESSON && lesson <= LAST_LESSON && record.copied
-        && passes_lesson(record.sent, std::max(0, record.right - record.extra)) && !m_first_passed.contains(lesson))
+    if (lesson >= FIRST_LESSON && lesson <= LAST_LESSON && record.copied && passes_lesson(record.sent, record.right, record.extra)
+        && !m_first_passed.contains(lesson))
         m_first_passed[lesson] = record.utc_seconds;
 }
 
@@ -72,15 +72,15 @@ std::string lesson_introduction(const MorseTable& table, int lesson)
     return text;
 }
 
-std::string lesson_outcome(const MorseTable& table, int lesson, int sent, int right)
+std::string lesson_outcome(const MorseTable& table, int lesson, int sent, int right, int extra)
 {
     std::string name = "Les " + std::to_string(lesson);
-    if (passes_lesson(sent, right)) {
+    if (passes_lesson(sent, right, extra)) {
         if (lesson >= LAST_LESSON)
             return "Alle tekens geleerd";
         return name + " gehaald: les " + std::to_string(lesson + 1) + " voegt " + table[new_in_lesson(table, lesson + 1)[0]].glyph + " toe";
     }
-    int accuracy = whole_percent(right, sent);
+    int accuracy = copy_accuracy_percent(sent, right, extra);
     if (accuracy >= LESSON_ACCURACY_NEEDED_PERCENT)
         return name + ": " + std::to_string(accuracy) + "% van " + std::to_string(sent) + " tekens, "
             + std::to_string(LESSON_CHARACTERS_NEEDED) + " nodig";

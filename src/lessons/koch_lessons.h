@@ -25,8 +25,9 @@ std::vector<int> lesson_alphabet(const MorseTable& table, int lesson);
 // The characters that lesson n brings: both of the first lesson's, the last of any other's.
 std::vector<int> new_in_lesson(const MorseTable& table, int lesson);
 
-// Whether an exercise of a lesson passes it.
-bool passes_lesson(int sent, int right);
+// Whether an exercise of a lesson passes it: the characters it sent, copied right, and copied
+// beyond those sent.
+bool passes_lesson(int sent, int right, int extra);
 
 // The lessons of a history, summed up record by record. An exercise passes its lesson by its
 // characters right less those typed beyond the text.
@@ -53,4 +54,4 @@ std::vector<std::pair<int, std::int64_t>> lessons_passed(const HistoryReading& h
 std::string lesson_introduction(const MorseTable& table, int lesson);
 // What the result says of a lesson's exercise: passed and what the next lesson brings, or how
 // far it is.
-std::string lesson_outcome(const MorseTable& table, int lesson, int sent, int right);
+std::string lesson_outcome(const MorseTable& table, int lesson, int sent, int right, int extra);

@@ -53,9 +53,10 @@ TEST(CopyCheckEndToEnd, TypeAlongTheResultMarkedThenJEndsAndTheRecordIsKept)
     // At the end of the text: the result, then the question below it.
     ASSERT_TRUE(program.wait_until([&] { return shows(program, " Wilt U stoppen <J/N>"); })) << program.screen_text();
     EXPECT_EQ(program.row_text(4), " 6 van 7 tekens goed: 86%    40 Wpm    0:" + program.text(4, 42, 2)) << program.screen_text();
-    EXPECT_EQ(program.row_text(7), " CQ DE PA0");
-    EXPECT_EQ(program.row_text(8), " CQ DE PA9");
-    EXPECT_EQ(program.row_text(9), "         ^");
+    EXPECT_EQ(program.row_text(6), " ^ fout  - gemist  + te veel  _ niets");
+    EXPECT_EQ(program.row_text(7), " Tekst CQ DE PA0");
+    EXPECT_EQ(program.row_text(8), " Kopie CQ DE PA9");
+    EXPECT_EQ(program.row_text(9), "               ^");
     program.type("J");
     EXPECT_EQ(program.wait_exit(), ExitStatus::exited(0));
     std::string history = read_file(dir.path() / "state" / "quentaro" / "history.tsv");

@@ -63,9 +63,9 @@ TEST(CopyCheckRun, TypedCopyShownWhileSendingThenTheResultMarkedAndTheRecordKept
     ASSERT_GE(count, 15);
     const std::string all = first_groups(table, count);
     // Row by row: the figures, the most wrong, then the sent line, the copy and the marks.
-    std::string sent_row = " ";
-    std::string copy_row = " 6PE4D X50_R";
-    std::string marks_row = "     ^    - ";
+    std::string sent_row = " Tekst ";
+    std::string copy_row = " Kopie 6PE4D X50_R";
+    std::string marks_row = "           ^    - ";
     for (int i = 0; i < count; ++i) {
         if (i > 0 && i % 5 == 0)
             sent_row += ' ';
@@ -80,7 +80,7 @@ TEST(CopyCheckRun, TypedCopyShownWhileSendingThenTheResultMarkedAndTheRecordKept
     std::snprintf(figures, sizeof figures, " %d van %d tekens goed: %d%%    12 Wpm", right, count, whole_percent(right, count));
     EXPECT_TRUE(ended.trimmed(4).starts_with(figures)) << ended.trimmed(4);
     EXPECT_TRUE(ended.trimmed(5).starts_with(" Vaakst fout:  C 1x")) << ended.trimmed(5);
-    EXPECT_EQ(ended.trimmed(6), "");
+    EXPECT_EQ(ended.trimmed(6), " ^ fout  - gemist  + te veel  _ niets");
     EXPECT_EQ(ended.trimmed(7), sent_row);
     EXPECT_EQ(ended.row(8).substr(0, copy_row.size()), copy_row);
     EXPECT_EQ(ended.row(9).substr(0, marks_row.size()), marks_row);
@@ -156,4 +156,24 @@ TEST(CopyCheckRun, AnExerciseWithNothingTypedIsRecordedAsNotCopied)
         ASSERT_EQ(reading.records.size(), 1u);
         EXPECT_EQ(reading.records[0].copied, c.copied);
     }
+}
+
+TEST(CopyCheckRun, CharactersTypedTooManyCostTheResultAndAreKeptInTheRecord)
+{
+    TempDir dir;
+    SimProgram program(SimTone::Timed);
+    MemoryHistory history;
+    program.session.settings.copy_check = true;
+    program.session.history = &history;
+    std::int64_t t = program.type("1" + dir.write("text", "AR -").string() + "\r" + "12\r");
+    // An E after each character, and "=" for the "-" that the text sends as -...-.
+    program.type("aere =", t + 500 * MS);
+    EXPECT_EQ(program.run(), std::nullopt);
+    EXPECT_NE(program.find_row(" 3 van 3 tekens goed, 2 te veel: 33%"), 0) << program.trimmed(4);
+    EXPECT_NE(program.find_row(" Kopie AERE -"), 0);
+    HistoryReading reading = read_history(program.session.table, history.text);
+    ASSERT_EQ(reading.records.size(), 1u);
+    EXPECT_EQ(reading.records[0].sent, 3);
+    EXPECT_EQ(reading.records[0].right, 3);
+    EXPECT_EQ(reading.records[0].extra, 2);
 }

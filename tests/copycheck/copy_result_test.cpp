@@ -2,12 +2,24 @@
 #include <gtest/gtest.h>
 
 #include "copycheck/copy_result.h"
+#include "morse/text_character.h"
 #include "support/built_table.h"
 #include "support/sim_program.h"
 
 namespace {
 
 const MorseTable& table() { return built_table(); }
+
+// A sent text as the text's mapping reads it, a carriage return ending a line.
+std::vector<SentSymbol> sent_text(const std::string& text)
+{
+    std::vector<SentSymbol> sent;
+    for (char c : text) {
+        MappedCharacter mapped = map_text_character(static_cast<std::uint8_t>(c));
+        sent.push_back({ mapped.verdict == CharacterVerdict::Send ? mapped.index : GAP, c == '\r' });
+    }
+    return sent;
+}
 
 // `lines` lines of two groups each, copied right but for the first character of the first line.
 CopyResult lines_of_groups(int lines)
@@ -41,9 +53,14 @@ TEST(CopyResult, PagesOfThreeLinesTheFiguresFirstAndRoomForTheQuestion)
     ASSERT_EQ(pages.size(), 3u);
     EXPECT_EQ(pages[0][0], " 69 van 70 tekens goed: 99%    20 Wpm    2:05");
     EXPECT_TRUE(pages[0][1].starts_with(" Vaakst fout:  A 1x")) << pages[0][1];
-    EXPECT_EQ(pages[0][2], "");
-    EXPECT_EQ(pages[0][3], " ABCDE FGHIJ ");
+    // The legend above the first line of every page, each row named.
+    EXPECT_EQ(pages[0][2], " ^ fout  - gemist  + te veel  _ niets");
+    EXPECT_EQ(pages[0][3], " Tekst ABCDE FGHIJ ");
+    EXPECT_EQ(pages[0][4], " Kopie XBCDE FGHIJ ");
+    EXPECT_EQ(pages[0][5], "       ^           ");
+    EXPECT_EQ(pages[0][6], "");
     EXPECT_EQ(pages[1][0], " Blad 2 van 3");
+    EXPECT_EQ(pages[1][1], pages[0][2]);
     EXPECT_EQ(pages[2][0], " Blad 3 van 3");
     // Every page but the last ends on the window's last row with the keys that turn it.
     for (std::size_t page = 0; page < 2; ++page) {
@@ -86,4 +103,50 @@ TEST(CopyResult, AnyKeyTurnsThePageEscapeGoesToTheLastAndItStays)
         EXPECT_EQ(program.trimmed(4), c.shown);
         EXPECT_EQ(program.colour(4, 2), (Colour { 14, 0 }));
     }
+}
+
+TEST(CopyResult, EveryCharacterTooManyCostsOneAndTypedCharactersCountByTheirCode)
+{
+    struct Case {
+        const char* name;
+        std::string sent;
+        std::string keys;  // as typed
+        std::string sent_row;
+        std::string copy_row;
+        std::string marks;
+        int right;
+        int extra;
+        std::string figures;
+    };
+    const Case cases[] = {
+        { "an E after every character", "PARIS PARIS", "pEaErEiEsE pEaErEiEsE", "P_A_R_I_S_ P_A_R_I_S_", "PEAEREIESE PEAEREIESE",
+            " + + + + +  + + + + +", 10, 10, " 10 van 10 tekens goed, 10 te veel: 0%" },
+        { "one too many at the end", "PARIS PARIS", "paris pariss", "PARIS PARI_S", "PARIS PARISS", "          + ", 10, 1,
+            " 10 van 10 tekens goed, 1 te veel: 90%" },
+        { "a blank too many costs nothing", "PARIS", "pa ris", "PA_RIS", "PA RIS", "      ", 5, 0, " 5 van 5 tekens goed: 100%" },
+        { "a blank missed is shown", "PA RIS", "paris", "PA RIS", "PA_RIS", "  -   ", 5, 0, " 5 van 5 tekens goed: 100%" },
+        { "= for -...- and + for .-.-.", "A-B>", "a=b+", "A-B>", "A-B>", "    ", 4, 0, " 4 van 4 tekens goed: 100%" },
+        { "the signs by the text's mapping", "<>-", "<>-", "<>-", "<>-", "   ", 3, 0, " 3 van 3 tekens goed: 100%" },
+        { "a sign for another", "<", ">", "<", ">", "^", 0, 0, " 0 van 1 tekens goed: 0%" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TypedCopy typed;
+        for (char key : c.keys)
+            EXPECT_NE(typed.type(table(), std::string(1, key)), TypedCopy::Edit::Ignored) << key;
+        CopyResult result = copy_result(table(), sent_text(c.sent), typed.symbols());
+        ASSERT_EQ(result.lines.size(), 1u);
+        EXPECT_EQ(result.lines[0].sent, c.sent_row);
+        EXPECT_EQ(result.lines[0].copied, c.copy_row);
+        EXPECT_EQ(result.lines[0].marks, c.marks);
+        EXPECT_EQ(result.score.right, c.right);
+        EXPECT_EQ(result.score.extra, c.extra);
+        EXPECT_EQ(result_pages(table(), result, "20", 60)[0][0], c.figures + "    20 Wpm    1:00");
+    }
+    // A line of the text longer than the rows' room goes on in the next line.
+    TypedCopy typed;
+    CopyResult long_line = copy_result(table(), sent_text(std::string(80, 'E')), typed.symbols());
+    ASSERT_EQ(long_line.lines.size(), 2u);
+    EXPECT_EQ(result_pages(table(), long_line, "20", 60)[0][3], " Tekst " + std::string(72, 'E'));
+    EXPECT_EQ(long_line.lines[1].sent, std::string(8, 'E'));
 }

@@ -20,13 +20,14 @@ std::string glyphs(const std::vector<int>& indexes)
     return text;
 }
 
-HistoryRecord exercise(std::optional<int> lesson, int sent, int right, std::int64_t at = 1'798'286'400)
+HistoryRecord exercise(std::optional<int> lesson, int sent, int right, int extra = 0, std::int64_t at = 1'798'286'400)
 {
     HistoryRecord record;
     record.utc_seconds = at;
     record.lesson = lesson;
     record.sent = sent;
     record.right = right;
+    record.extra = extra;
     return record;
 }
 
@@ -50,10 +51,12 @@ TEST(KochLessons, EachLessonAddsTheNextCharacterOfTheOrder)
     const Case cases[] = {
         { "the first lesson's introduction", lesson_introduction(table(), 1), "Les 1: nieuw K -.- M --" },
         { "a later lesson's", lesson_introduction(table(), 2), "Les 2: nieuw R .-." },
-        { "passed", lesson_outcome(table(), 3, 100, 90), "Les 3 gehaald: les 4 voegt U toe" },
-        { "below 90%", lesson_outcome(table(), 3, 100, 84), "Les 3: 84%, 90% nodig" },
-        { "90% of too few", lesson_outcome(table(), 3, 60, 57), "Les 3: 95% van 60 tekens, 100 nodig" },
-        { "the last lesson passed", lesson_outcome(table(), 42, 200, 199), "Alle tekens geleerd" },
+        { "passed", lesson_outcome(table(), 3, 100, 90, 0), "Les 3 gehaald: les 4 voegt U toe" },
+        { "below 90%", lesson_outcome(table(), 3, 100, 84, 0), "Les 3: 84%, 90% nodig" },
+        { "90% of too few", lesson_outcome(table(), 3, 60, 57, 0), "Les 3: 95% van 60 tekens, 100 nodig" },
+        { "the last lesson passed", lesson_outcome(table(), 42, 200, 199, 0), "Alle tekens geleerd" },
+        { "all right, but an extra after each", lesson_outcome(table(), 3, 100, 100, 100), "Les 3: 0%, 90% nodig" },
+        { "extras cost as wrong ones", lesson_outcome(table(), 3, 100, 95, 6), "Les 3: 89%, 90% nodig" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -73,6 +76,8 @@ TEST(KochLessons, TheLessonAfterTheHighestPassed)
         { "copied at 80%: the same again", { exercise(1, 120, 96) }, 1 },
         { "passed: the next", { exercise(1, 120, 96), exercise(1, 120, 110) }, 2 },
         { "too few characters do not pass", { exercise(1, 99, 99) }, 1 },
+        { "extras count as errors", { exercise(1, 120, 120, 13) }, 1 },
+        { "a record without extras as it was written", { exercise(1, 120, 108, 0) }, 2 },
         { "the highest passed counts, whatever came after", { exercise(1, 100, 100), exercise(5, 100, 95), exercise(2, 100, 10) }, 6 },
         { "exercises without a lesson do not count", { exercise(std::nullopt, 500, 500) }, 1 },
         { "after the last: the last", { exercise(42, 100, 100) }, 42 },
@@ -108,11 +113,11 @@ TEST(KochLessons, ALessonsGroupsDrawItsCharactersOnlyEachOfThem)
 TEST(KochLessons, TheReportNamesTheLessonThePassedOnesAndTheLessonsCharacters)
 {
     HistoryReading history;
-    HistoryRecord first = exercise(1, 100, 95, 1'797'940'800);  // 2026-12-22
-    first.sent_of[10] = 50;                                     // K
+    HistoryRecord first = exercise(1, 100, 95, 0, 1'797'940'800);  // 2026-12-22
+    first.sent_of[10] = 50;                                        // K
     first.wrong_of[10] = 5;
-    first.sent_of[12] = 50;                                      // M
-    HistoryRecord second = exercise(2, 100, 92, 1'798'027'200);  // 2026-12-23
+    first.sent_of[12] = 50;                                         // M
+    HistoryRecord second = exercise(2, 100, 92, 0, 1'798'027'200);  // 2026-12-23
     second.sent_of[10] = 30;
     second.wrong_of[10] = 3;
     second.sent_of[12] = 30;

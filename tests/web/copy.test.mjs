@@ -37,7 +37,7 @@ describe('the copy check', () => {
         assert.match(rows[3], /^ 6 van 7 tekens goed: 86% {4}40 Wpm {4}0:\d\d/);
         assert.deepEqual(
             rows.slice(6, 9).map((row) => row.trimEnd()),
-            [' CQ DE PA0', ' CQ DE PA9', '         ^'],
+            [' Tekst CQ DE PA0', ' Kopie CQ DE PA9', '               ^'],
         );
         const history = await stored_history(page);
         assert.ok(history.startsWith(HEADER), history);
