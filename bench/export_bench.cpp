@@ -16,7 +16,6 @@
 #include "platform/audiofile/sound_file_writer.h"
 #include "platform/posix/file_replacement.h"
 #include "platform/posix/posix_file_service.h"
-#include "platform/posix/system_clock.h"
 #include "platform/tone/offline_tone_output.h"
 #include "sources/sent_text_record.h"
 
@@ -57,7 +56,6 @@ struct Run {
 Run export_for(AudioFileFormat format, const std::string& path, double audio_seconds)
 {
     reset_peak();
-    SystemClock clock;
     PosixFileService files;
     FileReplacement audio(path);
     FileReplacement text(path + ".txt");
@@ -66,14 +64,13 @@ Run export_for(AudioFileFormat format, const std::string& path, double audio_sec
 
     ExportSettings settings;
     settings.group_count = 100000;
-    const TimeOfDay chosen_at = clock.time_of_day();
     const auto end_sample = static_cast<std::int64_t>(audio_seconds * static_cast<double>(TONE_SAMPLE_RATE_HZ));
     // As --export does, a WAV's length is measured first, without rendering.
     std::int64_t length_samples = 0;
     if (format == AudioFileFormat::Wav) {
         OfflineToneOutput measure(EXPORT_LEAD_SAMPLES);
         SentTextRecord nowhere([](std::string_view) {});
-        ExerciseExport exercise(settings, ExportServices { measure, files, chosen_at, nowhere });
+        ExerciseExport exercise(settings, ExportServices { measure, files, nowhere });
         while (measure.scheduled_samples() < end_sample && exercise.step()) { }
         measure.finish();
         length_samples = measure.total_samples();
@@ -82,7 +79,7 @@ Run export_for(AudioFileFormat format, const std::string& path, double audio_sec
     SoundFileWriter writer(audio.file(), format, length_samples);
     OfflineToneOutput tone(writer, EXPORT_LEAD_SAMPLES);
     SentTextRecord sent([&](std::string_view piece) { text.file().write(piece); });
-    ExerciseExport exercise(settings, ExportServices { tone, files, chosen_at, sent });
+    ExerciseExport exercise(settings, ExportServices { tone, files, sent });
     while (tone.scheduled_samples() < end_sample && exercise.step()) { }
     tone.finish();
     sent.finish();

@@ -1,6 +1,7 @@
 // The program's options and its usage text.
 #include "command_line.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -10,8 +11,10 @@
 namespace {
 
 constexpr std::string_view USAGE = R"(Usage: quentaro [--copy [--weak]] [--char-speed C] [--koch [--lesson N]]
+                [--seed N]
        quentaro --export FILE [--wpm N] [--tone HZ] [--char-speed C]
                 [--groups N | --text PATH | --demo] [--koch [--lesson N]]
+                [--seed N]
        quentaro --stats | --help | --version
 
 Morse code practice in the terminal: sounds random five-character groups or a
@@ -46,6 +49,9 @@ Options:
                  copied with 90% or better
       --lesson N with --koch: practise lesson N (1 to 42) instead of the one
                  the history gives
+      --seed N   draw the random groups from the seed N (0 to 4294967295):
+                 the same seed repeats a run's groups; without it a run with
+                 any option draws from a seed of the system's randomness
       --stats    print the progress report from the history and exit
   -h, --help     show this help and exit
       --version  show the version and exit
@@ -62,8 +68,9 @@ The same exercise as an audio file, to practise away from the computer:
                  source is named)
   --text PATH    the text file PATH
   --demo         the demonstration text VORLIK
-  --char-speed C, --koch, --lesson N  as above: Farnsworth spacing, the groups
-                 of a Koch lesson (without its introduction)
+  --char-speed C, --koch, --lesson N, --seed N  as above: Farnsworth spacing,
+                 the groups of a Koch lesson (without its introduction), the seed
+                 that the summary names
 For example:  quentaro --export lesson.mp3 --wpm 18 --groups 50
 
 It needs a terminal of 80 x 25 and plays through ALSA's default device
@@ -101,6 +108,7 @@ constexpr OptionSpec OPTIONS[] = {
     { "--char-speed", Takes::Value, Belongs::Exercise },
     { "--koch", Takes::Nothing, Belongs::Exercise },
     { "--lesson", Takes::Value, Belongs::Exercise },
+    { "--seed", Takes::Value, Belongs::Exercise },
 };
 
 // The choices of an exercise that a run and an export share, or the message why they cannot be.
@@ -120,6 +128,13 @@ std::optional<std::string> read_exercise(const std::map<std::string_view, std::s
         if (!value)
             return out_of_bounds_message(KOCH_LESSON, found->second);
         settings.lesson = *value;
+    }
+    if (auto found = options.find("--seed"); found != options.end()) {
+        std::optional<long long> value = whole_number(found->second, 0, UINT32_MAX);
+        if (!value)
+            return "--seed must be a whole number from 0 to " + std::to_string(UINT32_MAX) + ", not '" + shown_argument(found->second)
+                + "'";
+        settings.seed = static_cast<std::uint32_t>(*value);
     }
     return std::nullopt;
 }
@@ -162,7 +177,9 @@ Given read_options(std::span<const std::string_view> arguments)
         if (option->takes == Takes::Value) {
             if (equals != std::string_view::npos)
                 value = argument.substr(equals + 1);
-            else if (i + 1 < arguments.size())
+            // The next argument, unless it is an option itself: "--export --wpm 20" names no
+            // file (a negative number, "-5", is still a value, refused by its bounds).
+            else if (i + 1 < arguments.size() && !arguments[i + 1].starts_with("--"))
                 value = arguments[++i];
             else
                 return refuse(std::string(name) + " needs a value", true);
@@ -178,7 +195,7 @@ Given read_options(std::span<const std::string_view> arguments)
 }
 
 // The export that the options ask for, or the message why it cannot be made.
-std::optional<std::string> read_export(const Given& given, ExportRequest& request)
+std::optional<std::string> read_export(const Given& given, ExportRequest& request, Settings& exercise)
 {
     const auto& options = given.options;
     for (const OptionSpec& option : OPTIONS) {
@@ -223,7 +240,6 @@ std::optional<std::string> read_export(const Given& given, ExportRequest& reques
     }
     settings.speed_wpm = static_cast<std::int16_t>(speed_wpm);
     settings.tone_hz = static_cast<std::int16_t>(tone_hz);
-    Settings exercise;
     if (std::optional<std::string> error = read_exercise(options, exercise))
         return error;
     settings.char_speed_wpm = exercise.char_speed_wpm;
@@ -250,7 +266,7 @@ std::optional<std::string> read_run(const Given& given, CommandLine& answer)
     settings.copy_check = settings.copy_check || settings.koch_lessons;
     if (settings.weak_characters && !settings.copy_check)
         return std::string("--weak needs --copy");
-    if (answer.progress_report && (settings.copy_check || settings.weak_characters || settings.char_speed_wpm > 0))
+    if (answer.progress_report && (settings.copy_check || settings.weak_characters || settings.char_speed_wpm > 0 || settings.seed))
         return std::string("--stats takes no other option");
     return std::nullopt;
 }
@@ -291,7 +307,7 @@ CommandLine read_command_line(std::span<const std::string_view> arguments, std::
         return refuse(std::string(run_option) + " is no option of --export FILE", true);
     } else if (export_asked) {
         ExportRequest request;
-        if (std::optional<std::string> error = read_export(given, request))
+        if (std::optional<std::string> error = read_export(given, request, answer.settings))
             return refuse(*error, false);
         answer.export_request = std::move(request);
     } else if (std::optional<std::string> error = read_run(given, answer)) {

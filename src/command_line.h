@@ -28,7 +28,7 @@ struct ExportRequest {
 struct CommandLine {
     // Answered already: the help or the version printed (0), or a one-line error (2).
     std::optional<int> exit_status;
-    // The options of the program run on the terminal.
+    // The options of the program run on the terminal; for an export, its --seed.
     Settings settings;
     // --stats: the progress report, without the screen.
     bool progress_report = false;

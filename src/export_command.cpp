@@ -46,12 +46,11 @@ std::unique_ptr<ExerciseExport> set_up(const ExportSettings& settings, const Exp
 }
 
 // The length that the exercise's audio will have, from a run that renders nothing.
-std::int64_t measured_samples(
-    const ExportSettings& settings, FileService& files, const TimeOfDay& chosen_at, const std::vector<std::string>& demo_text_paths)
+std::int64_t measured_samples(const ExportSettings& settings, FileService& files, const std::vector<std::string>& demo_text_paths)
 {
     OfflineToneOutput measure(EXPORT_LEAD_SAMPLES);
     SentTextRecord nowhere([](std::string_view) {});
-    std::unique_ptr<ExerciseExport> exercise = set_up(settings, { measure, files, chosen_at, nowhere, demo_text_paths });
+    std::unique_ptr<ExerciseExport> exercise = set_up(settings, { measure, files, nowhere, demo_text_paths });
     while (exercise->step()) { }
     measure.finish();
     return measure.total_samples();
@@ -135,13 +134,12 @@ int run_export_command(const ExportRequest& request, const std::vector<std::stri
         });
         ProgressBar bar(clock, STDERR_FILENO, bar_shown);
         bar.update(0.0, 0);
-        const TimeOfDay chosen_at = clock.time_of_day();
         std::int64_t length_samples = 0;
         if (request.format == AudioFileFormat::Wav)
-            length_samples = measured_samples(request.settings, files, chosen_at, demo_text_paths);
+            length_samples = measured_samples(request.settings, files, demo_text_paths);
         SoundFileWriter writer(audio_file->file(), request.format, length_samples);
         OfflineToneOutput tone(writer, EXPORT_LEAD_SAMPLES);
-        std::unique_ptr<ExerciseExport> exercise = set_up(request.settings, { tone, files, chosen_at, text, demo_text_paths });
+        std::unique_ptr<ExerciseExport> exercise = set_up(request.settings, { tone, files, text, demo_text_paths });
         while (exercise->step())
             bar.update(exercise->sent_fraction(), tone.scheduled_samples());
         bar.update(1.0, tone.scheduled_samples());
@@ -152,7 +150,10 @@ int run_export_command(const ExportRequest& request, const std::vector<std::stri
         std::int64_t bytes = audio_file->file().length();
         put_in_place({ &*audio_file, &*text_file });
         bar.clear();
-        out << summary_line(request.path, text_path, samples, bytes) << std::endl;
+        std::optional<std::uint32_t> seed;
+        if (request.settings.source == ExportSource::RandomGroups)
+            seed = request.settings.seed;
+        out << summary_line(request.path, text_path, samples, bytes, seed) << std::endl;
         return 0;
     } catch (const TextRefused& refused) {
         return refuse(text_named(request) + ": " + refused.reason);

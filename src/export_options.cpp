@@ -11,15 +11,23 @@ std::string out_of_bounds_message(const ExportBound& bound, std::string_view giv
         + std::to_string(bound.highest) + " (" + bound.unit + "), not '" + shown_argument(given) + "'";
 }
 
-std::optional<int> bounded_number(std::string_view text, const ExportBound& bound)
+std::optional<long long> whole_number(std::string_view text, long long lowest, long long highest)
 {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos)
         return std::nullopt;
     long long value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < bound.lowest || value > bound.highest)
+    if (error != std::errc() || end != text.data() + text.size() || value < lowest || value > highest)
         return std::nullopt;
-    return static_cast<int>(value);
+    return value;
+}
+
+std::optional<int> bounded_number(std::string_view text, const ExportBound& bound)
+{
+    std::optional<long long> value = whole_number(text, bound.lowest, bound.highest);
+    if (!value)
+        return std::nullopt;
+    return static_cast<int>(*value);
 }
 
 std::optional<std::string> export_settings_error(const ExportSettings& settings)

@@ -36,7 +36,10 @@ inline constexpr ExportBound KOCH_LESSON { "--lesson", FIRST_LESSON, LAST_LESSON
 // "--wpm must be a whole number from 1 to 32767 (words per minute), not '0'", for the value
 // as it was given (shown with its control bytes escaped).
 std::string out_of_bounds_message(const ExportBound& bound, std::string_view given);
-// The whole number that `text` gives within `bound`: decimal digits only, leading zeros allowed.
+// The whole number that `text` gives from `lowest` to `highest`: decimal digits only, leading
+// zeros allowed.
+std::optional<long long> whole_number(std::string_view text, long long lowest, long long highest);
+// The same within `bound`.
 std::optional<int> bounded_number(std::string_view text, const ExportBound& bound);
 // Why the settings cannot be exported, or nothing.
 std::optional<std::string> export_settings_error(const ExportSettings& settings);

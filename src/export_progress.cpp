@@ -59,11 +59,15 @@ std::string size_text(std::int64_t bytes)
     return text;
 }
 
-std::string summary_line(const std::string& path, const std::string& text_path, std::int64_t audio_samples, std::int64_t file_bytes)
+std::string summary_line(const std::string& path, const std::string& text_path, std::int64_t audio_samples, std::int64_t file_bytes,
+    std::optional<std::uint32_t> seed)
 {
     std::int64_t seconds = (audio_samples + TONE_SAMPLE_RATE_HZ / 2) / TONE_SAMPLE_RATE_HZ;
-    return shown_argument(path) + ": " + std::to_string(seconds / 60) + " min " + std::to_string(seconds % 60) + " s, "
+    std::string line = shown_argument(path) + ": " + std::to_string(seconds / 60) + " min " + std::to_string(seconds % 60) + " s, "
         + size_text(file_bytes) + "; the text in " + shown_argument(text_path);
+    if (seed)
+        line += "; seed " + std::to_string(*seed);
+    return line;
 }
 
 ProgressBar::ProgressBar(const Clock& clock, int fd, bool shown)

@@ -11,9 +11,11 @@
 // "  37% [#########...............]   4:12 of audio, 0:03 left": the share of the text that is
 // sent, the audio's length so far and the time the rest will take, when it can be told.
 std::string progress_line(double sent_fraction, std::int64_t audio_samples, std::optional<std::int64_t> seconds_left);
-// "lesson.mp3: 12 min 34 s, 3.4 MB; the text in lesson.mp3.txt"; the names as given, shown
-// with their control bytes escaped.
-std::string summary_line(const std::string& path, const std::string& text_path, std::int64_t audio_samples, std::int64_t file_bytes);
+// "lesson.mp3: 12 min 34 s, 3.4 MB; the text in lesson.mp3.txt", and "; seed 1234" after it
+// where the exercise was drawn from a seed; the names as given, shown with their control
+// bytes escaped.
+std::string summary_line(const std::string& path, const std::string& text_path, std::int64_t audio_samples, std::int64_t file_bytes,
+    std::optional<std::uint32_t> seed = std::nullopt);
 // "345.6 MB", "812 kB", "940 bytes" (decimal units).
 std::string size_text(std::int64_t bytes);
 

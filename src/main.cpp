@@ -1,8 +1,10 @@
 // The program's entry: answers the command line, opens the audio device and the terminal,
 // tells the core where the demonstration text may be, and runs exercises; or writes an
 // exercise to an audio file.
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +34,13 @@ constexpr int NOTICE_HOLD_MS = 1000;
 const char* const TITLE_SOUNDING = "QUENTARO";
 const char* const TITLE_SILENT = "QUENTARO - geen geluid";
 
+// A seed of the system's randomness, for a run started with options but without --seed.
+std::uint32_t system_seed()
+{
+    std::random_device randomness;
+    return static_cast<std::uint32_t>(randomness());
+}
+
 }
 
 int main(int argc, char** argv)
@@ -39,9 +48,14 @@ int main(int argc, char** argv)
     std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     CommandLine command_line = read_command_line(arguments, QUENTARO_VERSION, std::cout, std::cerr);
     std::optional<int> status = command_line.exit_status;
+    // The plain start draws its first random groups from the clock's seconds; a run with any
+    // option, and every export, from a seed: the one given, else one of the system's.
+    if (!arguments.empty() && !status && !command_line.settings.seed)
+        command_line.settings.seed = system_seed();
     PosixHistoryStore history = PosixHistoryStore::from_environment();
     if (command_line.export_request) {
         ExportRequest& request = *command_line.export_request;
+        request.settings.seed = *command_line.settings.seed;
         if (request.settings.lesson == 0)
             request.settings.lesson = lesson_from_history(history, std::cerr);
         status = run_export_command(request, demo_text_paths(DEMO_FILE_NAME, QUENTARO_DATA_DIR), std::cout, std::cerr);

@@ -3,6 +3,7 @@
 // the program of its own, so that an exercise that runs in the page goes on undisturbed.
 #include <emscripten.h>
 
+#include <cstdint>
 #include <exception>
 #include <string>
 
@@ -37,7 +38,8 @@ struct PageChoice {
     int tone_hz;
     // Farnsworth spacing's character speed; 0: none.
     int char_speed_wpm;
-    int chosen_hundredths;
+    // The seed that random groups are drawn from.
+    std::uint32_t seed;
 };
 
 ExportSettings settings_of(const PageChoice& choice)
@@ -49,10 +51,9 @@ ExportSettings settings_of(const PageChoice& choice)
     settings.speed_wpm = static_cast<std::int16_t>(choice.speed_wpm);
     settings.tone_hz = static_cast<std::int16_t>(choice.tone_hz);
     settings.char_speed_wpm = static_cast<std::int16_t>(choice.char_speed_wpm);
+    settings.seed = choice.seed;
     return settings;
 }
-
-TimeOfDay time_of_day(int hundredths) { return { hundredths / 360000, hundredths / 6000 % 60, hundredths / 100 % 60, hundredths % 100 }; }
 
 void fail(const std::string& message) { web_download_failed(message.data(), static_cast<int>(message.size())); }
 
@@ -72,7 +73,7 @@ bool send(const PageChoice& choice, ToneOutput& tone, SentText& sent, StepDone s
     }
     try {
         WebFileService files;
-        ExerciseExport exercise(settings, ExportServices { tone, files, time_of_day(choice.chosen_hundredths), sent, {} });
+        ExerciseExport exercise(settings, ExportServices { tone, files, sent, {} });
         while (exercise.step())
             step_done(exercise);
     } catch (const std::exception& error) {
@@ -98,14 +99,14 @@ EMSCRIPTEN_KEEPALIVE int quentaro_export_choice(int which, int what)
 }
 
 // The number of samples that the exercise's audio will have, measured without rendering it;
-// -1 when it cannot be made. Random groups are drawn as for the moment `chosen_hundredths`
-// (of the day), so that the file made for the same moment has exactly this length.
+// -1 when it cannot be made. Random groups are drawn from `seed`, so that the file made with
+// the same seed has exactly this length.
 EMSCRIPTEN_KEEPALIVE double quentaro_export_length(
-    int source, int groups, int speed_wpm, int tone_hz, int char_speed_wpm, int chosen_hundredths)
+    int source, int groups, int speed_wpm, int tone_hz, int char_speed_wpm, std::uint32_t seed)
 {
     OfflineToneOutput measure(EXPORT_LEAD_SAMPLES);
     SentTextRecord nowhere([](std::string_view) {});
-    PageChoice choice { source, groups, speed_wpm, tone_hz, char_speed_wpm, chosen_hundredths };
+    PageChoice choice { source, groups, speed_wpm, tone_hz, char_speed_wpm, seed };
     if (!send(choice, measure, nowhere, [](const ExerciseExport&) {}))
         return -1;
     measure.finish();
@@ -114,7 +115,7 @@ EMSCRIPTEN_KEEPALIVE double quentaro_export_length(
 
 // Renders the exercise and hands the page its WAV audio in parts, then the header, the text
 // beside it and, while it renders, the progress. Gives the number of samples, or -1.
-EMSCRIPTEN_KEEPALIVE double quentaro_export(int source, int groups, int speed_wpm, int tone_hz, int char_speed_wpm, int chosen_hundredths)
+EMSCRIPTEN_KEEPALIVE double quentaro_export(int source, int groups, int speed_wpm, int tone_hz, int char_speed_wpm, std::uint32_t seed)
 {
     WebWavParts parts;
     OfflineToneOutput tone(parts, EXPORT_LEAD_SAMPLES);
@@ -127,7 +128,7 @@ EMSCRIPTEN_KEEPALIVE double quentaro_export(int source, int groups, int speed_wp
         reported_ms = emscripten_get_now();
         web_export_progress(exercise.sent_fraction(), tone.scheduled_samples());
     };
-    PageChoice choice { source, groups, speed_wpm, tone_hz, char_speed_wpm, chosen_hundredths };
+    PageChoice choice { source, groups, speed_wpm, tone_hz, char_speed_wpm, seed };
     if (!send(choice, tone, sent, report))
         return -1;
     tone.finish();

@@ -3,6 +3,10 @@
 // screen shows, and the page told when the program has ended.
 #include <emscripten.h>
 
+#include <cstdint>
+#include <optional>
+#include <random>
+
 #include "app/exercise.h"
 #include "app/session.h"
 #include "page_settings.h"
@@ -59,8 +63,15 @@ int main()
 
     Session session { console, keyboard, tone, clock, files };
     session.history = &history;
-    // The page's switches take effect at the next exercise.
-    session.refresh_settings = read_page_settings;
+    // The page's switches take effect at the next exercise. With none of them on, random
+    // groups are seeded from the clock's seconds as on a plain start; with any, they are
+    // drawn from one seed of the browser's randomness for the visit.
+    const auto seed = static_cast<std::uint32_t>(std::random_device {}());
+    session.refresh_settings = [seed](Settings& settings) {
+        read_page_settings(settings);
+        bool plain = !settings.copy_check && !settings.weak_characters && !settings.koch_lessons && settings.char_speed_wpm == 0;
+        settings.seed = plain ? std::nullopt : std::optional(seed);
+    };
     PageSink sink;
     ScreenNarration narration(screen, session.report_location, sink, &session.copy.under_way);
     console.set_observer(&narration);

@@ -93,6 +93,26 @@ const std::vector<Case>& cases()
         { "an export of a lesson's groups", { "--export", "a.wav", "--koch", "--lesson", "3", "--groups", "5" }, std::nullopt, "", "" },
         { "an export of a text cannot be a lesson", { "--export", "a.wav", "--koch", "--demo" }, 2, "",
             "quentaro: --koch takes random groups, not --text or --demo\n" },
+        // An option where a value belongs is no value, for every option that takes one.
+        { "an option as the file's name", { "--export", "--wpm", "20" }, 2, "", "quentaro: --export needs a value\n" + HINT },
+        { "an option as the speed", { "--export", "a.wav", "--wpm", "--demo" }, 2, "", "quentaro: --wpm needs a value\n" + HINT },
+        { "an option as the tone", { "--export", "a.wav", "--tone", "--wpm", "5" }, 2, "", "quentaro: --tone needs a value\n" + HINT },
+        { "an option as the groups", { "--export", "a.wav", "--groups", "--demo" }, 2, "", "quentaro: --groups needs a value\n" + HINT },
+        { "an option as the text", { "--export", "a.wav", "--text", "--demo" }, 2, "", "quentaro: --text needs a value\n" + HINT },
+        { "an option as the character speed", { "--char-speed", "--copy" }, 2, "", "quentaro: --char-speed needs a value\n" + HINT },
+        { "an option as the lesson", { "--koch", "--lesson", "--copy" }, 2, "", "quentaro: --lesson needs a value\n" + HINT },
+        { "an option as the seed", { "--seed", "--copy" }, 2, "", "quentaro: --seed needs a value\n" + HINT },
+        { "a lone -- as a value", { "--export", "a.wav", "--text", "--" }, 2, "", "quentaro: --text needs a value\n" + HINT },
+        { "a negative number is still a value", { "--export", "a.wav", "--wpm", "-5" }, 2, "",
+            "quentaro: --wpm must be a whole number from 1 to 32767 (words per minute), not '-5'\n" },
+        { "--seed 0", { "--seed", "0" }, std::nullopt, "", "" },
+        { "--seed of an export", { "--export", "a.wav", "--seed=4294967295" }, std::nullopt, "", "" },
+        { "--seed past 32 bits", { "--seed", "4294967296" }, 2, "",
+            "quentaro: --seed must be a whole number from 0 to 4294967295, not '4294967296'\n" + HINT },
+        { "--seed negative", { "--export", "a.wav", "--seed", "-1" }, 2, "",
+            "quentaro: --seed must be a whole number from 0 to 4294967295, not '-1'\n" },
+        { "--seed given twice", { "--seed", "1", "--seed=2" }, 2, "", "quentaro: --seed is given twice\n" },
+        { "--stats with a seed", { "--stats", "--seed", "1" }, 2, "", "quentaro: --stats takes no other option\n" + HINT },
     };
     return table;
 }
@@ -123,9 +143,12 @@ TEST(CommandLine, TheOptionsOfARunAreItsSettings)
         std::int16_t char_speed_wpm = 0;
         bool koch = false;
         std::optional<int> lesson {};
+        std::optional<std::uint32_t> seed {};
     };
     const Case cases[] = {
         { {}, false, false, false },
+        { { "--seed", "0012" }, false, false, false, 0, false, {}, 12 },
+        { { "--copy", "--seed=4294967295" }, true, false, false, 0, false, {}, 4294967295 },
         { { "--copy" }, true, false, false },
         { { "--weak", "-c" }, true, true, false },
         { { "--stats" }, false, false, true },
@@ -144,6 +167,7 @@ TEST(CommandLine, TheOptionsOfARunAreItsSettings)
         EXPECT_EQ(choice.settings.char_speed_wpm, c.char_speed_wpm);
         EXPECT_EQ(choice.settings.koch_lessons, c.koch);
         EXPECT_EQ(choice.settings.lesson, c.lesson);
+        EXPECT_EQ(choice.settings.seed, c.seed);
     }
 }
 
@@ -153,8 +177,9 @@ TEST(CommandLine, HelpNamesEveryKeyAndTheBoundsThatTheProgramKeeps)
     std::ostringstream out;
     std::ostringstream err;
     read_command_line(arguments, "1", out, err);
-    for (const char* key : { "Up / Down", "Right / Left", "F9", "F10", "Ctrl+C", "Ctrl+Z", "--version", "VORLIK", "--copy", "--weak",
-             "--stats", "history.tsv", "--export FILE", "quentaro --export ", "--char-speed", "--koch", "--lesson" })
+    for (const char* key :
+        { "Up / Down", "Right / Left", "F9", "F10", "Ctrl+C", "Ctrl+Z", "--version", "VORLIK", "--copy", "--weak", "--stats", "history.tsv",
+            "--export FILE", "quentaro --export ", "--char-speed", "--koch", "--lesson", "--seed N", "0 to 4294967295" })
         EXPECT_NE(out.str().find(key), std::string::npos) << key;
     // The bounds that the program keeps, not the prompt's advice alone.
     for (const char* bound : { "1 to 32767", "37 to 32767 Hz", "\"*Break*\", and the next key" })

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 
 #include "app/export.h"
@@ -83,7 +84,7 @@ std::vector<std::int16_t> simulated_samples(const ExportSettings& settings, std:
     world.advance_to(SimToneOutput::time_of_sample(EXPORT_LEAD_SAMPLES));
     PosixFileService files;
     SentTextRecord text([](std::string_view) {});
-    ExerciseExport exercise(settings, ExportServices { tone, files, TimeOfDay {}, text });
+    ExerciseExport exercise(settings, ExportServices { tone, files, text });
     while (exercise.step()) { }
     requests = tone.requests();
     return tone.rendered_samples();
@@ -271,6 +272,42 @@ TEST(ExportCommand, AKochLessonsGroupsOnlyItsCharactersWithoutTheIntroduction)
         for (const char* g = c.characters; *g; ++g)
             EXPECT_NE(glyphs.find(*g), std::string::npos) << *g;
     }
+}
+
+TEST(ExportCommand, ExportsInOneSecondDrawDifferentGroupsAndTheSeedNamedRepeatsThem)
+{
+    TempDir folder;
+    // The summary's seed, and the text beside the file, which holds the groups alone.
+    auto exported = [&](std::vector<std::string> options) {
+        std::vector<std::string> arguments { "--export", "g.wav", "--groups", "24" };
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        CommandResult result = export_in(folder, arguments);
+        EXPECT_EQ(result.status, ExitStatus::exited(0)) << result.err;
+        std::size_t at = result.out.rfind("; seed ");
+        EXPECT_NE(at, std::string::npos) << result.out;
+        std::string text = read_file(folder.path() / "g.wav.txt");
+        const std::regex two_lines_of_groups("(    ([^ \n]{5} ){11}[^ \n]{5}\n){2}");
+        EXPECT_TRUE(std::regex_match(text, two_lines_of_groups)) << text;
+        return std::pair { at == std::string::npos ? std::string() : result.out.substr(at + 7), text };
+    };
+    std::set<std::string> texts;
+    std::set<std::string> seeds;
+    for (int i = 0; i < 4; ++i) {
+        auto [seed, text] = exported({});
+        seeds.insert(seed);
+        texts.insert(text);
+    }
+    EXPECT_EQ(texts.size(), 4u) << "four exports started together draw four streams";
+    EXPECT_EQ(seeds.size(), 4u);
+
+    auto [seed, text] = exported({ "--seed", "4294967295" });
+    EXPECT_EQ(seed, "4294967295\n");
+    std::string audio = read_file(folder.path() / "g.wav");
+    // Another export with the seed that one named gives its file again, byte for byte.
+    EXPECT_EQ(exported({ "--seed=4294967295" }).second, text);
+    EXPECT_EQ(read_file(folder.path() / "g.wav"), audio);
+    auto [named, named_text] = exported({});
+    EXPECT_EQ(exported({ "--seed", named.substr(0, named.size() - 1) }).second, named_text);
 }
 
 TEST(ExportCommand, BadInputIsRefusedWithItsMessageAndStatusAndLeavesNoFile)

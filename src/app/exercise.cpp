@@ -20,12 +20,25 @@
 #include "screen/line_entry.h"
 #include "screen/status_line.h"
 #include "sources/random_groups.h"
+#include "sources/run_seed.h"
 #include "sources/sent_text.h"
 #include "sources/text_file_source.h"
 
 namespace {
 
 constexpr const char* SPEED_PROMPT = "Met welke snelheid seinen ? < 6-50 > ";
+
+// A random exercise's generator: seeded from the clock's seconds, or, in a run with a seed,
+// the seed's stream of groups, started once and going on from one exercise to the next.
+void seed_groups(Session& session)
+{
+    if (!session.settings.seed) {
+        seed_random_groups(session.random, session.clock.time_of_day());
+        return;
+    }
+    if (!session.seeded_groups)
+        session.seeded_groups = seeded_generator(*session.settings.seed, GROUPS_STREAM);
+}
 
 // The key checks pass through the copy check while it sends, and go straight to the key
 // controls again on every way out of the loop.
@@ -76,7 +89,7 @@ private:
             throw InputClosed {};
         show_counter(session.console, session.state.sent_count);
         if (session.state.source_mode == SourceMode::RandomGroups)
-            random_group_step(source, session.random, session.draw ? &*session.draw : nullptr);
+            random_group_step(source, session.groups_random(), session.draw ? &*session.draw : nullptr);
         else if (text_file_step(source, session.files) == SourceStep::TextEnded) {
             // Keys typed while the text was sent answer nothing.
             session.keyboard.clear_buffer();
@@ -137,7 +150,7 @@ void run_exercise(Session& session)
     state.source_mode = state.menu_choice == "2" ? SourceMode::RandomGroups : SourceMode::TextFile;
     session.check_keys();
     if (state.source_mode == SourceMode::RandomGroups)
-        seed_random_groups(session.random, session.clock.time_of_day());
+        seed_groups(session);
     session.check_keys();
     if (state.menu_choice == "1" || state.menu_choice == "3") {
         session.report_location = "opening the text file";

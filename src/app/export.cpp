@@ -6,6 +6,7 @@
 #include "lessons/koch_lessons.h"
 #include "morse/text_character.h"
 #include "sources/file_byte.h"
+#include "sources/run_seed.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ ExerciseExport::ExerciseExport(const ExportSettings& settings, const ExportServi
     build_morse_table(m_table);
     if (settings.source == ExportSource::RandomGroups) {
         m_state.source_mode = SourceMode::RandomGroups;
-        seed_random_groups(m_random, services.chosen_at);
+        m_random = seeded_generator(settings.seed, GROUPS_STREAM);
         m_total_steps = static_cast<std::int64_t>(settings.group_count) * GROUP_LENGTH;
     } else {
         m_state.source_mode = SourceMode::TextFile;

@@ -13,7 +13,6 @@
 #include "keying/keyer.h"
 #include "keying/timing.h"
 #include "morse/morse_table.h"
-#include "platform/clock.h"
 #include "platform/key_hooks.h"
 #include "platform/text_file.h"
 #include "platform/tone_output.h"
@@ -41,14 +40,14 @@ struct ExportSettings {
     std::int16_t char_speed_wpm = 0;
     // The groups of this Koch lesson instead of the whole table.
     std::optional<int> lesson;
+    // The run's seed: random groups are its stream of groups, as in a run on the terminal
+    // with the same seed.
+    std::uint32_t seed = 0;
 };
 
 struct ExportServices {
     ToneOutput& tone;
     FileService& files;
-    // When the exercise is chosen: random groups are seeded from its seconds, as the set-up of
-    // a random exercise seeds them from the clock's, so that two exports of one moment are alike.
-    TimeOfDay chosen_at;
     SentText& sent;
     // Where the demonstration text is looked for, in this order.
     std::vector<std::string> demo_text_paths { DEMO_FILE_NAME };

@@ -49,7 +49,10 @@ struct Session {
     MorseTable table {};
     Timing timing {};
     ExerciseState state {};
+    // The random groups' generator seeded from the clock, and the stream of the run's seed,
+    // which starts at the first random exercise that draws from it and goes on from there.
     RandomGenerator random {};
+    std::optional<RandomGenerator> seeded_groups {};
     // How this exercise's random groups are drawn when not evenly from the whole table, and
     // the Koch lesson they practise.
     std::optional<CharacterDraw> draw {};
@@ -69,6 +72,9 @@ struct Session {
     void check_keys() { key_hooks.check_keys(); }
     // Takes over recorded presses while the program waits; runs no key action.
     void poll_keys() { key_hooks.poll_keys(); }
+
+    // The generator that this exercise's random groups draw from.
+    RandomGenerator& groups_random() { return settings.seed && seeded_groups ? *seeded_groups : random; }
 
     KeyInput keys() { return { keyboard, key_hooks }; }
     LiveKeyContext live_keys() { return { console, keys(), state, timing, settings.char_speed_wpm }; }

@@ -19,4 +19,8 @@ struct Settings {
     bool koch_lessons = false;
     // The lesson chosen, instead of the one the history gives.
     std::optional<int> lesson;
+    // The run's seed, from which every stream that the run draws (the random groups) is
+    // derived, each its own; none: the random groups are seeded from the clock's seconds at
+    // the start of each random exercise.
+    std::optional<std::uint32_t> seed;
 };

@@ -1,10 +1,11 @@
 // The random group source: a 24-bit linear congruential generator seeded from the clock's
-// seconds, and the step that sends one drawn character with the group and line breaks before it.
+// seconds (or a stream of the run's seed), and the step that sends one drawn character with the group and line breaks before it.
 #include "sources/random_groups.h"
 
 #include <bit>
 
 #include "sources/character_draw.h"
+#include "sources/run_seed.h"
 
 namespace {
 
@@ -29,9 +30,19 @@ void seed_random_groups(RandomGenerator& generator, const TimeOfDay& time)
     generator.random_state = ((w3 ^ w2) << 8) | (generator.random_state & 0xFF);
 }
 
+RandomGenerator seeded_generator(std::uint32_t seed, std::string_view name)
+{
+    RandomGenerator generator;
+    generator.stream_state = stream_start(seed, name);
+    return generator;
+}
+
 float next_random(RandomGenerator& generator)
 {
-    generator.random_state = static_cast<std::uint32_t>((generator.random_state * MULTIPLIER + INCREMENT) & STATE_MASK);
+    if (generator.stream_state)
+        generator.random_state = static_cast<std::uint32_t>(next_stream_bits(*generator.stream_state) >> 40);
+    else
+        generator.random_state = static_cast<std::uint32_t>((generator.random_state * MULTIPLIER + INCREMENT) & STATE_MASK);
     // A 24-bit whole number divided by 2^24 is exact in single precision.
     return static_cast<float>(generator.random_state) / STATE_RANGE;
 }

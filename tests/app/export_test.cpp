@@ -14,13 +14,13 @@ struct Exported {
     std::string text;
 };
 
-Exported run_export(const ExportSettings& settings, const SimProgram& like, const std::vector<std::string>& demo_text_paths = {})
+Exported run_export(const ExportSettings& settings, const std::vector<std::string>& demo_text_paths = {})
 {
     RecordingTone tone;
     PosixFileService files;
     Exported exported;
     SentTextRecord text([&](std::string_view piece) { exported.text += piece; });
-    ExerciseExport exercise(settings, ExportServices { tone, files, like.world.time_of_day(), text, demo_text_paths });
+    ExerciseExport exercise(settings, ExportServices { tone, files, text, demo_text_paths });
     while (exercise.step()) { }
     text.finish();
     exported.requests = tone.requests;
@@ -34,7 +34,7 @@ struct TextExport {
         settings.source = ExportSource::TextFile;
         settings.text_name = path;
     }
-    ExerciseExport start() { return ExerciseExport(settings, ExportServices { tone, files, TimeOfDay {}, text }); }
+    ExerciseExport start() { return ExerciseExport(settings, ExportServices { tone, files, text }); }
 
     ExportSettings settings;
     RecordingTone tone;
@@ -72,22 +72,23 @@ TEST(ExerciseExport, SoundsAndWritesDownWhatTheProgramSendsForTheSameChoices)
         std::string text;  // of the text file, or of VORLIK
         int speed_wpm;
         int group_count;
-        int seconds;  // of the clock, for random groups
+        std::uint32_t seed;  // of the run, for random groups
     };
     const Case cases[] = {
         { "a text with both kinds of line end", "1", "CQ CQ\r\nde pa0xyz\nk\r\n", 12, 0, 0 },
         { "the stretched gaps below 6 wpm", "1", "E 5?\r\n", 3, 0, 0 },
         { "blank lines, tabs and bytes passed over", "3", "A\r\n\r\n\tB \x80\xff<>\r\n", 40, 0, 0 },
         { "thirteen groups cross a line end", "2", "", 20, 13, 7 },
-        { "one group", "2", "", 5, 1, 0 },
+        { "one group", "2", "", 5, 1, 4294967295 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir folder;
         std::string path = folder.write("text", c.text).string();
 
-        SimProgram program(TimeOfDay { 12, 0, c.seconds, 0 });
+        SimProgram program;
         program.session.demo_text_paths = { path };
+        program.session.settings.seed = c.seed;
         std::string choice = c.menu_choice;
         std::string keys = choice;
         if (choice == "1")
@@ -100,7 +101,8 @@ TEST(ExerciseExport, SoundsAndWritesDownWhatTheProgramSendsForTheSameChoices)
         settings.text_name = path;
         settings.group_count = c.group_count;
         settings.speed_wpm = static_cast<std::int16_t>(c.speed_wpm);
-        Exported exported = run_export(settings, program, { path });
+        settings.seed = c.seed;
+        Exported exported = run_export(settings, { path });
 
         // A text ends in the stop question; random groups go on, past the last exported one.
         if (choice == "2")

@@ -11,6 +11,7 @@
 #include "platform/sim/sim_world.h"
 #include "screen/layout.h"
 #include "sources/random_groups.h"
+#include "sources/run_seed.h"
 #include "sources/sent_text.h"
 #include "support/console_text.h"
 #include "support/recording_tone.h"
@@ -173,4 +174,34 @@ TEST(RandomGroups, TwelveGroupsFillALineAndTheSixtyFirstCharacterStartsTheNext)
     EXPECT_EQ(row_text(console, 5).size(), 5u);
     EXPECT_NE(console.cell(5, 5).glyph, ' ');
     EXPECT_EQ(console.position(), (Position { 5, 6 }));
+}
+
+TEST(RandomGroups, ASeedsStreamRepeatsDiffersBySeedAndByNameAndDrawsEveryIndex)
+{
+    auto draws = [](std::uint32_t seed, std::string_view name) {
+        RandomGenerator generator = seeded_generator(seed, name);
+        std::vector<int> indexes;
+        for (int i = 0; i < 50; ++i)
+            indexes.push_back(next_random_index(generator));
+        return indexes;
+    };
+    EXPECT_EQ(draws(7, GROUPS_STREAM), draws(7, GROUPS_STREAM));
+    for (std::uint32_t other : { 0u, 6u, 8u, 7u + (1u << 24), 4294967295u })
+        EXPECT_NE(draws(other, GROUPS_STREAM), draws(7, GROUPS_STREAM)) << other;
+    EXPECT_NE(draws(7, "calls"), draws(7, GROUPS_STREAM));
+
+    // A draw is a whole number of 2^-24, as the clock's draws are, and over a
+    // long stream every index comes up about as often.
+    RandomGenerator generator = seeded_generator(1, GROUPS_STREAM);
+    std::vector<int> seen(MORSE_TABLE_SIZE, 0);
+    constexpr int DRAWS = 43 * 4000;
+    for (int i = 0; i < DRAWS; ++i) {
+        float draw = next_random(generator);
+        ASSERT_EQ(static_cast<double>(draw), generator.random_state / 16777216.0);
+        ++seen[static_cast<std::size_t>((static_cast<std::uint64_t>(generator.random_state) * MORSE_TABLE_SIZE) >> 24)];
+    }
+    for (int index = 0; index < MORSE_TABLE_SIZE; ++index) {
+        EXPECT_GT(seen[index], 3700) << index;
+        EXPECT_LT(seen[index], 4300) << index;
+    }
 }

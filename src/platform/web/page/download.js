@@ -34,11 +34,10 @@ export function size_text(bytes) {
     return `${bytes} bytes`;
 }
 
-// Hundredths of a second since local midnight: the moment of the choice, from whose seconds
-// random groups are drawn, as the program seeds them when the choice is made.
-function hundredths_of_day() {
-    const now = new Date();
-    return ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 100 + Math.floor(now.getMilliseconds() / 10);
+// A seed of the browser's randomness, from which random groups are drawn, as the terminal's
+// export draws them from one of the system's: two downloads are never alike.
+function random_seed() {
+    return crypto.getRandomValues(new Uint32Array(1))[0];
 }
 
 export class Download {
@@ -206,7 +205,7 @@ export class Download {
             tone_hz: Number(f.tone.value),
             // 0 for an empty field: none.
             char_speed_wpm: Number(f.char_speed.value),
-            chosen_at: hundredths_of_day(),
+            seed: random_seed(),
         };
     }
 
