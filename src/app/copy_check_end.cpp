@@ -20,6 +20,8 @@ HistoryRecord record_of(const Session& session, const CopyScore& score, std::int
     const ExerciseState& state = session.state;
     if (state.source_mode == SourceMode::RandomGroups) {
         record.source = HistorySource::RandomGroups;
+        // The run's seed, which repeats the groups of its exercises in turn.
+        record.seed = session.settings.seed;
     } else if (state.menu_choice == "3") {
         record.source = HistorySource::DemoText;
     } else {

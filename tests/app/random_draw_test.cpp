@@ -1,8 +1,10 @@
 // Where a run's random groups come from: the clock's seconds on a plain start, else the
 // run's seed, whose stream of groups repeats with the seed and goes on from one exercise to
-// the next.
+// the next, and which the history keeps.
 #include <gtest/gtest.h>
 
+#include "copycheck/history.h"
+#include "support/memory_history.h"
 #include "support/sim_program.h"
 
 namespace {
@@ -77,4 +79,43 @@ TEST(RandomDraw, ASeedsGroupsGoOnInTheNextExerciseAndTheWholeRunRepeats)
     EXPECT_FALSE(std::equal(run[0].begin(), run[0].begin() + 20, run[1].begin()));
     EXPECT_EQ(exercises(2, 99), run);
     EXPECT_NE(exercises(2, 100), run);
+}
+
+TEST(RandomDraw, TheHistoryKeepsTheSeedOfARandomExerciseAndNoneOfAText)
+{
+    TempDir folder;
+    const std::string text = folder.write("text", "CQ DE PA0XYZ K\r\n").string();
+    struct Case {
+        const char* name;
+        std::string keys;
+        std::optional<std::uint32_t> seed;
+        std::optional<std::uint32_t> kept;
+    };
+    const Case cases[] = {
+        { "random groups",
+            "2"
+            "30\r",
+            4000000000u, 4000000000u },
+        { "random groups of a plain start",
+            "2"
+            "30\r",
+            std::nullopt, std::nullopt },
+        { "a text", "1" + text + "\r30\r", 4000000000u, std::nullopt },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimProgram program(SimTone::Timed);
+        MemoryHistory history;
+        program.session.history = &history;
+        program.session.settings.copy_check = true;
+        program.session.settings.seed = c.seed;
+        std::int64_t t = program.type(c.keys);
+        program.type("cq", t + 500 * MS);
+        program.press_trap(t + 3000 * MS, KeyEvent::Stop);
+        program.world.set_time_limit(t + 5000 * MS);
+        EXPECT_EQ(program.run(), std::nullopt);
+        HistoryReading reading = read_history(program.session.table, history.text);
+        ASSERT_EQ(reading.records.size(), 1u) << history.text;
+        EXPECT_EQ(reading.records[0].seed, c.kept);
+    }
 }
