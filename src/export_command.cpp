@@ -112,6 +112,8 @@ int run_export_command(const ExportRequest& request, const std::vector<std::stri
 
     SystemClock clock;
     PosixFileService files;
+    // What an export that was killed left in this folder goes first.
+    remove_abandoned_temporaries(request.path);
     std::optional<FileReplacement> audio_file;
     std::optional<FileReplacement> text_file;
     for (auto [file, path] : { std::pair { &audio_file, &request.path }, std::pair { &text_file, &text_path } }) {
@@ -159,6 +161,8 @@ int run_export_command(const ExportRequest& request, const std::vector<std::stri
         return refuse(text_named(request) + ": " + refused.reason);
     } catch (const WriteFailure& failure) {
         err << "quentaro: cannot write '" << shown_argument(failure.path) << "': " << failure.reason << '\n';
+    } catch (const PlacementError& error) {
+        err << "quentaro: cannot write '" << shown_argument(error.path()) << "': " << error.what() << '\n';
     } catch (const ServiceError& error) {
         err << "quentaro: cannot read " << text_named(request) << ": " << error.what() << '\n';
     } catch (const std::runtime_error& error) {

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <set>
 
@@ -24,6 +25,7 @@
 #include "platform/tone/tone_rules.h"
 #include "sources/sent_text_record.h"
 #include "support/command_run.h"
+#include "support/folder_files.h"
 #include "support/history_lines.h"
 #include "support/sim_program.h"
 #include "support/wave_analysis.h"
@@ -35,20 +37,6 @@ namespace {
 const std::string QSO = "CQ CQ DE PA0XYZ\r\nPSE K\r\n";
 const std::string QSO_SENT = "    CQ CQ DE PA0XYZ\nPSE K\n";
 const std::string OLD_BYTES = "an older file";
-
-std::set<std::string> names_in(const fs::path& folder)
-{
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
-std::string read_file(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
-}
 
 CommandResult export_in(const TempDir& folder, std::vector<std::string> arguments)
 {
@@ -111,6 +99,17 @@ bool wait_for_temporary(const fs::path& folder, std::uintmax_t bytes)
     }
     ::close(watch);
     return found;
+}
+
+// An export of 100000 groups to keep.wav in `folder`, under way: a temporary holds a megabyte.
+std::unique_ptr<RunningCommand> long_export_under_way(const TempDir& folder)
+{
+    CommandOptions options;
+    options.working_directory = folder.path().string();
+    auto command = std::make_unique<RunningCommand>(
+        std::vector<std::string> { QUENTARO_BINARY, "--export", "keep.wav", "--groups", "100000" }, options);
+    EXPECT_TRUE(wait_for_temporary(folder.path(), 1'000'000));
+    return command;
 }
 
 }
@@ -372,15 +371,70 @@ TEST(ExportCommand, ASignalInTheMiddleLeavesNothingAndTheOldFileAsItWas)
         SCOPED_TRACE(strsignal(signal));
         TempDir folder;
         folder.write("keep.wav", OLD_BYTES);
-        CommandOptions options;
-        options.working_directory = folder.path().string();
-        RunningCommand command({ QUENTARO_BINARY, "--export", "keep.wav", "--groups", "100000" }, options);
-        ASSERT_TRUE(wait_for_temporary(folder.path(), 1'000'000));
-        ::kill(command.pid(), signal);
-        CommandResult result = command.finish();
+        std::unique_ptr<RunningCommand> command = long_export_under_way(folder);
+        ::kill(command->pid(), signal);
+        CommandResult result = command->finish();
         EXPECT_EQ(result.status, ExitStatus::killed(signal));
         EXPECT_EQ(result.err, "quentaro: stopped; nothing was written\n");
         EXPECT_EQ(names_in(folder.path()), (std::set<std::string> { "keep.wav" }));
         EXPECT_EQ(read_file(folder.path() / "keep.wav"), OLD_BYTES);
+    }
+}
+
+TEST(ExportCommand, AKilledExportsTemporariesAreRemovedByTheNextInItsFolder)
+{
+    TempDir folder;
+    folder.write("keep.wav", OLD_BYTES);
+    std::unique_ptr<RunningCommand> command = long_export_under_way(folder);
+    ::kill(command->pid(), SIGKILL);
+    EXPECT_EQ(command->finish().status, ExitStatus::killed(SIGKILL));
+    std::set<std::string> left = names_in(folder.path());
+    EXPECT_EQ(left.size(), 3u) << "keep.wav and two temporaries";
+
+    CommandResult next = export_in(folder, { "--export", "next.mp3", "--groups", "1" });
+    EXPECT_EQ(next.status, ExitStatus::exited(0)) << next.err;
+    EXPECT_EQ(names_in(folder.path()), (std::set<std::string> { "keep.wav", "next.mp3", "next.mp3.txt" }));
+    EXPECT_EQ(read_file(folder.path() / "keep.wav"), OLD_BYTES);
+}
+
+// A sticky folder as /tmp is, where the older FILE.txt belongs to another user: the export,
+// run by a third user, may not replace it, and writes neither file. Root may replace any
+// file, so the export runs as "nobody".
+TEST(ExportCommand, WhereTheOlderTextCannotBeReplacedNeitherFileIsWritten)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give the files to other users";
+    constexpr uid_t RUNNER = 65534;
+    constexpr uid_t FOLDER_OWNER = 65533;
+    constexpr uid_t TEXT_OWNER = 65532;
+    for (bool older_audio : { false, true }) {
+        SCOPED_TRACE(older_audio ? "an older FILE of the runner's" : "no older FILE");
+        TempDir folder;
+        fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+        const fs::path sticky = folder.path() / "shared";
+        fs::create_directory(sticky);
+        ASSERT_EQ(::chown(sticky.c_str(), FOLDER_OWNER, FOLDER_OWNER), 0);
+        fs::permissions(sticky, fs::perms::all | fs::perms::sticky_bit);
+        fs::path text = folder.write("shared/keep.wav.txt", QSO);
+        ASSERT_EQ(::chown(text.c_str(), TEXT_OWNER, TEXT_OWNER), 0);
+        if (older_audio) {
+            fs::path audio = folder.write("shared/keep.wav", OLD_BYTES);
+            ASSERT_EQ(::chown(audio.c_str(), RUNNER, RUNNER), 0);
+        }
+        const std::set<std::string> before = names_in(sticky);
+
+        CommandOptions options;
+        options.working_directory = sticky.string();
+        CommandResult result = run_command(
+            { "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", QUENTARO_BINARY, "--export", "keep.wav", "--groups", "5" },
+            options);
+        EXPECT_EQ(result.status, ExitStatus::exited(2));
+        EXPECT_EQ(result.err, "quentaro: cannot write 'keep.wav.txt': Operation not permitted\n");
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(names_in(sticky), before);
+        EXPECT_EQ(read_file(text), QSO);
+        if (older_audio) {
+            EXPECT_EQ(read_file(sticky / "keep.wav"), OLD_BYTES);
+        }
     }
 }

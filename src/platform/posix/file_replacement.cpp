@@ -4,15 +4,28 @@
 
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <stdlib.h>
+#include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
+
+// What marks a temporary as the program's own, before the process's id and mkostemp's six
+// characters: ".NAME.quentaro-PID-XXXXXX".
+constexpr std::string_view TEMPORARY_MARK = ".quentaro-";
+constexpr std::size_t UNIQUE_CHARACTERS = 6;
 
 // The temporaries that exist, for the signal handler. It reads them while the flow may be
 // changing them, so a slot changes only with the signals blocked.
@@ -79,14 +92,38 @@ void free_slot(int slot)
         g_temporaries[static_cast<std::size_t>(slot)].used = 0;
 }
 
-// ".NAME.XXXXXX" in the folder of `path`.
-std::string temporary_template(const std::string& path)
+// The folder of `path` ("" for the current one, else ending in "/") and the name in it.
+std::pair<std::string, std::string> folder_and_name(const std::string& path)
 {
     std::size_t slash = path.rfind('/');
-    std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    return folder + "." + name + ".XXXXXX";
+    if (slash == std::string::npos)
+        return { std::string(), path };
+    return { path.substr(0, slash + 1), path.substr(slash + 1) };
 }
+
+// ".NAME.quentaro-PID-XXXXXX" in the folder of `path`.
+std::string temporary_template(const std::string& path)
+{
+    auto [folder, name] = folder_and_name(path);
+    return folder + "." + name + std::string(TEMPORARY_MARK) + std::to_string(::getpid()) + "-" + std::string(UNIQUE_CHARACTERS, 'X');
+}
+
+// The process whose temporary the name in a folder is, or 0 for a name of no temporary.
+pid_t temporary_owner(std::string_view name)
+{
+    std::size_t mark = name.rfind(TEMPORARY_MARK);
+    if (name.size() < 2 || name[0] != '.' || mark == std::string_view::npos || mark < 2)
+        return 0;
+    std::string_view rest = name.substr(mark + TEMPORARY_MARK.size());
+    long long pid = 0;
+    auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+    std::string_view unique(end, static_cast<std::size_t>(rest.data() + rest.size() - end));
+    if (error != std::errc() || pid <= 0 || pid > INT_MAX || unique.size() != UNIQUE_CHARACTERS + 1 || unique[0] != '-')
+        return 0;
+    return static_cast<pid_t>(pid);
+}
+
+bool process_is_gone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
 mode_t new_file_mode()
 {
@@ -95,23 +132,120 @@ mode_t new_file_mode()
     return 0666 & ~mask;
 }
 
+// The mode of the file that `path` replaces: the permission bits of the file there (without
+// set-user-ID and set-group-ID, which no new content inherits), else those of a new file.
+mode_t replacing_mode(const std::string& path)
+{
+    struct stat old { };
+    if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        return old.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO);
+    return new_file_mode();
+}
+
+// Whether the process may override the sticky folder's rule (CAP_FOWNER, as root has it).
+bool may_override_sticky_folders()
+{
+    __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] {};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    return (data[CAP_FOWNER / 32].effective & (1U << (CAP_FOWNER % 32))) != 0;
+}
+
+// Why the file at `path` cannot be replaced by a rename, as the system would refuse it: in a
+// sticky folder only the file's owner, the folder's owner and a privileged process may.
+// 0 where nothing stands in the way.
+int replacement_refusal(const std::string& path)
+{
+    struct stat file { };
+    if (::lstat(path.c_str(), &file) != 0)
+        return 0;
+    auto [folder, name] = folder_and_name(path);
+    struct stat parent { };
+    if (::stat(folder.empty() ? "." : folder.c_str(), &parent) != 0 || (parent.st_mode & S_ISVTX) == 0)
+        return 0;
+    uid_t user = ::geteuid();
+    if (file.st_uid == user || parent.st_uid == user || may_override_sticky_folders())
+        return 0;
+    return EPERM;
+}
+
+// How a temporary was put in place, for putting it back.
+enum class Placed {
+    Exchanged,  // with the older file, which the temporary's name now holds
+    New,        // where no file was
+    Replaced,   // over the older file, which is gone (a file system that cannot exchange)
+};
+
+// Renames `temporary` to `path`; the error number on failure.
+int place(const std::string& temporary, const std::string& path, Placed& placed)
+{
+    // A folder in the way is refused before anything moves, as a rename over it would be.
+    struct stat old { };
+    if (::lstat(path.c_str(), &old) == 0 && S_ISDIR(old.st_mode))
+        return EISDIR;
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
+        // A folder put there meanwhile goes back.
+        struct stat exchanged { };
+        if (::lstat(temporary.c_str(), &exchanged) == 0 && S_ISDIR(exchanged.st_mode)) {
+            ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE);
+            return EISDIR;
+        }
+        placed = Placed::Exchanged;
+        return 0;
+    }
+    if (errno == ENOENT && ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
+        placed = Placed::New;
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != EEXIST)
+        return errno;
+    // A file system that exchanges no names, or a file put there meanwhile.
+    if (::rename(temporary.c_str(), path.c_str()) != 0)
+        return errno;
+    placed = Placed::Replaced;
+    return 0;
+}
+
+// Undoes `place`: the older file under its name again, the new one under the temporary's.
+void put_back(const std::string& temporary, const std::string& path, Placed placed)
+{
+    if (placed == Placed::Exchanged)
+        ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE);
+    else if (::rename(path.c_str(), temporary.c_str()) != 0)
+        ::unlink(path.c_str());
+}
+
+}
+
+PlacementError::PlacementError(std::string path, int error_number)
+    : OutputError(error_number)
+    , m_path(std::move(path))
+{
 }
 
 FileReplacement::FileReplacement(std::string path)
     : m_path(std::move(path))
     , m_temporary_path(temporary_template(m_path))
 {
+    if (int refusal = replacement_refusal(m_path)) {
+        m_temporary_path.clear();
+        throw OutputError(refusal);
+    }
     int fd;
     {
         // The temporary and its slot come into being together, as far as a signal can tell.
         SignalsHeld held;
         fd = ::mkostemp(m_temporary_path.data(), O_CLOEXEC);
-        if (fd < 0)
+        if (fd < 0) {
+            m_temporary_path.clear();
             throw OutputError(errno);
+        }
         m_slot = take_slot(m_temporary_path);
     }
     m_file = std::make_unique<OutputFile>(fd);
-    if (::fchmod(fd, new_file_mode()) != 0) {
+    m_lock_fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (m_lock_fd < 0 || ::flock(m_lock_fd, LOCK_EX | LOCK_NB) != 0) {
         OutputError error(errno);
         remove_temporary();
         throw error;
@@ -129,21 +263,65 @@ void FileReplacement::remove_temporary()
     ::unlink(m_temporary_path.c_str());
     free_slot(m_slot);
     m_temporary_path.clear();
+    if (m_lock_fd >= 0)
+        ::close(m_lock_fd);
+    m_lock_fd = -1;
 }
 
 void put_in_place(std::initializer_list<FileReplacement*> files)
 {
-    for (FileReplacement* file : files)
-        file->m_file->sync_and_close();
-    SignalsHeld held;
     for (FileReplacement* file : files) {
-        if (::rename(file->m_temporary_path.c_str(), file->m_path.c_str()) != 0)
+        if (::fchmod(file->m_file->fd(), replacing_mode(file->m_path)) != 0)
             throw OutputError(errno);
+        file->m_file->sync_and_close();
+    }
+    SignalsHeld held;
+    std::vector<std::pair<FileReplacement*, Placed>> done;
+    for (FileReplacement* file : files) {
+        Placed placed {};
+        if (int error = place(file->m_temporary_path, file->m_path, placed)) {
+            for (auto undone = done.rbegin(); undone != done.rend(); ++undone)
+                put_back(undone->first->m_temporary_path, undone->first->m_path, undone->second);
+            throw PlacementError(file->m_path, error);
+        }
+        done.emplace_back(file, placed);
+    }
+    for (auto [file, placed] : done) {
+        // The temporary's name holds the older file now, or nothing.
+        if (placed == Placed::Exchanged)
+            ::unlink(file->m_temporary_path.c_str());
         free_slot(file->m_slot);
         file->m_temporary_path.clear();
+        ::close(file->m_lock_fd);
+        file->m_lock_fd = -1;
     }
     // Nothing is left to remove, and the note would say that nothing was written.
     g_note[0] = '\0';
+}
+
+void remove_abandoned_temporaries(const std::string& path)
+{
+    std::string folder = folder_and_name(path).first;
+    DIR* entries = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!entries)
+        return;
+    int at = ::dirfd(entries);
+    uid_t user = ::geteuid();
+    while (const dirent* entry = ::readdir(entries)) {
+        pid_t owner = temporary_owner(entry->d_name);
+        if (owner == 0 || !process_is_gone(owner))
+            continue;
+        // A process of the same number elsewhere (another machine sharing the folder) still
+        // holds its lock.
+        int fd = ::openat(at, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat status { };
+        if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == user && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(at, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(entries);
 }
 
 void remove_temporaries_on_signals(const char* note)

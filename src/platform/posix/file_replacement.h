@@ -10,10 +10,23 @@
 
 #include "platform/posix/output_file.h"
 
+// A file that could not be put in place; the files put in place before it are put back as
+// they were.
+class PlacementError : public OutputError {
+public:
+    PlacementError(std::string path, int error_number);
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
 class FileReplacement {
 public:
-    // Creates the temporary in the folder of `path` (".NAME.XXXXXX"), with the permissions of
-    // a new file (0666 less the umask). OutputError when the folder cannot take it.
+    // Creates the temporary in the folder of `path` (".NAME.quentaro-PID-XXXXXX", readable by
+    // its owner alone while it is written). OutputError when the folder cannot take it, and
+    // when a file of that name stands there that the program may not replace (a file of
+    // another user in a sticky folder such as /tmp).
     explicit FileReplacement(std::string path);
     // Removes the temporary unless it has been put in place.
     ~FileReplacement();
@@ -31,13 +44,24 @@ private:
     std::string m_path;
     std::string m_temporary_path;
     std::unique_ptr<OutputFile> m_file;
+    // Holds a lock on the temporary while it exists, which tells another program that it is
+    // not abandoned.
+    int m_lock_fd = -1;
     int m_slot = -1;  // in the list that the signal handler removes
 };
 
-// Flushes every file to storage and closes it, then renames each into place, in order, with
-// the signals held off meanwhile: a signal then finds either the temporaries or the files in
-// place. OutputError on failure: the temporaries not yet renamed are removed by their owners.
+// Gives every file the mode of the file it replaces (its permission bits; 0666 less the umask
+// for a new one), flushes it to storage and closes it, then renames each into place, in order,
+// with the signals held off meanwhile: a signal then finds either the temporaries or the files
+// in place. OutputError on failure, PlacementError when a rename fails: the files already
+// renamed are put back as they were (the older files under their names again, where the file
+// system can exchange two names), and the temporaries are removed by their owners.
 void put_in_place(std::initializer_list<FileReplacement*> files);
+
+// Removes the program's temporaries in the folder of `path` that a program ended by SIGKILL
+// (or a crash of the system) left behind: only those of this user whose process is gone and
+// that no process holds.
+void remove_abandoned_temporaries(const std::string& path);
 
 // From here on every signal whose default ends the program first removes the temporaries that
 // exist, writes `note` to standard error, and then ends the program as the signal would.
