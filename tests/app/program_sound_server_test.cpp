@@ -12,6 +12,7 @@
 
 #include "support/each_sound_server.h"
 #include "support/pty_harness.h"
+#include "support/sim_program.h"
 #include "support/timing_bounds.h"
 
 namespace {
@@ -156,6 +157,75 @@ TEST_P(ProgramWithAStalledSoundServer, ScreenOpensAtOnceSendingGoesOnAndEveryWay
     std::fprintf(stderr, "title screen at the latest %.0f ms after the start; ended at the latest %.0f ms after the signal\n",
         slowest_title_screen_ms, slowest_end_ms);
     listener.stop(error);
+}
+
+// The server stops while a text of short characters is sent at 30 wpm: the counter, which goes
+// on every 160 ms, never stands still for longer than that and the 400 ms within which a stall
+// gives the flow to the clock, while the stall is counted and while the device is opened again
+// (an opening waits up to 2 s for a server that stands still). Also where nobody listens to the
+// sink, which then takes 2 s of sound at a time, so that the server tells no position during
+// the first seconds of a run: a stopped server's last position was then the run's first frame.
+// That case comes first: a sink once listened to keeps its short latency.
+class ProgramWhoseSoundServerStops : public ThroughEachSoundServer { };
+INSTANTIATE_FOR_EACH_SOUND_SERVER(ProgramWhoseSoundServerStops);
+
+TEST_P(ProgramWhoseSoundServerStops, CounterNeverStandsStillLongerThanACharacterAnd400Ms)
+{
+    ASSERT_TRUE(start_server());
+    TempDir dir;
+    std::string text;
+    for (int line = 0; line < 12; ++line)
+        text += std::string(40, 'E') + "\n";
+    dir.write("e.txt", text);
+    PtyOptions options = with_server(*server);
+    options.working_directory = dir.path().string();
+    for (bool listened : { false, true }) {
+        SCOPED_TRACE(listened ? "the sink listened to" : "nobody listens to the sink");
+        std::string error;
+        PulseRecorder listener;
+        if (listened) {
+            ASSERT_TRUE(listener.start(*server, server->folder() + "/listened.wav", error)) << error;
+        }
+        PtyProgram program(options);
+        ASSERT_TRUE(title_screen_shown(program)) << program.screen_text();
+        EXPECT_TRUE(title_is(program, TITLE_SOUNDING, milliseconds(2000))) << program.title();
+        program.type("1");
+        ASSERT_TRUE(program.wait_for_text(17, 12, "Geef volledige file naam (en path) ?")) << program.screen_text();
+        program.type("e.txt\r");
+        ASSERT_TRUE(program.wait_for_text(19, 12, "Met welke snelheid seinen ? < 6-50 >")) << program.screen_text();
+        program.type("30\r");
+        ASSERT_TRUE(program.wait_until([&] { return sent_count(program) > 0; })) << program.screen_text();
+
+        // The longest standstill of the counter over `ms`.
+        auto longest_standstill_ms = [&](int ms) {
+            auto until = SteadyClock::now() + milliseconds(ms);
+            int count = sent_count(program);
+            auto moved = SteadyClock::now();
+            double longest = 0;
+            while (SteadyClock::now() < until) {
+                program.wait_until(
+                    [&] { return sent_count(program) != count; }, std::chrono::duration_cast<milliseconds>(until - SteadyClock::now()));
+                longest = std::max(longest, ms_since(moved));
+                count = sent_count(program);
+                moved = SteadyClock::now();
+            }
+            return longest;
+        };
+        // Stopped within the run's first 2 s, while an unheard sink has told no position yet.
+        double before_ms = longest_standstill_ms(1000);
+        server->freeze();
+        double stopped_ms = longest_standstill_ms(4500);
+        bool silent = program.title() == TITLE_SILENT;
+        server->thaw();
+        std::fprintf(stderr, "%s: the counter stood still for at most %.0f ms before the stop, %.0f ms after it\n",
+            listened ? "listened" : "not listened", before_ms, stopped_ms);
+        EXPECT_TRUE(silent) << program.title();
+        EXPECT_LT(stopped_ms, before_ms + answer_bound_ms(400.0)) << "the flow waited for the server";
+        program.send_signal(SIGTERM);
+        EXPECT_EQ(program.wait_exit(milliseconds(2000)), ExitStatus::exited(128 + SIGTERM));
+        if (listened)
+            listener.stop(error);
+    }
 }
 
 // Without any sound device the notice is printed before the screen opens and stays a second

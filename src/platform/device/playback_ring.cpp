@@ -266,13 +266,17 @@ void PlaybackRing::told_delay(std::int64_t delay_frames, std::int64_t now_ns)
     // The position heard: written less the device's delay where it was read, and in between
     // counted on from the clock. The stamp never goes back to an earlier frame.
     std::int64_t told = m_written - std::max<std::int64_t>(delay_frames, 0);
+    m_device_told_still = told <= m_device_heard;
+    // A device that tells no later position than before may have stopped: the count goes on
+    // from the stamp while the stall is counted from where it last moved, so that the flow is
+    // not held back meanwhile by the time since the stamp (up to a whole run where the device
+    // had told nothing yet).
+    if (m_device_told_still)
+        return;
+    m_device_heard = told;
+    m_device_moved_ns = now_ns;
     m_heard_stamp = std::max(told, m_heard_stamp);
     m_stamp_ns = now_ns;
-    m_device_told_still = told <= m_device_heard;
-    if (!m_device_told_still) {
-        m_device_heard = told;
-        m_device_moved_ns = now_ns;
-    }
 }
 
 void PlaybackRing::restamp(std::int64_t heard, std::int64_t now_ns)

@@ -35,6 +35,21 @@ TEST(PlaybackRing, HeardPositionFollowsTheStampAndTheClock)
                 return ring;
             },
             START_NS + 110 * MS_NS, 2600 + 2400, 9600 },
+        { "a later read tells the same position: counted on from the last that moved, as the stall is",
+            [] {
+                PlaybackRing ring = playing(4800, 30000);
+                ring.finish_write(ring.begin_write(9600), 4800, START_NS + 60 * MS_NS, 7000);
+                ring.finish_write(ring.begin_write(14400), 4800, START_NS + 160 * MS_NS, 11800);
+                return ring;
+            },
+            START_NS + 170 * MS_NS, 2600 + 110 * 48, 14400 },
+        { "a device that told nothing in the run tells its first frame: counted on from the run's start",
+            [] {
+                PlaybackRing ring = playing(9600, 30000);
+                ring.told_delay(9600, START_NS + 150 * MS_NS);
+                return ring;
+            },
+            START_NS + 160 * MS_NS, 160 * 48, 9600 },
         { "a negative delay: all written is heard",
             [] {
                 PlaybackRing ring = playing(4800, 20000);
