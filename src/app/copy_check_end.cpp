@@ -88,7 +88,7 @@ ClosedCopy close_copy_check(Session& session, CopyEnd end)
 
 }
 
-void end_copy_check(Session& session)
+std::vector<std::vector<std::string>> end_copy_check(Session& session)
 {
     auto [result, seconds] = close_copy_check(session, CopyEnd::Result);
     std::vector<std::string> notes;
@@ -97,7 +97,7 @@ void end_copy_check(Session& session)
     std::string speed = std::to_string(session.state.speed_wpm);
     if (session.timing.overall_speed_wpm > 0)
         speed = std::to_string(session.timing.char_speed_wpm) + "/" + speed;
-    show_result_pages(session.console, session.keys(), result_pages(session.table, result, speed, seconds, notes));
+    return result_pages(session.table, result, speed, seconds, notes);
 }
 
 void break_off_copy_check(Session& session)

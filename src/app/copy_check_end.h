@@ -1,12 +1,14 @@
-// The end of an exercise with the copy check: its result shown and its record kept.
+// The end of an exercise with the copy check: its result given and its record kept.
 #pragma once
+
+#include <string>
+#include <vector>
 
 struct Session;
 
 // Before the stop question: the copy stops, the result is kept in the history (when it counts
-// any character sent) and shown in the text window page by page. The stop question follows it
-// below the last page.
-void end_copy_check(Session& session);
+// any character sent), and its pages are given to be shown in the text window.
+std::vector<std::vector<std::string>> end_copy_check(Session& session);
 
 // Ctrl+C during a copy check: the copy stops and its record is kept, marked as broken off, so
 // that what was copied still counts; nothing is shown. Does nothing when no copy is under way.

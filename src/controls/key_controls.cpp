@@ -22,6 +22,23 @@ void KeyControls::arm_key(KeyEvent event, std::function<void()> action)
 
 bool KeyControls::armed(KeyEvent event) const { return m_keyboard.traps().armed(key_index(event)); }
 
+void KeyControls::disarm_key(KeyEvent event) { m_keyboard.traps().arm(key_index(event), 0); }
+
+UntrappedKey::UntrappedKey(KeyControls& controls, KeyEvent event)
+    : m_controls(controls)
+    , m_event(event)
+    , m_was_armed(controls.armed(event))
+{
+    if (m_was_armed)
+        m_controls.disarm_key(m_event);
+}
+
+UntrappedKey::~UntrappedKey()
+{
+    if (m_was_armed)
+        m_controls.arm_key(m_event, m_controls.trap(m_event).action);
+}
+
 void KeyControls::poll_keys()
 {
     TrapRecorder& recorder = m_keyboard.traps();

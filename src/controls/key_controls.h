@@ -37,6 +37,9 @@ public:
     void poll_keys() override;
     bool presses_waiting() const override { return !m_pending_keys.empty(); }
 
+    // Ends the recording of an armed key's presses: they reach the key buffer as any other key's.
+    void disarm_key(KeyEvent event);
+
     const KeyTrap& trap(KeyEvent event) const { return m_traps[key_index(event)]; }
     const std::deque<KeyEvent>& pending_keys() const { return m_pending_keys; }
 
@@ -45,6 +48,21 @@ private:
     std::array<KeyTrap, KEY_EVENT_COUNT> m_traps {};
     std::deque<KeyEvent> m_pending_keys;
     bool m_action_starting = false;  // an action has begun and made no check of its own yet
+};
+
+// While one lives, an armed key is not trapped (a reading that takes the key itself); it is armed
+// again with its action when the reading ends.
+class UntrappedKey {
+public:
+    UntrappedKey(KeyControls& controls, KeyEvent event);
+    ~UntrappedKey();
+    UntrappedKey(const UntrappedKey&) = delete;
+    UntrappedKey& operator=(const UntrappedKey&) = delete;
+
+private:
+    KeyControls& m_controls;
+    KeyEvent m_event;
+    bool m_was_armed;
 };
 
 // Thrown when Ctrl+C has been pressed: the fatal error report shows "*Break*".

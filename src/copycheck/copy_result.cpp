@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "platform/key_codes.h"
 #include "screen/layout.h"
 
 namespace {
@@ -15,7 +16,7 @@ constexpr const char* MARKS_ROW_NAME = "      ";
 constexpr std::size_t LINE_COLUMNS = 72;
 constexpr const char* LEGEND = " ^ fout  - gemist  + te veel  _ niets";
 constexpr std::size_t LINES_PER_PAGE = 3;
-constexpr const char* TURN_HINT = " Een toets: volgend blad    Esc: meteen naar de vraag";
+constexpr const char* TURN_HINT = " Een toets: volgend blad    PgUp: vorig blad    Esc: meteen naar de vraag";
 constexpr char ESCAPE = '\x1b';
 
 // A blank typed beyond those of the text costs nothing, and is not marked.
@@ -120,11 +121,17 @@ std::vector<std::vector<std::string>> result_pages(const MorseTable& table, cons
     return pages;
 }
 
-void show_result_pages(Console& console, KeyInput keys, const std::vector<std::vector<std::string>>& pages)
+bool turns_page_back(const std::string& key)
+{
+    return key.size() == 2 && key[0] == '\0' && (key[1] == static_cast<char>(scan::UP) || key[1] == static_cast<char>(scan::PAGE_UP));
+}
+
+void show_result_pages(Console& console, KeyInput keys, const std::vector<std::vector<std::string>>& pages, std::size_t first)
 {
     console.set_print_limits(layout::WINDOW_TOP, layout::WINDOW_BOTTOM);
     console.set_colour(layout::YELLOW, layout::BLACK);
-    for (std::size_t page = 0; page < pages.size(); ++page) {
+    std::size_t page = std::min(first, pages.size() - 1);
+    for (;;) {
         console.clear();
         const std::vector<std::string>& rows = pages[page];
         for (std::size_t row = 0; row < rows.size(); ++row) {
@@ -132,10 +139,18 @@ void show_result_pages(Console& console, KeyInput keys, const std::vector<std::v
             bool last_of_window = row + 1 == rows.size() && page + 1 < pages.size();
             console.print(rows[row], last_of_window ? LineEnd::None : LineEnd::Break);
         }
+        // A key typed before the page was there does not turn it.
+        keys.keyboard.clear_buffer();
         if (page + 1 == pages.size())
-            break;
+            return;
         std::string key = next_key(keys);
-        if (key.size() == 1 && key[0] == ESCAPE)
-            page = pages.size() - 2;
+        while (page == 0 && turns_page_back(key))
+            key = next_key(keys);
+        if (turns_page_back(key))
+            --page;
+        else if (key.size() == 1 && key[0] == ESCAPE)
+            page = pages.size() - 1;
+        else
+            ++page;
     }
 }

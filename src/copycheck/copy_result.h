@@ -41,6 +41,11 @@ std::string duration_text(std::int64_t seconds);
 std::vector<std::vector<std::string>> result_pages(const MorseTable& table, const CopyResult& result, const std::string& speed,
     std::int64_t seconds, const std::vector<std::string>& notes = {});
 
-// Shows the pages in the text window in yellow on black: any key shows the next page, Escape
-// the last; the last page stays shown. The other keys act as they do everywhere.
-void show_result_pages(Console& console, KeyInput keys, const std::vector<std::vector<std::string>>& pages);
+// Shows the pages in the text window in yellow on black, from `first` on: any key shows the next
+// page, Up or Page Up the one before, Escape the last; a key typed before a page was drawn turns
+// none. The last page stays shown. The other keys act as they do everywhere; Up reaches the
+// pages only where its trap is lifted.
+void show_result_pages(Console& console, KeyInput keys, const std::vector<std::vector<std::string>>& pages, std::size_t first = 0);
+
+// Up or Page Up: the key that goes back a page.
+bool turns_page_back(const std::string& key);

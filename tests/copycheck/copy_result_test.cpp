@@ -65,7 +65,7 @@ TEST(CopyResult, PagesOfThreeLinesTheFiguresFirstAndRoomForTheQuestion)
     // Every page but the last ends on the window's last row with the keys that turn it.
     for (std::size_t page = 0; page < 2; ++page) {
         ASSERT_EQ(pages[page].size(), 18u);
-        EXPECT_EQ(pages[page].back(), " Een toets: volgend blad    Esc: meteen naar de vraag");
+        EXPECT_EQ(pages[page].back(), " Een toets: volgend blad    PgUp: vorig blad    Esc: meteen naar de vraag");
     }
     // The last page leaves the question's four rows, so that nothing scrolls away.
     EXPECT_LE(pages[2].size(), 14u);
@@ -74,32 +74,48 @@ TEST(CopyResult, PagesOfThreeLinesTheFiguresFirstAndRoomForTheQuestion)
     EXPECT_EQ(duration_text(3725), "1:02:05");
 }
 
-TEST(CopyResult, AnyKeyTurnsThePageEscapeGoesToTheLastAndItStays)
+TEST(CopyResult, AnyKeyTurnsThePageUpGoesBackEscapeGoesToTheLastAndItStays)
 {
     std::vector<std::vector<std::string>> pages = result_pages(table(), lines_of_groups(10), "20", 60);
     ASSERT_EQ(pages.size(), 4u);
+    const KeyPress x = KeyPress::character('x');
+    const KeyPress up = KeyPress::scan_code(scan::UP);
+    const KeyPress page_up = KeyPress::scan_code(scan::PAGE_UP);
+    const KeyPress escape = KeyPress::character('\x1b');
+    const std::string first = " 99 van 100 tekens goed: 99%    20 Wpm    1:00";
     struct Case {
-        const char* keys;
-        const char* shown;  // the first row shown when the keys are used up
+        const char* name;
+        std::vector<KeyPress> typed_before;  // waiting in the buffer before the first page is drawn
+        std::vector<KeyPress> keys;
+        std::string shown;  // the first row shown when the keys are used up
     };
     const Case cases[] = {
-        { "", " 99 van 100 tekens goed: 99%    20 Wpm    1:00" },
-        { "x", " Blad 2 van 4" },
-        { "x\r", " Blad 3 van 4" },
-        { "\x1b", " Blad 4 van 4" },
-        { "x\x1b", " Blad 4 van 4" },
+        { "no key", {}, {}, first },
+        { "any key", {}, { x }, " Blad 2 van 4" },
+        { "Enter too", {}, { x, KeyPress::character('\r') }, " Blad 3 van 4" },
+        { "Escape", {}, { escape }, " Blad 4 van 4" },
+        { "Escape from the second", {}, { x, escape }, " Blad 4 van 4" },
+        { "Page Up", {}, { x, x, page_up }, " Blad 2 van 4" },
+        { "Up back to the first", {}, { x, up }, first },
+        { "Up on the first stays", {}, { up, up }, first },
+        { "Up on the first does not count as a turn", {}, { up, x }, " Blad 2 van 4" },
+        { "typed before the page", { x, escape }, {}, first },
+        { "typed before, then a key", { x }, { x }, " Blad 2 van 4" },
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.keys);
+        SCOPED_TRACE(c.name);
         SimProgram program;
-        program.type(c.keys);
+        program.world.keyboard().deliver(c.typed_before);
+        std::int64_t at_ns = SimWorld::MS;
+        for (const KeyPress& key : c.keys)
+            program.world.script_key(at_ns += SimWorld::MS, key);
         bool returned = false;
         try {
             show_result_pages(program.console, program.session.keys(), pages);
             returned = true;
         } catch (const SimulationEnded&) {
         }
-        EXPECT_EQ(returned, std::string(c.shown) == " Blad 4 van 4") << "only the last page returns to the question";
+        EXPECT_EQ(returned, c.shown == " Blad 4 van 4") << "only the last page returns to the question";
         EXPECT_EQ(program.trimmed(4), c.shown);
         EXPECT_EQ(program.colour(4, 2), (Colour { 14, 0 }));
     }

@@ -1,0 +1,128 @@
+// The end of a copy check in whole runs on the simulated program: the result's pages turn only on
+// keys pressed after they were drawn and go back a page with Up or Page Up.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "support/memory_history.h"
+#include "support/sim_program.h"
+
+namespace {
+
+constexpr std::int64_t MS = SimWorld::MS;
+const std::string QUESTION = " Wilt U stoppen <J/N>";
+
+// A text of one T a line, so that each line of it is a line of the result.
+const std::string T_LINES = "T\rT\rT\rT\rT\rT\rT\rT\rT\rT\rT\rT\r";
+
+// Whether any row of the screen holds the text.
+bool shows(const SimProgram& program, const std::string& text)
+{
+    for (int row = 1; row <= Console::ROWS; ++row) {
+        if (program.row(row).find(text) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+// A key press scripted at a moment of the run.
+struct ScriptedKey {
+    std::int64_t at_ns;
+    KeyPress press;
+};
+
+// A history in memory that takes a while of the virtual clock to write, as on a slow disk.
+class SlowHistory final : public HistoryStore {
+public:
+    explicit SlowHistory(SimWorld& world)
+        : m_world(world)
+    {
+    }
+    bool append(std::string_view header, std::string_view line, std::string& error) override
+    {
+        m_world.advance_to(m_world.now_ns() + write_ns);
+        return memory.append(header, line, error);
+    }
+    bool read(const std::function<void(std::string_view)>& piece, std::string& error) override { return memory.read(piece, error); }
+    std::string location() const override { return memory.location(); }
+
+    MemoryHistory memory;
+    std::int64_t write_ns = 0;
+
+private:
+    SimWorld& m_world;
+};
+
+struct CopyRun {
+    SimProgram program { SimTone::Timed };
+    SlowHistory history { program.world };
+};
+
+// A copy check of the text at 6 wpm, run with the keys given until the time limit.
+std::unique_ptr<CopyRun> run_copy_check(const TempDir& dir, const std::string& text, const std::vector<ScriptedKey>& keys,
+    std::int64_t limit_ns, std::int64_t history_write_ns = 0)
+{
+    auto run = std::make_unique<CopyRun>();
+    SimProgram& program = run->program;
+    run->history.write_ns = history_write_ns;
+    program.session.settings.copy_check = true;
+    program.session.history = &run->history;
+    program.type("1" + dir.write("text", text).string() + "\r" + "6\r");
+    for (const ScriptedKey& key : keys)
+        program.world.script_key(key.at_ns, key.press);
+    program.world.set_time_limit(limit_ns);
+    EXPECT_EQ(program.run(), std::nullopt);
+    return run;
+}
+
+}
+
+TEST(CopyCheckEnd, APageTurnsOnlyOnAKeyPressedAfterItWasDrawnAndUpGoesBack)
+{
+    TempDir dir;
+    // F10 acted upon 50 ms after its press, when a tone request returns, and a history that
+    // takes a second to write: a key typed 0.3 s after F10 comes before the first page.
+    auto probe = run_copy_check(dir, T_LINES, {}, 20'000 * MS);
+    std::int64_t f10_ns = 0;
+    for (const ToneRequestRecord& request : probe->program.timed_tone.requests()) {
+        if (request.requested_ns > 13'000 * MS && request.returned_ns - request.requested_ns > 100 * MS) {
+            f10_ns = request.returned_ns - 50 * MS;
+            break;
+        }
+    }
+    ASSERT_GT(f10_ns, 0);
+    const KeyPress up = trap_key_press(KeyEvent::ToneUp);
+    const KeyPress x = KeyPress::character('x');
+    const std::vector<ScriptedKey> keys = {
+        { f10_ns, trap_key_press(KeyEvent::Stop) },
+        { f10_ns + 300 * MS, x },
+        { f10_ns + 2000 * MS, x },
+        { f10_ns + 3000 * MS, KeyPress::scan_code(scan::PAGE_UP) },
+        { f10_ns + 4000 * MS, up },
+        { f10_ns + 5000 * MS, x },
+        { f10_ns + 6000 * MS, up },
+    };
+    struct Step {
+        const char* name;
+        std::int64_t until_ns;
+        bool first_page;
+        bool question;
+    };
+    const Step steps[] = {
+        { "the key typed before the first page was drawn does not turn it", f10_ns + 1900 * MS, true, false },
+        { "a key after it shows the last page, with the question", f10_ns + 2500 * MS, false, true },
+        { "Page Up goes back from the question", f10_ns + 3500 * MS, true, false },
+        { "Up on the first page stays there", f10_ns + 4500 * MS, true, false },
+        { "a key shows the last page again, with the question", f10_ns + 5500 * MS, false, true },
+        { "Up goes back from the question", f10_ns + 6500 * MS, true, false },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        auto run = run_copy_check(dir, T_LINES, keys, step.until_ns, 1000 * MS);
+        const SimProgram& program = run->program;
+        EXPECT_EQ(shows(program, "tekens goed"), step.first_page);
+        EXPECT_EQ(shows(program, " Blad 2 van 2"), !step.first_page);
+        EXPECT_EQ(shows(program, QUESTION), step.question);
+        EXPECT_EQ(program.session.state.tone_hz, 800) << "Up on the result is no tone key";
+    }
+}
