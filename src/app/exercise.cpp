@@ -63,6 +63,7 @@ public:
     CopyCheckSending(const CopyCheckSending&) = delete;
     CopyCheckSending& operator=(const CopyCheckSending&) = delete;
     SentText& sent() { return m_record; }
+    CopyEcho& echo() { return m_echo; }
 
 private:
     Session& m_session;
@@ -91,8 +92,14 @@ private:
         if (session.state.source_mode == SourceMode::RandomGroups)
             random_group_step(source, session.groups_random(), session.draw ? &*session.draw : nullptr);
         else if (text_file_step(source, session.files) == SourceStep::TextEnded) {
-            // Keys typed while the text was sent answer nothing.
-            session.keyboard.clear_buffer();
+            // Keys typed while the text was sent answer nothing; with the copy check they are
+            // the copy, which stays open a while for those that come behind the sound.
+            if (copy_check) {
+                session.key_hooks.set_target(session.controls);
+                take_late_copy(session.keys(), session.clock, copy_check->echo());
+            } else {
+                session.keyboard.clear_buffer();
+            }
             stop_question(session);
         }
     }

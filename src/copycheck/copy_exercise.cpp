@@ -119,3 +119,32 @@ void CopyEcho::take_back_shown()
     state.position = { std::max(at.row - (shown.new_row ? 1 : 0), m_console.top()), shown.column_before };
     m_console.restore_print_state(state);
 }
+
+void take_late_copy(KeyInput keys, const Clock& clock, CopyEcho& echo)
+{
+    Keyboard& keyboard = keys.keyboard;
+    // The last request returns once the marks before it have sounded: the quiet counts from the
+    // end of the sound.
+    std::int64_t deadline_ns = clock.now_ns() + LATE_COPY_QUIET_NS;
+    for (;;) {
+        std::int64_t checked_ns = clock.now_ns();
+        do
+            keys.hooks.check_keys();
+        while (keys.hooks.presses_waiting());
+        deadline_ns += clock.now_ns() - checked_ns;
+        if (keyboard.input_closed())
+            throw InputClosed {};
+        std::string key = keyboard.read_key();
+        if (!key.empty()) {
+            echo.take(key);
+            if (key == "\r")
+                break;
+            deadline_ns = clock.now_ns() + LATE_COPY_QUIET_NS;
+            continue;
+        }
+        if (clock.now_ns() >= deadline_ns)
+            break;
+        keyboard.wait_for_activity(deadline_ns);
+    }
+    keyboard.clear_buffer();
+}

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "copycheck/copy_text.h"
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/key_hooks.h"
 #include "platform/keyboard.h"
+#include "screen/key_wait.h"
 #include "sources/sent_text.h"
 
 // The longest texts kept of one exercise; what is sent beyond is sounded but not compared.
@@ -85,3 +87,13 @@ private:
     int m_actions = 0;           // key checks under way: a key action may run inside them
     bool m_taking = false;
 };
+
+// The copy stays open after the last character has sounded until nothing has been typed for
+// this long.
+inline constexpr std::int64_t LATE_COPY_QUIET_NS = 2'000'000'000;
+
+// After the end of the text: the keys typed are taken into the copy and shown, until Enter or
+// LATE_COPY_QUIET_NS without a key (the time that a key action, a pause, takes does not count);
+// the keys typed ahead of what follows are then dropped. The key checks of `keys` run the live
+// keys' actions, and must not take the copy's keys themselves.
+void take_late_copy(KeyInput keys, const Clock& clock, CopyEcho& echo);

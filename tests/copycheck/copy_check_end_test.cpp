@@ -1,9 +1,11 @@
-// The end of a copy check in whole runs on the simulated program: the result's pages turn only on
-// keys pressed after they were drawn and go back a page with Up or Page Up.
+// The end of a copy check in whole runs on the simulated program: the copy stays open for a
+// learner who copies behind the sound, the result's pages turn only on keys pressed after they
+// were drawn and go back a page with Up or Page Up, and nothing typed ahead answers the question.
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "copycheck/history.h"
 #include "support/memory_history.h"
 #include "support/sim_program.h"
 
@@ -75,6 +77,22 @@ std::unique_ptr<CopyRun> run_copy_check(const TempDir& dir, const std::string& t
     return run;
 }
 
+// The moments at which the marks of each character of the text end, in the order sent.
+std::vector<std::int64_t> character_ends_ns(const SimProgram& program, const std::string& glyphs)
+{
+    std::vector<std::int64_t> ends;
+    const std::vector<ToneRequestRecord>& requests = program.timed_tone.requests();
+    std::size_t request = 0;
+    for (char glyph : glyphs) {
+        std::size_t marks = program.session.table[symbol_of_character(program.session.table, static_cast<std::uint8_t>(glyph))].code.size();
+        for (; marks > 0 && request < requests.size(); ++request) {
+            if (!requests[request].silent() && --marks == 0)
+                ends.push_back(SimToneOutput::time_of_sample(requests[request].end_sample));
+        }
+    }
+    return ends;
+}
+
 }
 
 TEST(CopyCheckEnd, APageTurnsOnlyOnAKeyPressedAfterItWasDrawnAndUpGoesBack)
@@ -124,5 +142,59 @@ TEST(CopyCheckEnd, APageTurnsOnlyOnAKeyPressedAfterItWasDrawnAndUpGoesBack)
         EXPECT_EQ(shows(program, " Blad 2 van 2"), !step.first_page);
         EXPECT_EQ(shows(program, QUESTION), step.question);
         EXPECT_EQ(program.session.state.tone_hz, 800) << "Up on the result is no tone key";
+    }
+}
+
+TEST(CopyCheckEnd, TheCopyStaysOpenAfterTheTextUntilEnterOr2sQuietAndAnswersNothing)
+{
+    TempDir dir;
+    // The last byte of a file is never sent: the line end.
+    const std::string text = "KM JAN\r";
+    auto probe = run_copy_check(dir, text, {}, 60'000 * MS);
+    const std::vector<std::int64_t> ends = character_ends_ns(probe->program, "KMJAN");
+    ASSERT_EQ(ends.size(), 5u);
+
+    struct Case {
+        const char* name;
+        std::int64_t behind_ns;  // each character typed this long after its sound ended
+        const char* after;       // typed together, 0.1 s after the last character
+        std::int64_t until_ns;   // after the last character's sound
+        bool result;
+    };
+    const Case cases[] = {
+        { "0.8 s behind: the last word is in the copy", 800 * MS, "", 10'000 * MS, true },
+        { "open while less than 2 s pass without a key", 800 * MS, "", 2'700 * MS, false },
+        { "Enter closes it at once; a key typed with it answers nothing", 800 * MS, "\rj", 1'100 * MS, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ScriptedKey> keys;
+        const std::string copy = "KMJAN";
+        for (std::size_t i = 0; i < copy.size(); ++i) {
+            if (i == 2)
+                keys.push_back({ ends[i] + c.behind_ns - MS, KeyPress::character(' ') });
+            keys.push_back({ ends[i] + c.behind_ns, KeyPress::character(static_cast<char>(copy[i] - 'A' + 'a')) });
+        }
+        for (const char* key = c.after; *key; ++key)
+            keys.push_back({ ends.back() + c.behind_ns + 100 * MS, KeyPress::character(*key) });
+        auto run = run_copy_check(dir, text, keys, ends.back() + c.until_ns);
+        const SimProgram& program = run->program;
+        EXPECT_EQ(shows(program, "tekens goed"), c.result);
+        EXPECT_EQ(shows(program, QUESTION), c.result);
+        if (!c.result) {
+            EXPECT_EQ(program.trimmed(4), "    KM JAN") << "the window shows the copy";
+            continue;
+        }
+        // The sent line and the copy, the same, and no mark under them.
+        int sent_row = 0;
+        for (int row = Console::ROWS; row >= 1; --row)
+            sent_row = program.row(row).find("KM JAN") != std::string::npos ? row : sent_row;
+        ASSERT_NE(sent_row, 0);
+        EXPECT_TRUE(program.trimmed(sent_row + 1).ends_with(" KM JAN")) << program.trimmed(sent_row + 1);
+        EXPECT_EQ(program.trimmed(sent_row + 2), "");
+        HistoryReading reading = read_history(program.session.table, run->history.memory.text);
+        ASSERT_EQ(reading.records.size(), 1u);
+        EXPECT_EQ(reading.records[0].sent, 5);
+        EXPECT_EQ(reading.records[0].right, 5);
     }
 }
