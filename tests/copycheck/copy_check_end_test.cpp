@@ -158,13 +158,16 @@ TEST(CopyCheckEnd, TheCopyStaysOpenAfterTheTextUntilEnterOr2sQuietAndAnswersNoth
         const char* name;
         std::int64_t behind_ns;  // each character typed this long after its sound ended
         const char* after;       // typed together, 0.1 s after the last character
+        std::int64_t pause_ns;   // F9 0.5 s after the last character, a key this long after it
         std::int64_t until_ns;   // after the last character's sound
         bool result;
     };
     const Case cases[] = {
-        { "0.8 s behind: the last word is in the copy", 800 * MS, "", 10'000 * MS, true },
-        { "open while less than 2 s pass without a key", 800 * MS, "", 2'700 * MS, false },
-        { "Enter closes it at once; a key typed with it answers nothing", 800 * MS, "\rj", 1'100 * MS, true },
+        { "0.8 s behind: the last word is in the copy", 800 * MS, "", 0, 10'000 * MS, true },
+        { "open while less than 2 s pass without a key", 800 * MS, "", 0, 2'700 * MS, false },
+        { "Enter closes it at once; a key typed with it answers nothing", 800 * MS, "\rj", 0, 1'100 * MS, true },
+        { "a pause does not count as quiet", 800 * MS, "", 3000 * MS, 5'600 * MS, false },
+        { "the quiet after the pause", 800 * MS, "", 3000 * MS, 6'000 * MS, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,6 +180,10 @@ TEST(CopyCheckEnd, TheCopyStaysOpenAfterTheTextUntilEnterOr2sQuietAndAnswersNoth
         }
         for (const char* key = c.after; *key; ++key)
             keys.push_back({ ends.back() + c.behind_ns + 100 * MS, KeyPress::character(*key) });
+        if (c.pause_ns > 0) {
+            keys.push_back({ ends.back() + c.behind_ns + 500 * MS, trap_key_press(KeyEvent::Pause) });
+            keys.push_back({ ends.back() + c.behind_ns + 500 * MS + c.pause_ns, KeyPress::character('\x1b') });
+        }
         auto run = run_copy_check(dir, text, keys, ends.back() + c.until_ns);
         const SimProgram& program = run->program;
         EXPECT_EQ(shows(program, "tekens goed"), c.result);
