@@ -11,7 +11,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/capability.h>
+#include <fstream>
 #include <stdlib.h>
 #include <string_view>
 #include <sys/file.h>
@@ -21,6 +21,25 @@
 #include <vector>
 
 namespace {
+
+// The flags of renameat2(2), which the C library need not name.
+constexpr unsigned RENAME_NO_REPLACING = 1U << 0;
+constexpr unsigned RENAME_EXCHANGING = 1U << 1;
+
+// renameat2(2), relative to the current folder; a system without it refuses with ENOSYS,
+// one that does not know a flag with EINVAL, and the names are then renamed as rename(2) does.
+int rename_with(const std::string& from, const std::string& to, unsigned flags)
+{
+#ifdef SYS_renameat2
+    return static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags));
+#else
+    (void)from;
+    (void)to;
+    (void)flags;
+    errno = ENOSYS;
+    return -1;
+#endif
+}
 
 // What marks a temporary as the program's own, before the process's id and mkostemp's six
 // characters: ".NAME.quentaro-PID-XXXXXX".
@@ -142,14 +161,23 @@ mode_t replacing_mode(const std::string& path)
     return new_file_mode();
 }
 
-// Whether the process may override the sticky folder's rule (CAP_FOWNER, as root has it).
+// Whether the process may override the sticky folder's rule: CAP_FOWNER (capability 3), as
+// root has it, among the effective capabilities that the system lists for it.
 bool may_override_sticky_folders()
 {
-    __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
-    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] {};
-    if (::syscall(SYS_capget, &header, data) != 0)
-        return false;
-    return (data[CAP_FOWNER / 32].effective & (1U << (CAP_FOWNER % 32))) != 0;
+    constexpr unsigned CAP_FOWNER_BIT = 3;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (!line.starts_with("CapEff:"))
+            continue;
+        std::size_t digits = line.find_first_not_of(" \t", 7);
+        std::uint64_t capabilities = 0;
+        if (digits == std::string::npos)
+            return false;
+        auto [end, error] = std::from_chars(line.data() + digits, line.data() + line.size(), capabilities, 16);
+        return error == std::errc() && (capabilities >> CAP_FOWNER_BIT & 1) != 0;
+    }
+    return false;
 }
 
 // Why the file at `path` cannot be replaced by a rename, as the system would refuse it: in a
@@ -184,17 +212,17 @@ int place(const std::string& temporary, const std::string& path, Placed& placed)
     struct stat old { };
     if (::lstat(path.c_str(), &old) == 0 && S_ISDIR(old.st_mode))
         return EISDIR;
-    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0) {
+    if (rename_with(temporary, path, RENAME_EXCHANGING) == 0) {
         // A folder put there meanwhile goes back.
         struct stat exchanged { };
         if (::lstat(temporary.c_str(), &exchanged) == 0 && S_ISDIR(exchanged.st_mode)) {
-            ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE);
+            rename_with(temporary, path, RENAME_EXCHANGING);
             return EISDIR;
         }
         placed = Placed::Exchanged;
         return 0;
     }
-    if (errno == ENOENT && ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
+    if (errno == ENOENT && rename_with(temporary, path, RENAME_NO_REPLACING) == 0) {
         placed = Placed::New;
         return 0;
     }
@@ -211,7 +239,7 @@ int place(const std::string& temporary, const std::string& path, Placed& placed)
 void put_back(const std::string& temporary, const std::string& path, Placed placed)
 {
     if (placed == Placed::Exchanged)
-        ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE);
+        rename_with(temporary, path, RENAME_EXCHANGING);
     else if (::rename(path.c_str(), temporary.c_str()) != 0)
         ::unlink(path.c_str());
 }
