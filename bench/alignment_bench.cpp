@@ -9,33 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "bench_figures.h"
 #include "copycheck/alignment.h"
 #include "copycheck/copy_score.h"
 
 namespace {
-
-double cpu_seconds()
-{
-    timespec now {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-long peak_kib()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.starts_with("VmHWM:"))
-            return std::stol(line.substr(6));
-    }
-    return -1;
-}
-
-void reset_peak()
-{
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-}
 
 struct Texts {
     std::vector<int> sent;
@@ -81,9 +59,9 @@ void measure(std::size_t symbols)
     Texts texts = groups_copied(symbols, 20);
     reset_peak();
     long before_kib = peak_kib();
-    double start = cpu_seconds();
+    double start = seconds_of(CLOCK_PROCESS_CPUTIME_ID);
     std::vector<AlignedColumn> columns = align_copy(texts.sent, texts.copied);
-    double seconds = cpu_seconds() - start;
+    double seconds = seconds_of(CLOCK_PROCESS_CPUTIME_ID) - start;
     long peak = peak_kib() - before_kib;
     int edits = 0;
     for (const AlignedColumn& column : columns)

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/export.h"
+#include "bench_figures.h"
 #include "export_options.h"
 #include "export_progress.h"
 #include "platform/audiofile/sound_file_writer.h"
@@ -20,30 +21,6 @@
 #include "sources/sent_text_record.h"
 
 namespace {
-
-double seconds_of(clockid_t clock)
-{
-    timespec now {};
-    clock_gettime(clock, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-// The peak resident memory since the last reset, in KiB.
-long peak_kib()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.starts_with("VmHWM:"))
-            return std::stol(line.substr(6));
-    }
-    return -1;
-}
-
-void reset_peak()
-{
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-}
 
 struct Run {
     double audio_s = 0;

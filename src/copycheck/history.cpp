@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -23,7 +24,7 @@ std::vector<std::string_view> split(std::string_view text, char separator)
 }
 
 // A whole number of digits only, within 0..limit.
-std::optional<int> parse_count(std::string_view text, int limit = MAX_HISTORY_COUNT)
+inline std::optional<int> parse_count(std::string_view text, int limit = MAX_HISTORY_COUNT)
 {
     if (text.empty() || text.size() > 10)
         return std::nullopt;
@@ -102,24 +103,31 @@ std::optional<std::int64_t> parse_iso_utc(std::string_view text)
     // YYYY-MM-DDTHH:MM:SSZ
     if (text.size() != 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' || text[16] != ':' || text[19] != 'Z')
         return std::nullopt;
-    auto field = [&](std::size_t at, std::size_t length) { return parse_count(text.substr(at, length)); };
-    auto year = field(0, 4);
-    auto month = field(5, 2);
-    auto day = field(8, 2);
-    auto hour = field(11, 2);
-    auto minute = field(14, 2);
-    auto second = field(17, 2);
-    if (!year || !month || !day || !hour || !minute || !second || *month < 1 || *month > 12 || *day < 1 || *day > 31 || *hour > 23
-        || *minute > 59 || *second > 59)
+    for (std::size_t at : { 0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18 }) {
+        if (text[at] < '0' || text[at] > '9')
+            return std::nullopt;
+    }
+    auto field = [&](std::size_t at, std::size_t length) {
+        int value = 0;
+        for (std::size_t i = at; i < at + length; ++i)
+            value = value * 10 + (text[i] - '0');
+        return value;
+    };
+    const int year = field(0, 4);
+    const int month = field(5, 2);
+    const int day = field(8, 2);
+    const int hour = field(11, 2);
+    const int minute = field(14, 2);
+    const int second = field(17, 2);
+    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59)
         return std::nullopt;
-    std::int64_t days = days_from_civil(*year, *month, *day);
-    std::int64_t check_year = 0;
-    int check_month = 0;
-    int check_day = 0;
-    civil_from_days(days, check_year, check_month, check_day);
-    if (check_month != *month || check_day != *day)
-        return std::nullopt;  // 31 April, 29 February of a common year
-    return days * 86400 + std::int64_t { *hour } * 3600 + std::int64_t { *minute } * 60 + *second;
+    // 31 April, 29 February of a common year are no days.
+    static constexpr int DAYS_IN_MONTH[] = { 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (day > DAYS_IN_MONTH[month - 1] || (month == 2 && day == 29 && !leap))
+        return std::nullopt;
+    std::int64_t days = days_from_civil(year, month, day);
+    return days * 86400 + std::int64_t { hour } * 3600 + std::int64_t { minute } * 60 + second;
 }
 
 std::string escape_history_text(std::string_view text)
@@ -243,23 +251,23 @@ std::optional<bool> parse_yes_no(std::string_view text, bool otherwise)
     return std::nullopt;
 }
 
-// The record of one line's fields, by column (empty where the line has none); nothing for fields
-// that do not read as one. `index_of` gives the table's index of a glyph's byte, or -1.
-std::optional<HistoryRecord> read_record(const std::array<int, 256>& index_of, const Fields& field)
+// The record of one line's fields, by column (empty where the line has none), read into
+// `record` (as a HistoryRecord starts); false for fields that do not read as one. `index_of`
+// gives the table's index of a glyph's byte, or -1.
+bool read_record(const std::array<int, 256>& index_of, const Fields& field, HistoryRecord& record)
 {
-    HistoryRecord record;
     auto utc = parse_iso_utc(field[TimeUtc]);
     auto sent = parse_count(field[Sent]);
     auto right = parse_count(field[Right]);
     if (!utc || !sent || !right || *right > *sent)
-        return std::nullopt;
+        return false;
     record.utc_seconds = *utc;
     record.sent = *sent;
     record.right = *right;
     if (!parse_optional(field[SpeedWpm], record.speed_wpm) || !parse_optional(field[CharSpeedWpm], record.char_speed_wpm)
         || !parse_optional(field[Lesson], record.lesson) || !parse_optional(field[ToneHz], record.tone_hz)
         || !parse_optional(field[Seconds], record.seconds))
-        return std::nullopt;
+        return false;
     std::string_view source = field[Source];
     if (source == "groups") {
         record.source = HistorySource::RandomGroups;
@@ -268,16 +276,16 @@ std::optional<HistoryRecord> read_record(const std::array<int, 256>& index_of, c
     } else if (source.starts_with("file:")) {
         auto name = unescape_history_text(source.substr(5));
         if (!name)
-            return std::nullopt;
+            return false;
         record.source = HistorySource::TextFile;
         record.file_name = *name;
     } else if (!source.empty()) {
-        return std::nullopt;
+        return false;
     }
     if (!field[Extra].empty()) {
         auto extra = parse_count(field[Extra]);
         if (!extra)
-            return std::nullopt;
+            return false;
         record.extra = *extra;
     }
     if (!field[Seed].empty()) {
@@ -285,41 +293,65 @@ std::optional<HistoryRecord> read_record(const std::array<int, 256>& index_of, c
         std::uint32_t seed = 0;
         auto result = std::from_chars(text.data(), text.data() + text.size(), seed);
         if (result.ec != std::errc() || result.ptr != text.data() + text.size() || text[0] < '0' || text[0] > '9')
-            return std::nullopt;
+            return false;
         record.seed = seed;
     }
     auto broken_off = parse_yes_no(field[BrokenOff], false);
     auto copied = parse_yes_no(field[Copied], true);
     if (!broken_off || !copied)
-        return std::nullopt;
+        return false;
     record.broken_off = *broken_off;
     record.copied = *copied;
     std::string_view characters = field[Characters];
     if (!characters.empty()) {
-        // Summed in 64 bits: counts within their bound cannot wrap round to add up.
+        // "G:sent:wrong" separated by blanks, the glyph first (any sign of the table but ':'),
+        // read in one pass. Summed in 64 bits: counts within their bound cannot wrap round to
+        // add up.
         std::int64_t sent_total = 0;
         std::int64_t wrong_total = 0;
-        for (std::string_view item : split(characters, ' ')) {
-            // "G:sent:wrong", the glyph first: the glyph may be any sign of the table but ':'.
-            if (item.size() < 5 || item[1] != ':')
-                return std::nullopt;
-            std::size_t second = item.find(':', 2);
-            if (second == std::string_view::npos)
-                return std::nullopt;
-            auto sent_of = parse_count(item.substr(2, second - 2));
-            auto wrong_of = parse_count(item.substr(second + 1));
-            int index = index_of[static_cast<unsigned char>(item[0])];
-            if (index < 0 || !sent_of || !wrong_of || *wrong_of > *sent_of || *sent_of == 0 || record.sent_of[index] != 0)
-                return std::nullopt;
-            record.sent_of[index] = *sent_of;
-            record.wrong_of[index] = *wrong_of;
-            sent_total += *sent_of;
-            wrong_total += *wrong_of;
+        const char* at = characters.data();
+        const char* end = at + characters.size();
+        // The digits at `at` as a count within its bound.
+        auto count = [&](int& value) {
+            const char* start = at;
+            std::int64_t number = 0;
+            for (; at < end; ++at) {
+                unsigned digit = static_cast<unsigned char>(*at) - unsigned { '0' };
+                if (digit > 9)
+                    break;
+                number = number * 10 + digit;
+                if (at - start >= 10)
+                    return false;
+            }
+            if (at == start || number > MAX_HISTORY_COUNT)
+                return false;
+            value = static_cast<int>(number);
+            return true;
+        };
+        for (;;) {
+            if (end - at < 5 || at[1] != ':')
+                return false;
+            int index = index_of[static_cast<unsigned char>(at[0])];
+            at += 2;
+            int sent_of = 0;
+            int wrong_of = 0;
+            if (index < 0 || !count(sent_of) || at == end || *at != ':')
+                return false;
+            ++at;
+            if (!count(wrong_of) || (at != end && *at != ' ') || wrong_of > sent_of || sent_of == 0 || record.sent_of[index] != 0)
+                return false;
+            record.sent_of[index] = sent_of;
+            record.wrong_of[index] = wrong_of;
+            sent_total += sent_of;
+            wrong_total += wrong_of;
+            if (at == end)
+                break;
+            ++at;  // the blank
         }
         if (sent_total != record.sent || wrong_total != record.sent - record.right)
-            return std::nullopt;
+            return false;
     }
-    return record;
+    return true;
 }
 
 // Whether `names` are a header's: names of lowercase letters, digits and '_', none twice, with
@@ -424,12 +456,14 @@ void HistoryReader::line(std::string_view text)
     if (text.empty())
         return;
     m_fields.clear();
-    for (std::size_t start = 0;;) {
-        std::size_t end = text.find('\t', start);
-        m_fields.push_back(text.substr(start, end == std::string_view::npos ? end : end - start));
-        if (end == std::string_view::npos)
+    const char* start = text.data();
+    const char* end = start + text.size();
+    for (;;) {
+        const char* tab = static_cast<const char*>(std::memchr(start, '\t', static_cast<std::size_t>(end - start)));
+        m_fields.emplace_back(start, static_cast<std::size_t>((tab ? tab : end) - start));
+        if (!tab)
             break;
-        start = end + 1;
+        start = tab + 1;
     }
     Fields fields {};
     if (m_layout && m_fields.size() == m_layout->columns.size()) {
@@ -444,9 +478,9 @@ void HistoryReader::line(std::string_view text)
         ++m_damage.damaged_lines;
         return;
     }
-    std::optional<HistoryRecord> record = read_record(m_index_of, fields);
-    if (record)
-        m_take(*record);
+    HistoryRecord record;
+    if (read_record(m_index_of, fields, record))
+        m_take(record);
     else
         ++m_damage.damaged_lines;
 }

@@ -2,7 +2,6 @@
 #include "copycheck/progress_report.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <vector>
 
@@ -81,8 +80,8 @@ ProgressTally::ProgressTally(ReportClock report_clock)
 std::int64_t ProgressTally::local_day(std::int64_t utc_seconds)
 {
     std::int64_t step = utc_seconds >= 0 ? utc_seconds / OFFSET_STEP_SECONDS : (utc_seconds + 1) / OFFSET_STEP_SECONDS - 1;
-    if (step != m_offset_hour || m_offset_hour < 0) {
-        m_offset_hour = step;
+    if (step != m_offset_step || m_offset_step < 0) {
+        m_offset_step = step;
         m_offset = clock.local_offset_seconds ? clock.local_offset_seconds(utc_seconds) : 0;
     }
     std::int64_t local = utc_seconds + m_offset;
@@ -101,10 +100,20 @@ void ProgressTally::add(const HistoryRecord& record)
     }
     std::int64_t day = local_day(record.utc_seconds);
     int speed = record.speed_wpm.value_or(0);
-    by_day_and_speed[{ day, speed }].add(record);
-    by_day[day].add(record);
-    int& top = top_speed_of_day[day];
-    top = std::max(top, speed);
+    if (day != m_last_day) {
+        m_last_day = day;
+        m_day = &by_day[day];
+        m_top_speed = &top_speed_of_day[day];
+        m_day_speeds.clear();
+    }
+    m_day->add(record);
+    *m_top_speed = std::max(*m_top_speed, speed);
+    auto found = std::find_if(m_day_speeds.begin(), m_day_speeds.end(), [&](const auto& known) { return known.first == speed; });
+    if (found == m_day_speeds.end()) {
+        m_day_speeds.emplace_back(speed, &by_day_and_speed[{ day, speed }]);
+        found = m_day_speeds.end() - 1;
+    }
+    found->second->add(record);
 }
 
 ProgressChart progress_chart(const ProgressTally& tally)

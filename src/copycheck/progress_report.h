@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -59,9 +60,14 @@ public:
     std::map<std::int64_t, int> top_speed_of_day;
 
 private:
-    // The local time's offset of the last hour asked: the records of a history come in order.
-    std::int64_t m_offset_hour = -1;
+    // The local time's offset of the last quarter of an hour asked, and the sums of the last day
+    // added to: the records of a history come in order.
+    std::int64_t m_offset_step = -1;
     std::int64_t m_offset = 0;
+    std::int64_t m_last_day = INT64_MIN;
+    ExerciseTotals* m_day = nullptr;
+    int* m_top_speed = nullptr;
+    std::vector<std::pair<int, ExerciseTotals*>> m_day_speeds;
 };
 
 // The chart of the last CHART_DAYS local days, today the last: for each, the accuracy of its

@@ -7,9 +7,10 @@ void RecentCounts::add(const HistoryRecord& record)
 {
     if (!record.copied)
         return;
-    if (m_recent.size() == WEAK_RECORDS_READ)
-        m_recent.pop_front();
-    m_recent.push_back({ record.sent_of, record.wrong_of });
+    Counts& oldest = m_recent[m_next];
+    oldest.sent_of = record.sent_of;
+    oldest.wrong_of = record.wrong_of;
+    m_next = (m_next + 1) % WEAK_RECORDS_READ;
 }
 
 std::array<std::pair<std::int64_t, std::int64_t>, MORSE_TABLE_SIZE> RecentCounts::counts() const

@@ -11,7 +11,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <vector>
 
@@ -35,7 +34,9 @@ private:
         std::array<int, MORSE_TABLE_SIZE> sent_of {};
         std::array<int, MORSE_TABLE_SIZE> wrong_of {};
     };
-    std::deque<Counts> m_recent;
+    // A ring: the next record copied replaces the oldest, at m_next.
+    std::array<Counts, WEAK_RECORDS_READ> m_recent {};
+    std::size_t m_next = 0;
 };
 
 // The shares of the characters of `alphabet`, which sum to 1 and keep the bounds above.
