@@ -3,8 +3,11 @@
 // the next, and which the history keeps.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "copycheck/history.h"
 #include "support/memory_history.h"
+#include "support/pty_harness.h"
 #include "support/sim_program.h"
 
 namespace {
@@ -118,4 +121,40 @@ TEST(RandomDraw, TheHistoryKeepsTheSeedOfARandomExerciseAndNoneOfAText)
         ASSERT_EQ(reading.records.size(), 1u) << history.text;
         EXPECT_EQ(reading.records[0].seed, c.kept);
     }
+}
+
+// The real program on pseudo-terminals: programs started together with an option draw groups
+// of their own, and the same --seed gives the same groups.
+TEST(RandomDrawEndToEnd, ProgramsStartedTogetherDrawTheirOwnGroupsAndOneSeedTheSame)
+{
+    const std::vector<std::vector<std::string>> arguments {
+        { "--char-speed", "20" },
+        { "--char-speed", "20" },
+        { "--char-speed", "20", "--seed", "7" },
+        { "--char-speed", "20", "--seed=7" },
+    };
+    std::vector<std::unique_ptr<PtyProgram>> programs;
+    for (const std::vector<std::string>& given : arguments) {
+        PtyOptions options;
+        options.arguments = given;
+        programs.push_back(std::make_unique<PtyProgram>(options));
+    }
+    for (auto& program : programs)
+        ASSERT_TRUE(program->wait_for_text(14, 12, "0   <- Retour naar DOS.")) << program->screen_text();
+    for (auto& program : programs)
+        program->type("2");
+    for (auto& program : programs) {
+        ASSERT_TRUE(program->wait_for_text(19, 12, "Met welke snelheid seinen ? < 6-50 >")) << program->screen_text();
+        program->type("50\r");
+    }
+    // The first two groups of each.
+    std::vector<std::string> groups;
+    for (auto& program : programs) {
+        ASSERT_TRUE(program->wait_until([&] { return program->text(4, 15, 1) != " "; })) << program->screen_text();
+        groups.push_back(program->text(4, 5, 11));
+        program->type("\x03");
+    }
+    EXPECT_NE(groups[0], groups[1]);
+    EXPECT_EQ(groups[2], groups[3]);
+    EXPECT_NE(groups[2], groups[0]);
 }
