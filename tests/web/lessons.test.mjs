@@ -38,7 +38,8 @@ async function lesson_shown(page, lesson) {
 }
 
 // Random groups at a high speed until `characters` are sent, `while_sending(page)`, then F10:
-// the result's sent rows (each stands above the copy's row, all "_" for a copy never typed).
+// the result's sent rows, named "Tekst" (each stands above the copy's, "Kopie", all "_" for a copy
+// never typed).
 async function groups_until(page, characters, while_sending) {
     await type_keys(page, ['2']);
     await wait_for_screen(page, has_text('Met welke snelheid seinen ?'));
@@ -47,8 +48,15 @@ async function groups_until(page, characters, while_sending) {
     await while_sending(page);
     await type_keys(page, ['F10']);
     const rows = await wait_for_screen(page, has_text('Wilt U stoppen <J/N>'), { what: 'the result' });
-    const sent_rows = rows.filter((row, i) => i > 0 && /^[ _]*_[ _]*$/.test(rows[i + 1] ?? '') && /\S/.test(row));
-    return { sending, rows, sent: sent_rows.join('').replace(/\s/g, '') };
+    const sent_rows = rows.filter((row, i) => row.startsWith(' Tekst ') && /^ Kopie [ _]*_[ _]*$/.test(rows[i + 1] ?? ''));
+    return {
+        sending,
+        rows,
+        sent: sent_rows
+            .map((row) => row.slice(' Tekst '.length))
+            .join('')
+            .replace(/\s/g, ''),
+    };
 }
 
 describe('Koch lessons in the page', () => {
