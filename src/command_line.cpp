@@ -69,8 +69,8 @@ The same exercise as an audio file, to practise away from the computer:
   --text PATH    the text file PATH
   --demo         the demonstration text VORLIK
   --char-speed C, --koch, --lesson N, --seed N  as above: Farnsworth spacing,
-                 the groups of a Koch lesson (without its introduction), the seed
-                 that the summary names
+                 the groups of a Koch lesson (without its introduction), and
+                 the seed of the groups, which the closing line names
 For example:  quentaro --export lesson.mp3 --wpm 18 --groups 50
 
 It needs a terminal of 80 x 25 and plays through ALSA's default device

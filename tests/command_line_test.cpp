@@ -181,6 +181,10 @@ TEST(CommandLine, HelpNamesEveryKeyAndTheBoundsThatTheProgramKeeps)
         { "Up / Down", "Right / Left", "F9", "F10", "Ctrl+C", "Ctrl+Z", "--version", "VORLIK", "--copy", "--weak", "--stats", "history.tsv",
             "--export FILE", "quentaro --export ", "--char-speed", "--koch", "--lesson", "--seed N", "0 to 4294967295" })
         EXPECT_NE(out.str().find(key), std::string::npos) << key;
+    // Every line fits a terminal of 80 columns.
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_LE(line.size(), 79u) << line;
     // The bounds that the program keeps, not the prompt's advice alone.
     for (const char* bound : { "1 to 32767", "37 to 32767 Hz", "\"*Break*\", and the next key" })
         EXPECT_NE(out.str().find(bound), std::string::npos) << bound;
