@@ -180,9 +180,9 @@ TEST(RandomGroups, ASeedsStreamRepeatsDiffersBySeedAndByNameAndDrawsEveryIndex)
 {
     auto draws = [](std::uint32_t seed, std::string_view name) {
         RandomGenerator generator = seeded_generator(seed, name);
-        std::vector<int> indexes;
-        for (int i = 0; i < 50; ++i)
-            indexes.push_back(next_random_index(generator));
+        std::vector<int> indexes(50);
+        for (int& index : indexes)
+            index = next_random_index(generator);
         return indexes;
     };
     EXPECT_EQ(draws(7, GROUPS_STREAM), draws(7, GROUPS_STREAM));
