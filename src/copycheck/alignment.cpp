@@ -181,7 +181,7 @@ public:
         Front front;
         front.low = std::max(-m_n, -cost);
         front.high = std::min(m_m, cost);
-        front.rows.resize(static_cast<std::size_t>(front.high - front.low + 1));
+        front.rows.resize(static_cast<std::size_t>(front.high - front.low) + 1);
         for (int k = front.low; k <= front.high; ++k) {
             int best = below.row(k);
             // A character taken for another, after the furthest cell of the diagonal.

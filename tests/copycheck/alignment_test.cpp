@@ -120,6 +120,7 @@ TEST(CopyAlignment, TheWholeTablesChoiceAndTheHalvingsCost)
     };
     auto random_text = [&](int size, std::uint32_t alphabet) {
         std::vector<int> text;
+        text.reserve(static_cast<std::size_t>(size));
         for (int i = 0; i < size; ++i)
             text.push_back(next(7) == 0 ? GAP : next(alphabet));
         return text;
