@@ -404,6 +404,8 @@ TEST(ExportCommand, WhereTheOlderTextCannotBeReplacedNeitherFileIsWritten)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to give the files to other users";
+    if (run_command({ "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "true" }).status != ExitStatus::exited(0))
+        GTEST_SKIP() << "running as root and unable to switch to an unprivileged user";
     constexpr uid_t RUNNER = 65534;
     constexpr uid_t FOLDER_OWNER = 65533;
     constexpr uid_t TEXT_OWNER = 65532;
