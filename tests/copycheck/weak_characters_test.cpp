@@ -90,3 +90,22 @@ TEST(WeakCharacters, TooLittleHistoryDrawsEvenlyAndTheDrawFollowsTheShares)
     double expected = (1 + 9 * 51.0 / 52) / (2 + 9 * 52.0 / 52);
     EXPECT_NEAR(static_cast<double>(zeros) / draws, expected, 0.01);
 }
+
+// The last records copied only, however large their counts: records of a thousand million
+// characters sum past 32 bits, and an exercise in which nothing was typed tells nothing.
+TEST(WeakCharacters, TheLastRecordsCopiedAreWeighedInSumsOfAnySize)
+{
+    HistoryReading large = history_with({ { 0, 1'000'000'000, 1'000'000'000 }, { 1, 1'000'000'000, 0 } }, 3);
+    std::vector<double> shares = weak_character_shares(large, first(2));
+    // 1 + 9 * (3e9 + 1) / (3e9 + 2) against 1 + 9 / (3e9 + 2): nearly 10 to 1.
+    EXPECT_NEAR(shares[0], 10.0 / 11.0, 1e-6);
+
+    HistoryReading history = history_with({ { 0, 100, 0 }, { 1, 100, 0 } });
+    HistoryRecord nothing_typed = history.records[0];
+    nothing_typed.copied = false;
+    nothing_typed.right = 0;
+    nothing_typed.wrong_of = nothing_typed.sent_of;
+    history.records.push_back(nothing_typed);
+    shares = weak_character_shares(history, first(2));
+    EXPECT_NEAR(shares[0], 0.5, 1e-12);
+}
