@@ -2,6 +2,7 @@
 // copied too poorly comes again, and the history keeps the lesson of each exercise.
 #include <gtest/gtest.h>
 
+#include "copycheck/copy_score.h"
 #include "copycheck/history.h"
 #include "keying/timing.h"
 #include "support/memory_history.h"
@@ -35,15 +36,20 @@ std::string sent_before_the_stop(MemoryHistory history)
     return text;
 }
 
-// The copy of `sent` with every `nth` character taken for another.
-std::string copy_with_errors(const std::string& sent, int nth)
+// The copy of `sent` with every `nth_wrong` character taken for another, and one too many after
+// every `nth_extra` (none for 0).
+std::string copy_with_errors(const std::string& sent, int nth_wrong, int nth_extra = 0)
 {
     std::string copy;
     int characters = 0;
     for (char c : sent) {
-        if (c != ' ' && ++characters % nth == 0)
+        bool character = c != ' ';
+        characters += character ? 1 : 0;
+        if (character && nth_wrong > 0 && characters % nth_wrong == 0)
             c = c == 'K' ? 'M' : 'K';
         copy += c;
+        if (character && nth_extra > 0 && characters % nth_extra == 0)
+            copy += 'M';
     }
     return copy;
 }
@@ -55,12 +61,14 @@ TEST(KochRun, ALessonPassedLeadsToTheNextOneCopiedPoorlyComesAgain)
     struct Case {
         const char* name;
         int every_nth_wrong;
+        int every_nth_extra;
         bool passed;
         const char* next_introduction;
     };
     const Case cases[] = {
-        { "95%: passed", 20, true, "Les 2: nieuw R .-." },
-        { "80%: again", 5, false, "Les 1: nieuw K -.- M --" },
+        { "95%: passed", 20, 0, true, "Les 2: nieuw R .-." },
+        { "80%: again", 5, 0, false, "Les 1: nieuw K -.- M --" },
+        { "all right, but one too many after every eighth: again", 0, 8, false, "Les 1: nieuw K -.- M --" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -71,7 +79,7 @@ TEST(KochRun, ALessonPassedLeadsToTheNextOneCopiedPoorlyComesAgain)
         SimProgram program(SimTone::Timed);
         start_koch_exercise(program, history);
         EXPECT_TRUE(program.trimmed(4).empty());
-        program.type(copy_with_errors(sent, c.every_nth_wrong), F10_AT - 10 * SECOND);
+        program.type(copy_with_errors(sent, c.every_nth_wrong, c.every_nth_extra), F10_AT - 10 * SECOND);
         program.press_trap(F10_AT, KeyEvent::Stop);
         // The result (Escape: to its last page), then "N", the menu, random groups again.
         program.type("\x1b"
@@ -87,7 +95,8 @@ TEST(KochRun, ALessonPassedLeadsToTheNextOneCopiedPoorlyComesAgain)
         ASSERT_EQ(reading.records.size(), 1u);
         EXPECT_EQ(reading.records[0].lesson, 1);
         EXPECT_GE(reading.records[0].sent, 100);
-        EXPECT_EQ(reading.records[0].right >= reading.records[0].sent * 9 / 10, c.passed);
+        const HistoryRecord& record = reading.records[0];
+        EXPECT_EQ(copy_accuracy_percent(record.sent, record.right, record.extra) >= 90, c.passed);
     }
 }
 
