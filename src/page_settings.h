@@ -1,4 +1,5 @@
-// The options that the page's switches give the program, read at the start of every exercise.
+// The options that the page's switches give the program, read at the start of every exercise and
+// when its sending starts.
 #pragma once
 
 #include "app/settings.h"

@@ -63,9 +63,9 @@ int main()
 
     Session session { console, keyboard, tone, clock, files };
     session.history = &history;
-    // The page's switches take effect at the next exercise. With none of them on, random
-    // groups are seeded from the clock's seconds as on a plain start; with any, they are
-    // drawn from one seed of the browser's randomness for the visit.
+    // The page's switches take effect at the exercise that the menu then starts. With none of
+    // them on, random groups are seeded from the clock's seconds as on a plain start; with any,
+    // they are drawn from one seed of the browser's randomness for the visit.
     const auto seed = static_cast<std::uint32_t>(std::random_device {}());
     session.refresh_settings = [seed](Settings& settings) {
         read_page_settings(settings);

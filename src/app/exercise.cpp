@@ -105,6 +105,12 @@ private:
     }
 }
 
+void refresh_settings(Session& session)
+{
+    if (session.refresh_settings)
+        session.refresh_settings(session.settings);
+}
+
 // The pause, tone and speed keys, in the order of the exercise set-up. The pause names its
 // place in a fatal report while it waits.
 void arm_live_keys(Session& session)
@@ -133,8 +139,7 @@ void run_exercise(Session& session)
 
     // What one exercise counts starts from nothing; the tone, speed and timing of the last
     // exercise stay until the set-up below.
-    if (session.refresh_settings)
-        session.refresh_settings(session.settings);
+    refresh_settings(session);
     session.copy = {};
     state.menu_choice.clear();
     state.sent_count = 0;
@@ -171,6 +176,11 @@ void run_exercise(Session& session)
 
     // The empty window, the live keys, the tone, the timing, the status line.
     session.report_location = "exercise set-up";
+    // The options as they are now: the page's switches may have changed while the menu and the
+    // prompts waited. The random groups keep the seed that they were drawn with.
+    std::optional<std::uint32_t> drawn_seed = session.settings.seed;
+    refresh_settings(session);
+    session.settings.seed = drawn_seed;
     console.clear();
     arm_live_keys(session);
     session.check_keys();

@@ -37,8 +37,9 @@ struct Session {
     // Where menu choice "3" looks for the demonstration text, in this order.
     std::vector<std::string> demo_text_paths { DEMO_FILE_NAME };
 
-    // The options, read at the start of every exercise: `refresh_settings`, when set, brings
-    // them up to date first (the page's switches take effect at the next exercise).
+    // The options, read at the start of every exercise and again when its sending starts:
+    // `refresh_settings`, when set, brings them up to date each time (the page's switches, changed
+    // at the menu or a prompt, take effect at the exercise that the menu starts).
     Settings settings {};
     std::function<void(Settings&)> refresh_settings {};
     // Where the records of progress are kept; none: they are not kept.

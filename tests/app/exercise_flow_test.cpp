@@ -116,3 +116,26 @@ TEST(FatalErrorReport, MessageKeyWaitAndExitStatus)
     EXPECT_EQ(program.console.position(), (Position { 22, 1 }));
     EXPECT_GE(program.tone.stop_count, 1);
 }
+
+// The page's switches may change while the menu waits: the exercise that the menu then starts
+// sends with them, not with those read when its title screen came up.
+TEST(ExerciseSetUp, OptionsChangedAtTheMenuApplyToTheExerciseItStarts)
+{
+    SimProgram program;
+    const std::int64_t changed_ns = 2 * SimWorld::SECOND;
+    program.session.refresh_settings = [&program, changed_ns](Settings& settings) {
+        bool changed = program.world.clock().now_ns() >= changed_ns;
+        settings.copy_check = changed;
+        settings.char_speed_wpm = changed ? 20 : 0;
+        settings.seed = changed ? std::optional<std::uint32_t>(7) : std::nullopt;
+    };
+    program.type("2"
+                 "10\r",
+        5 * SimWorld::SECOND);
+    program.end_after_requests(1);
+    EXPECT_EQ(program.run(), std::nullopt);
+    EXPECT_EQ(program.session.timing.char_speed_wpm, 20);
+    EXPECT_TRUE(program.session.copy.under_way);
+    EXPECT_NE(program.trimmed(23).find("SPEED = 20/10 Wpm."), std::string::npos) << program.trimmed(23);
+    EXPECT_EQ(program.session.settings.seed, std::nullopt) << "the groups were drawn from the clock";
+}

@@ -125,6 +125,28 @@ describe('Koch lessons in the page', () => {
     });
 });
 
+describe('the switches changed at the menu', () => {
+    test('Koch, a lesson and a character speed set at the menu apply to the exercise it starts; the copy switch shows on', async () => {
+        const { page, errors } = await open_page(browser, site);
+        await page.locator('#koch').check();
+        assert.ok(await page.isChecked('#copy-check'), 'Koch lessons bring the copy check');
+        assert.ok(await page.isDisabled('#copy-check'), 'which cannot be turned off beside them');
+        await page.selectOption('#lesson', '2');
+        await page.locator('#char-speed').fill('40');
+        await page.locator('#screen').focus();
+        await type_keys(page, ['2']);
+        await wait_for_screen(page, has_text('Met welke snelheid seinen ?'));
+        await type_keys(page, [...'20', 'Enter']);
+        const rows = await wait_for_screen(page, has_text('Les 2: nieuw R .-.'), { what: "lesson 2's introduction" });
+        assert.ok(rows[22].includes('SPEED = 40/20 Wpm.'), rows[22]);
+        // Koch off again: the copy switch as the visitor left it.
+        await page.locator('#koch').uncheck();
+        assert.ok(!(await page.isChecked('#copy-check')) && !(await page.isDisabled('#copy-check')));
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+});
+
 // The list's rule on a stand-in for the select and the local storage: each step is the history's
 // lesson as the program says it, the visitor's choice, or the next visit; after it, the lesson
 // shown and the one chosen (0: the history's).

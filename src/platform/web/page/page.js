@@ -157,7 +157,9 @@ async function main() {
     });
     // The copy check: "?copy" in the address turns it on for this visit.
     const copy_check = element('copy-check');
-    switch_setting('copy', copy_check, () => {}, false, query.has('copy') ? true : null);
+    // The switch as the visitor set it, which it shows again when Koch lessons are turned off.
+    let copy_chosen = false;
+    switch_setting('copy', copy_check, (on) => (copy_chosen = on), false, query.has('copy') ? true : null);
     settings.define('copy', () => copy_check.checked);
     const weak = element('weak-characters');
     switch_setting('weak', weak, () => {});
@@ -171,6 +173,9 @@ async function main() {
     const koch = element('koch');
     switch_setting('koch', koch, (on) => {
         lesson_choice.enabled = on;
+        // Koch lessons bring the copy check with them, and its switch says so.
+        copy_check.checked = on || copy_chosen;
+        copy_check.disabled = on;
     });
     settings.define('koch', () => koch.checked);
     settings.define('lesson', () => lesson_choice.chosen);
