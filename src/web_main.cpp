@@ -34,6 +34,7 @@ public:
     {
         page_announce(kind == Kind::Sent ? PageAnnouncement::Sent
                 : kind == Kind::Status   ? PageAnnouncement::Status
+                : kind == Kind::Page     ? PageAnnouncement::Page
                                          : PageAnnouncement::Screen,
             utf8);
     }
@@ -76,6 +77,9 @@ int main()
     ScreenNarration narration(screen, session.report_location, sink, &session.copy.under_way);
     console.set_observer(&narration);
     wakeup.add_before_sleep([&narration] { narration.flush(); });
+    session.copy_result_shown = [&narration](const CopyResult& result, const std::vector<std::vector<std::string>>& pages) {
+        narration.result_shown(result, pages);
+    };
 
     int exit_status = run_program(session);
     screen.flush();

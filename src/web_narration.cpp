@@ -7,6 +7,7 @@
 
 #include "platform/code_page.h"
 #include "screen/layout.h"
+#include "web_result_words.h"
 
 namespace {
 
@@ -86,6 +87,8 @@ void ScreenNarration::console_changed(const Console& console, std::uint32_t dirt
     m_next.console_changed(console, dirty_rows);
     std::string_view location = m_location ? m_location : "";
     bool sending = location == "sending";
+    if (location != "stop question")
+        m_result_rows.clear();
     bool copying = sending && m_copying && *m_copying;
     if (m_sending && !sending)
         end_word();
@@ -196,7 +199,7 @@ void ScreenNarration::appeared(std::string_view text, bool new_row)
 {
     if (!m_sending) {
         std::string words = trimmed(to_utf8(text));
-        if (words.empty())
+        if (words.empty() || m_result_rows.contains(words))
             return;
         if (!m_screen.empty())
             m_screen += new_row ? "\n" : " ";
@@ -229,6 +232,18 @@ void ScreenNarration::say(NarrationSink::Kind kind, const std::string& text)
         m_screen.clear();
     }
     m_sink.announce(kind, text);
+}
+
+void ScreenNarration::result_shown(const CopyResult& result, const std::vector<std::vector<std::string>>& pages)
+{
+    ResultInWords words = result_in_words(result, pages);
+    m_result_rows.clear();
+    for (std::string& row : words.rows)
+        m_result_rows.insert(to_utf8(row));
+    for (const std::string& row : words.figures)
+        m_screen += (m_screen.empty() ? "" : "\n") + to_utf8(row);
+    if (!words.errors.empty())
+        say(NarrationSink::Kind::Page, words.errors);
 }
 
 void ScreenNarration::flush()

@@ -8,13 +8,19 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include "platform/console.h"
+
+struct CopyResult;
 
 // Where the narration goes; the page's bridge in the browser.
 class NarrationSink {
 public:
-    enum class Kind { Screen, Sent, Status };
+    // Page: the page's own words about what the screen shows (English), where the screen's
+    // text is the program's (Dutch).
+    enum class Kind { Screen, Sent, Status, Page };
     // The line that the program reads; Copy: the copy typed along while the copy check sends.
     enum class Line { None, Number, Text, Copy };
 
@@ -39,6 +45,10 @@ public:
 
     void flush();
 
+    // The copy check's result is about to show in `pages`: its figures and errors are said in
+    // words, and the rows of the pages that they stand for (the marked lines) are not said.
+    void result_shown(const CopyResult& result, const std::vector<std::vector<std::string>>& pages);
+
 private:
     using Row = std::array<std::uint8_t, Console::COLUMNS>;
 
@@ -61,6 +71,8 @@ private:
     std::array<std::string, 2> m_status_values;
     std::array<bool, 2> m_status_changed {};
     bool m_status_seen = false;
+    // The rows of the result shown that its words stand for, while the stop question is asked.
+    std::unordered_set<std::string> m_result_rows;
     // The line entry: whether the cursor shows, and what the page was last told.
     bool m_cursor_visible = false;
     bool m_copy_line = false;

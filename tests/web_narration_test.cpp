@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "controls/key_event.h"
+#include "copycheck/copy_result.h"
 #include "platform/key_codes.h"
 #include "support/sim_program.h"
 #include "web_narration.h"
@@ -148,10 +149,13 @@ TEST(WebNarration, WordsOfATextEndAtBlanksAndLineEndsAndTheStopQuestionFollows)
             { Line::Text, "Geef volledige file naam (en path) ?" }, { Line::Number, "Met welke snelheid seinen ? < 6-50 >" } }));
 }
 
-TEST(WebNarration, TheCopyTypedAlongIsNotSaidAsSentItsLineIsTheCopyAndTheResultIsSaid)
+TEST(WebNarration, TheCopyTypedAlongIsNotSaidAsSentItsLineIsTheCopyAndTheResultIsSaidInWords)
 {
     NarratedRun run(SimTone::Timed);
     run.program.session.settings.copy_check = true;
+    run.program.session.copy_result_shown = [&run](const CopyResult& result, const std::vector<std::vector<std::string>>& pages) {
+        run.narration.result_shown(result, pages);
+    };
     TempDir dir;
     std::string path = dir.write("cq.txt", "CQ DE PA0\r\n").string();
     std::int64_t t = run.program.type("1" + path + "\r50\r", SimWorld::MS);
@@ -163,11 +167,17 @@ TEST(WebNarration, TheCopyTypedAlongIsNotSaidAsSentItsLineIsTheCopyAndTheResultI
     std::string said;
     for (const auto& text : screen)
         said += text + "\n";
-    // The copy once, in the result below the text sent, not while it is typed.
-    std::size_t result = said.find("Tekst CQ DE PA0\nKopie CQ DE PA9");
-    EXPECT_NE(result, std::string::npos) << said;
-    EXPECT_EQ(said.find("CQ DE PA9"), result + 22) << said;
-    EXPECT_NE(said.find("Wilt U stoppen <J/N>"), std::string::npos) << said;
+    // The figures, then the errors in words; neither the copy nor the text sent with its
+    // marks under it, as the result's rows show them.
+    std::size_t figures = said.find("\n6 van 7 tekens goed: 86%    50 Wpm    0:0");
+    EXPECT_EQ(said.find("\nVaakst fout:  0 1x\n"), figures + 43) << said;
+    EXPECT_NE(figures, std::string::npos) << said;
+    for (const char* row : { "CQ DE PA0", "CQ DE PA9", "^", "- gemist" })
+        EXPECT_EQ(said.find(row), std::string::npos) << row << " in\n" << said;
+    EXPECT_EQ(run.sink.of(Kind::Page), (std::vector<std::string> { "group 3: 9 for 0." }));
+    std::size_t question = said.find("Wilt U stoppen <J/N>");
+    EXPECT_NE(question, std::string::npos) << said;
+    EXPECT_GT(question, figures) << said;
     std::vector<Line> kinds;
     for (const auto& entry : run.sink.lines) {
         if (kinds.empty() || kinds.back() != entry.first)

@@ -97,7 +97,10 @@ std::vector<std::vector<std::string>> end_copy_check(Session& session)
     std::string speed = std::to_string(session.state.speed_wpm);
     if (session.timing.overall_speed_wpm > 0)
         speed = std::to_string(session.timing.char_speed_wpm) + "/" + speed;
-    return result_pages(session.table, result, speed, seconds, notes);
+    std::vector<std::vector<std::string>> pages = result_pages(session.table, result, speed, seconds, notes);
+    if (session.copy_result_shown)
+        session.copy_result_shown(result, pages);
+    return pages;
 }
 
 void break_off_copy_check(Session& session)

@@ -27,6 +27,7 @@
 #include "sources/text_file_source.h"
 
 class KeyControls;
+struct CopyResult;
 
 struct Session {
     Console& console;
@@ -42,6 +43,9 @@ struct Session {
     // at the menu or a prompt, take effect at the exercise that the menu starts).
     Settings settings {};
     std::function<void(Settings&)> refresh_settings {};
+    // Told each copy check's result and the pages that show it, before they show (the page's
+    // narration says it in words); none: nobody is.
+    std::function<void(const CopyResult&, const std::vector<std::vector<std::string>>& pages)> copy_result_shown {};
     // Where the records of progress are kept; none: they are not kept.
     HistoryStore* history = nullptr;
     // What to tell the user after the end, a line each.

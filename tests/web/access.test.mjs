@@ -77,6 +77,27 @@ describe('the page for a screen reader', () => {
         await page.close();
     });
 
+    test("the program's text is marked Dutch and the page's own English; the Download form's fields have names", async () => {
+        const { page, errors } = await open_page(browser, site);
+        const langs = await page.evaluate(() => ({
+            page: document.documentElement.lang,
+            twin: document.getElementById('screen-text').lang,
+            said: [...document.querySelectorAll('#announcements p')].map((entry) => entry.lang),
+            log: document.getElementById('announcements').lang,
+        }));
+        assert.equal(langs.page, 'en');
+        assert.equal(langs.twin, 'nl');
+        assert.equal(langs.log, '', "the live region's own name is the page's");
+        assert.ok(langs.said.length > 0 && langs.said.every((lang) => lang === 'nl'), JSON.stringify(langs));
+        await page.locator('#download-audio').click();
+        const tree = await accessibility_text(page);
+        for (const line of ['spinbutton: Number of random groups', 'combobox: Text to send'])
+            assert.ok(tree.includes(line), `${line}\n${tree}`);
+        assert.deepEqual(await axe_violations(page), []);
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+
     test('axe-core finds no violation, at the menu and while sending', async () => {
         const { page, errors } = await open_page(browser, site);
         const at_menu = await axe_violations(page);

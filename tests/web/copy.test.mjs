@@ -4,7 +4,8 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { has_text, open_page, start_site_and_browser, stop_site_and_browser, type_keys, wait_for_screen } from './support/page_harness.mjs';
 
-const HEADER = 'time_utc\tsource\tspeed_wpm\tchar_speed_wpm\tlesson\ttone_hz\tseconds\tsent\tright\tcharacters\textra\tseed\tbroken_off\tcopied\n';
+const HEADER =
+    'time_utc\tsource\tspeed_wpm\tchar_speed_wpm\tlesson\ttone_hz\tseconds\tsent\tright\tcharacters\textra\tseed\tbroken_off\tcopied\n';
 
 let site;
 let browser;
@@ -28,7 +29,7 @@ async function copy_a_short_text(page, type_copy = (copy) => type_keys(page, [..
 }
 
 describe('the copy check', () => {
-    test('"?copy" turns it on: typed along, the result is shown and marked, and the record is kept', async () => {
+    test('"?copy" turns it on: typed along, the result is shown and marked, said in words, and the record is kept', async () => {
         const { page, errors } = await open_page(browser, site, { query: 'test&copy' });
         assert.equal(await page.locator('#copy-check').isChecked(), true);
         assert.equal(await stored_history(page), null);
@@ -39,6 +40,20 @@ describe('the copy check', () => {
             rows.slice(6, 9).map((row) => row.trimEnd()),
             [' Tekst CQ DE PA0', ' Kopie CQ DE PA9', '               ^'],
         );
+        // A screen reader hears the figures in the program's Dutch, then each error in the page's
+        // English words, and neither the rows of the texts nor their marks.
+        await page.waitForFunction(() => document.querySelector('#announcements p:last-child')?.textContent === 'Wilt U stoppen <J/N>');
+        const said = await page.evaluate(() =>
+            [...document.querySelectorAll('#announcements p')].map((entry) => ({ lang: entry.lang, text: entry.textContent })),
+        );
+        const figures = said.findIndex(({ text }) => text.startsWith('6 van 7 tekens goed: 86%'));
+        assert.ok(figures >= 0, JSON.stringify(said));
+        assert.match(said[figures].text, /^6 van 7 tekens goed: 86% {4}40 Wpm {4}0:\d\d\nVaakst fout: {2}0 1x$/);
+        assert.deepEqual(said.slice(figures), [
+            { lang: 'nl', text: said[figures].text },
+            { lang: '', text: 'group 3: 9 for 0.' },
+            { lang: 'nl', text: 'Wilt U stoppen <J/N>' },
+        ]);
         const history = await stored_history(page);
         assert.ok(history.startsWith(HEADER), history);
         assert.match(

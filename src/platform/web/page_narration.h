@@ -6,8 +6,9 @@
 #include <string_view>
 
 // What an announcement tells: text that the screen shows (a prompt, a report, the pause),
-// the characters sent (which the visitor may choose not to hear), or the status line's values.
-enum class PageAnnouncement { Screen = 0, Sent = 1, Status = 2 };
+// the characters sent (which the visitor may choose not to hear), the status line's values, or
+// the page's own words about the screen (in the page's language, not the program's).
+enum class PageAnnouncement { Screen = 0, Sent = 1, Status = 2, Page = 3 };
 
 // The line that the program reads: none, a number, a text, or the copy typed along while the
 // copy check sends.

@@ -73,6 +73,9 @@ export class Download {
         f.demo_source = radio('demo');
         f.groups = number('groups', 6);
         f.text = element('select', { name: 'text' });
+        // Each stands in the label of its choice, which names the choice alone.
+        f.groups.setAttribute('aria-label', 'Number of random groups');
+        f.text.setAttribute('aria-label', 'Text to send');
         f.speed = number('speed', 6);
         f.tone = number('tone', 6);
         // Empty: no Farnsworth spacing.

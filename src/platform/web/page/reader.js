@@ -10,6 +10,8 @@
 // a change: while an exercise is sent, not at every character.
 import { ANNOUNCEMENT, CELL_BYTES, COLUMNS, CP437, ROWS } from './numbers.js';
 
+// The language of the program's text, in what it announces (the twin of the screen has it in index.html).
+const PROGRAM_LANGUAGE = 'nl';
 // The live region keeps its last few announcements; older ones go.
 const KEPT_ANNOUNCEMENTS = 20;
 // The longest that the twin trails the screen.
@@ -84,6 +86,8 @@ export class Reader {
         if (kind === ANNOUNCEMENT.SENT && !this.#say_sent) return;
         const entry = document.createElement('p');
         entry.textContent = text;
+        // The program speaks Dutch; the page's own words are in the page's language.
+        if (kind !== ANNOUNCEMENT.PAGE) entry.lang = PROGRAM_LANGUAGE;
         this.#log.append(entry);
         while (this.#log.childElementCount > KEPT_ANNOUNCEMENTS) this.#log.firstElementChild.remove();
     }

@@ -69,6 +69,7 @@ constexpr Named ANNOUNCEMENTS[] = {
     { "SCREEN", static_cast<int>(PageAnnouncement::Screen) },
     { "SENT", static_cast<int>(PageAnnouncement::Sent) },
     { "STATUS", static_cast<int>(PageAnnouncement::Status) },
+    { "PAGE", static_cast<int>(PageAnnouncement::Page) },
 };
 
 constexpr Named LINES[] = {
