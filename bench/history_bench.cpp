@@ -16,7 +16,7 @@
 #include "bench_figures.h"
 #include "copycheck/history.h"
 #include "copycheck/weak_characters.h"
-#include "lessons/koch_lessons.h"
+#include "lessons/draw_history.h"
 #include "platform/posix/posix_history_store.h"
 #include "progress_command.h"
 #include "support/sim_program.h"
@@ -112,17 +112,10 @@ void lesson_start(const std::string& path)
     MorseTable table;
     build_morse_table(table);
     PosixHistoryStore store(path);
-    LessonTally lessons;
-    RecentCounts recent;
+    DrawHistory sums;
     std::string error;
-    read_history_store(
-        table, store,
-        [&](const HistoryRecord& record) {
-            lessons.add(record);
-            recent.add(record);
-        },
-        error);
-    if (!weak_character_draw(recent, lesson_alphabet(table, lessons.current())))
+    read_draw_history(table, store, sums, error);
+    if (!weak_character_draw(sums.recent, lesson_alphabet(table, sums.lessons.current())))
         std::fprintf(stderr, "no weak draw\n");
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "copycheck/progress_report.h"
+#include "lessons/draw_history.h"
 #include "lessons/koch_lessons.h"
 #include "lessons/lesson_report.h"
 #include "platform/posix/system_clock.h"
@@ -52,12 +53,11 @@ int lesson_from_history(HistoryStore& history, std::ostream& err)
 {
     MorseTable table;
     build_morse_table(table);
-    LessonTally lessons;
+    DrawHistory sums;
     std::string error;
-    if (!read_history_store(
-            table, history, [&](const HistoryRecord& record) { lessons.add(record); }, error)) {
+    if (!read_draw_history(table, history, sums, error)) {
         err << "quentaro: the history cannot be read (" << error << "); lesson 1\n";
         return FIRST_LESSON;
     }
-    return lessons.current();
+    return sums.lessons.current();
 }

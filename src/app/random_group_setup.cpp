@@ -7,6 +7,7 @@
 #include "app/session.h"
 #include "copycheck/weak_characters.h"
 #include "keying/keyer.h"
+#include "lessons/draw_history.h"
 #include "lessons/koch_lessons.h"
 
 namespace {
@@ -14,25 +15,15 @@ namespace {
 // How often a lesson's new character sounds before the groups.
 constexpr int INTRODUCED_TIMES = 3;
 
-// What the draw needs of the history, summed up as it is read; nothing when it cannot be read.
-// A damaged header is said once, after the end.
-struct HistorySums {
-    LessonTally lessons;
-    RecentCounts recent;
-};
-std::optional<HistorySums> read_the_history(Session& session)
+// What the draw needs of the history; nothing when it cannot be read. A damaged header is said
+// once, after the end.
+std::optional<DrawHistory> read_the_history(Session& session)
 {
-    HistorySums sums;
+    DrawHistory sums;
     if (!session.history)
         return sums;
     std::string error;
-    std::optional<HistoryDamage> damage = read_history_store(
-        session.table, *session.history,
-        [&](const HistoryRecord& record) {
-            sums.lessons.add(record);
-            sums.recent.add(record);
-        },
-        error);
+    std::optional<HistoryDamage> damage = read_draw_history(session.table, *session.history, sums, error);
     if (!damage)
         return std::nullopt;
     if (damage->damaged_header_line > 0) {
@@ -67,7 +58,7 @@ void prepare_random_groups(Session& session)
         return;
     if (!settings.koch_lessons && !settings.weak_characters)
         return;
-    std::optional<HistorySums> history = read_the_history(session);
+    std::optional<DrawHistory> history = read_the_history(session);
     std::vector<int> alphabet;
     if (settings.koch_lessons) {
         int lesson = settings.lesson.value_or(history ? history->lessons.current() : FIRST_LESSON);

@@ -252,9 +252,9 @@ std::optional<bool> parse_yes_no(std::string_view text, bool otherwise)
 }
 
 // The record of one line's fields, by column (empty where the line has none), read into
-// `record` (as a HistoryRecord starts); false for fields that do not read as one. `index_of`
-// gives the table's index of a glyph's byte, or -1.
-bool read_record(const std::array<int, 256>& index_of, const Fields& field, HistoryRecord& record)
+// `record` (as a HistoryRecord starts), its characters by `characters` (none read without it);
+// false for fields that do not read as one.
+bool read_record(const Fields& field, HistoryRecord& record, const CharacterColumn* characters)
 {
     auto utc = parse_iso_utc(field[TimeUtc]);
     auto sent = parse_count(field[Sent]);
@@ -302,7 +302,39 @@ bool read_record(const std::array<int, 256>& index_of, const Fields& field, Hist
         return false;
     record.broken_off = *broken_off;
     record.copied = *copied;
-    std::string_view characters = field[Characters];
+    return characters == nullptr || characters->read(field[Characters], record);
+}
+
+// Whether `names` are a header's: names of lowercase letters, digits and '_', none twice, with
+// the columns that every record needs.
+bool is_header(const std::vector<std::string_view>& names)
+{
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i].empty() || names[i].find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string_view::npos)
+            return false;
+        for (std::size_t j = 0; j < i; ++j) {
+            if (names[j] == names[i])
+                return false;
+        }
+    }
+    for (Column needed : { TimeUtc, Sent, Right }) {
+        if (std::find(names.begin(), names.end(), COLUMN_NAMES[needed]) == names.end())
+            return false;
+    }
+    return true;
+}
+
+}
+
+CharacterColumn::CharacterColumn(const MorseTable& table)
+{
+    m_index_of.fill(-1);
+    for (int i = 0; i < MORSE_TABLE_SIZE; ++i)
+        m_index_of[static_cast<unsigned char>(table[i].glyph[0])] = i;
+}
+
+bool CharacterColumn::read(std::string_view characters, HistoryRecord& record) const
+{
     if (!characters.empty()) {
         // "G:sent:wrong" separated by blanks, the glyph first (any sign of the table but ':'),
         // read in one pass. Summed in 64 bits: counts within their bound cannot wrap round to
@@ -331,7 +363,7 @@ bool read_record(const std::array<int, 256>& index_of, const Fields& field, Hist
         for (;;) {
             if (end - at < 5 || at[1] != ':')
                 return false;
-            int index = index_of[static_cast<unsigned char>(at[0])];
+            int index = m_index_of[static_cast<unsigned char>(at[0])];
             at += 2;
             int sent_of = 0;
             int wrong_of = 0;
@@ -354,27 +386,6 @@ bool read_record(const std::array<int, 256>& index_of, const Fields& field, Hist
     return true;
 }
 
-// Whether `names` are a header's: names of lowercase letters, digits and '_', none twice, with
-// the columns that every record needs.
-bool is_header(const std::vector<std::string_view>& names)
-{
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (names[i].empty() || names[i].find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string_view::npos)
-            return false;
-        for (std::size_t j = 0; j < i; ++j) {
-            if (names[j] == names[i])
-                return false;
-        }
-    }
-    for (Column needed : { TimeUtc, Sent, Right }) {
-        if (std::find(names.begin(), names.end(), COLUMN_NAMES[needed]) == names.end())
-            return false;
-    }
-    return true;
-}
-
-}
-
 // The columns of a header: for each, the column this version knows it as, or COLUMNS for one it
 // does not know.
 struct HistoryReader::Layout {
@@ -383,10 +394,14 @@ struct HistoryReader::Layout {
 
 HistoryReader::HistoryReader(const MorseTable& table, Take take)
     : m_take(std::move(take))
+    , m_characters(table)
 {
-    m_index_of.fill(-1);
-    for (int i = 0; i < MORSE_TABLE_SIZE; ++i)
-        m_index_of[static_cast<unsigned char>(table[i].glyph[0])] = i;
+}
+
+HistoryReader::HistoryReader(const MorseTable& table, TakeUnread take)
+    : m_take_unread(std::move(take))
+    , m_characters(table)
+{
 }
 
 HistoryReader::~HistoryReader() = default;
@@ -479,10 +494,16 @@ void HistoryReader::line(std::string_view text)
         return;
     }
     HistoryRecord record;
-    if (read_record(m_index_of, fields, record))
+    if (m_take_unread) {
+        if (read_record(fields, record, nullptr))
+            m_take_unread(record, fields[Characters]);
+        else
+            ++m_damage.damaged_lines;
+    } else if (read_record(fields, record, &m_characters)) {
         m_take(record);
-    else
+    } else {
         ++m_damage.damaged_lines;
+    }
 }
 
 HistoryReading read_history(const MorseTable& table, std::string_view text)
@@ -496,14 +517,30 @@ HistoryReading read_history(const MorseTable& table, std::string_view text)
     return reading;
 }
 
-std::optional<HistoryDamage> read_history_store(
-    const MorseTable& table, HistoryStore& store, const HistoryReader::Take& take, std::string& error)
+namespace {
+
+template <class Take>
+std::optional<HistoryDamage> read_store(const MorseTable& table, HistoryStore& store, const Take& take, std::string& error)
 {
     HistoryReader reader(table, take);
     if (!store.read([&](std::string_view piece) { reader.feed(piece); }, error))
         return std::nullopt;
     reader.finish();
     return reader.damage();
+}
+
+}
+
+std::optional<HistoryDamage> read_history_store(
+    const MorseTable& table, HistoryStore& store, const HistoryReader::Take& take, std::string& error)
+{
+    return read_store(table, store, take, error);
+}
+
+std::optional<HistoryDamage> read_history_store(
+    const MorseTable& table, HistoryStore& store, const HistoryReader::TakeUnread& take, std::string& error)
+{
+    return read_store(table, store, take, error);
 }
 
 std::string damaged_header_notice(std::int64_t line)

@@ -78,12 +78,29 @@ struct HistoryDamage {
     std::int64_t damaged_header_line = 0;
 };
 
+// The reading of a record's characters column ("A:12:1 K:3:0"), whose sent and right are read
+// already: their counts must add up to them.
+class CharacterColumn {
+public:
+    explicit CharacterColumn(const MorseTable& table);
+    // Into `record`'s characters: false where the column does not read as one, or does not add up.
+    bool read(std::string_view characters, HistoryRecord& record) const;
+
+private:
+    std::array<int, 256> m_index_of {};  // the table's index of a glyph's byte, or -1
+};
+
 // The history read as a stream: the text is handed in pieces of any size, and each record is
 // handed on as its line ends, so that a history of any length reads in little memory.
 class HistoryReader {
 public:
     using Take = std::function<void(const HistoryRecord&)>;
     HistoryReader(const MorseTable& table, Take take);
+    // Each record with its characters not yet read, for a reader that needs them of few records:
+    // its characters column comes beside it, for a CharacterColumn to read, and the record stands
+    // only where they read. Their damage is not counted.
+    using TakeUnread = std::function<void(const HistoryRecord&, std::string_view characters)>;
+    HistoryReader(const MorseTable& table, TakeUnread take);
     ~HistoryReader();
     HistoryReader(const HistoryReader&) = delete;
     HistoryReader& operator=(const HistoryReader&) = delete;
@@ -96,13 +113,14 @@ private:
     struct Layout;
     void line(std::string_view text);
     Take m_take;
+    TakeUnread m_take_unread;
+    CharacterColumn m_characters;
     HistoryDamage m_damage;
     std::int64_t m_lines = 0;
     std::string m_partial;    // the start of a line that the next piece goes on with
     bool m_overlong = false;  // the line under way is past MAX_HISTORY_LINE: passed over
     bool m_header_seen = false;
     std::unique_ptr<Layout> m_layout;        // the last header's; none before one or after a damaged one
-    std::array<int, 256> m_index_of {};      // the table's index of a glyph's byte, or -1
     std::vector<std::string_view> m_fields;  // of the line being read, kept for its room
 };
 
@@ -127,6 +145,8 @@ Tally tally_of(const HistoryReading& history, Tally tally = {})
 // of the text: the damage found, or nothing (with the reason in `error`) when it cannot be read.
 std::optional<HistoryDamage> read_history_store(
     const MorseTable& table, HistoryStore& store, const HistoryReader::Take& take, std::string& error);
+std::optional<HistoryDamage> read_history_store(
+    const MorseTable& table, HistoryStore& store, const HistoryReader::TakeUnread& take, std::string& error);
 
 // What a report says of a damaged header, once: where it is, and what to do.
 std::string damaged_header_notice(std::int64_t line);

@@ -3,18 +3,63 @@
 
 #include <algorithm>
 
+namespace {
+
+// The records not read yet that are kept before they are read: of them only the newest
+// WEAK_RECORDS_READ that read are ever read.
+constexpr std::size_t UNREAD_KEPT = 4096;
+
+}
+
+void RecentCounts::add_counts(const std::array<int, MORSE_TABLE_SIZE>& sent_of, const std::array<int, MORSE_TABLE_SIZE>& wrong_of) const
+{
+    Counts& oldest = m_recent[m_next];
+    oldest.sent_of = sent_of;
+    oldest.wrong_of = wrong_of;
+    m_next = (m_next + 1) % WEAK_RECORDS_READ;
+}
+
 void RecentCounts::add(const HistoryRecord& record)
 {
     if (!record.copied)
         return;
-    Counts& oldest = m_recent[m_next];
-    oldest.sent_of = record.sent_of;
-    oldest.wrong_of = record.wrong_of;
-    m_next = (m_next + 1) % WEAK_RECORDS_READ;
+    read_unread();
+    add_counts(record.sent_of, record.wrong_of);
+}
+
+void RecentCounts::add_unread(const HistoryRecord& record, std::string_view characters, const CharacterColumn& column)
+{
+    if (!record.copied)
+        return;
+    m_column = &column;
+    m_unread.push_back({ m_unread_text.size(), characters.size(), record.sent, record.right });
+    m_unread_text += characters;
+    if (m_unread.size() >= UNREAD_KEPT)
+        read_unread();
+}
+
+void RecentCounts::read_unread() const
+{
+    if (m_unread.empty())
+        return;
+    // The newest first, until the ring is full of them; then into the ring, the oldest first.
+    std::vector<HistoryRecord> newest;
+    for (auto unread = m_unread.rbegin(); unread != m_unread.rend() && newest.size() < WEAK_RECORDS_READ; ++unread) {
+        HistoryRecord record;
+        record.sent = unread->sent;
+        record.right = unread->right;
+        if (m_column->read(std::string_view(m_unread_text).substr(unread->at, unread->length), record))
+            newest.push_back(record);
+    }
+    for (auto record = newest.rbegin(); record != newest.rend(); ++record)
+        add_counts(record->sent_of, record->wrong_of);
+    m_unread.clear();
+    m_unread_text.clear();
 }
 
 std::array<std::pair<std::int64_t, std::int64_t>, MORSE_TABLE_SIZE> RecentCounts::counts() const
 {
+    read_unread();
     std::array<std::pair<std::int64_t, std::int64_t>, MORSE_TABLE_SIZE> counts {};
     for (const Counts& record : m_recent) {
         for (int i = 0; i < MORSE_TABLE_SIZE; ++i) {

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "copycheck/history.h"
@@ -26,6 +28,12 @@ inline constexpr int WEAK_CHARACTERS_NEEDED = 100;
 class RecentCounts {
 public:
     void add(const HistoryRecord& record);
+    // A record whose characters are not read yet (as HistoryReader hands them): they are read
+    // by `column` only where they can be among the last, newest first.
+    void add_unread(const HistoryRecord& record, std::string_view characters, const CharacterColumn& column);
+    // Reads the characters of the records added unread where they count (counts() does it
+    // too): the column may go after it.
+    void read_unread() const;
     // Sent and wrong, by the table's index.
     std::array<std::pair<std::int64_t, std::int64_t>, MORSE_TABLE_SIZE> counts() const;
 
@@ -34,9 +42,21 @@ private:
         std::array<int, MORSE_TABLE_SIZE> sent_of {};
         std::array<int, MORSE_TABLE_SIZE> wrong_of {};
     };
+    void add_counts(const std::array<int, MORSE_TABLE_SIZE>& sent_of, const std::array<int, MORSE_TABLE_SIZE>& wrong_of) const;
+    // The records not read yet are newer than those of the ring, and are read once there are
+    // many of them: the newest that read go into the ring, the others are dropped.
+    struct Unread {
+        std::size_t at = 0;  // in m_unread_text
+        std::size_t length = 0;
+        int sent = 0;
+        int right = 0;
+    };
     // A ring: the next record copied replaces the oldest, at m_next.
-    std::array<Counts, WEAK_RECORDS_READ> m_recent {};
-    std::size_t m_next = 0;
+    mutable std::array<Counts, WEAK_RECORDS_READ> m_recent {};
+    mutable std::size_t m_next = 0;
+    mutable std::vector<Unread> m_unread;
+    mutable std::string m_unread_text;
+    const CharacterColumn* m_column = nullptr;
 };
 
 // The shares of the characters of `alphabet`, which sum to 1 and keep the bounds above.

@@ -42,15 +42,19 @@ bool passes_lesson(int sent, int right, int extra)
     return sent >= LESSON_CHARACTERS_NEEDED && copy_accuracy_percent(sent, right, extra) >= LESSON_ACCURACY_NEEDED_PERCENT;
 }
 
+bool LessonTally::passes(const HistoryRecord& record)
+{
+    return record.lesson && *record.lesson >= FIRST_LESSON && *record.lesson <= LAST_LESSON && record.copied
+        && passes_lesson(record.sent, record.right, record.extra);
+}
+
 void LessonTally::add(const HistoryRecord& record)
 {
     if (!record.lesson)
         return;
     m_any_lesson = true;
-    int lesson = *record.lesson;
-    if (lesson >= FIRST_LESSON && lesson <= LAST_LESSON && record.copied && passes_lesson(record.sent, record.right, record.extra)
-        && !m_first_passed.contains(lesson))
-        m_first_passed[lesson] = record.utc_seconds;
+    if (passes(record) && !m_first_passed.contains(*record.lesson))
+        m_first_passed[*record.lesson] = record.utc_seconds;
 }
 
 int LessonTally::current() const

@@ -34,6 +34,9 @@ bool passes_lesson(int sent, int right, int extra);
 class LessonTally {
 public:
     void add(const HistoryRecord& record);
+    // Whether a record passes its lesson: only such a record needs its characters read before
+    // it is added (a record whose characters do not read is no record).
+    static bool passes(const HistoryRecord& record);
     bool any_lesson() const { return m_any_lesson; }
     // The lesson to practise: the one after the highest passed, or the first; the last once it
     // is passed.

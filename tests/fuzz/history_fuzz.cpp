@@ -1,17 +1,19 @@
 // Fuzzes the history's reader with the input as the history's text: every record it takes is
 // written again and reads back as the same record, the text read a piece at a time reads as the
-// whole does, and the sums of every report of it hold (the counts of a record bounded, their
-// sums in 64 bits).
+// whole does, the reading for the draw sums up as the whole reading, and the sums of every report
+// of it hold (the counts of a record bounded, their sums in 64 bits).
 #include <cstddef>
 #include <cstdint>
 #include <numeric>
 #include <string_view>
 
 #include "../support/built_table.h"
+#include "../support/memory_history.h"
 #include "copycheck/history.h"
 #include "copycheck/progress_report.h"
 #include "copycheck/weak_characters.h"
 #include "fuzz_check.h"
+#include "lessons/draw_history.h"
 #include "lessons/koch_lessons.h"
 #include "lessons/lesson_report.h"
 
@@ -64,6 +66,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz_check(again.damaged_lines == 0 && again.records.size() == 1, "a record written reads back");
         fuzz_check(same(again.records[0], record), "a record written reads back as itself");
     }
+
+    // The reading for the draw, its characters read only where they count, sums up the same.
+    MemoryHistory store;
+    store.text = std::string(text);
+    DrawHistory draw_sums;
+    std::string error;
+    fuzz_check(read_draw_history(table(), store, draw_sums, error).has_value(), "the draw's reading reads");
+    fuzz_check(draw_sums.lessons.passed() == lessons.passed(), "the draw's reading passes the same lessons");
+    fuzz_check(draw_sums.recent.counts() == recent.counts(), "the draw's reading weighs the same records");
 
     // The reports of it: their sums never wrap.
     fuzz_check(progress.all.sent == sent && progress.all.sent >= 0, "the characters sent summed whole");
