@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -61,12 +62,27 @@ bool last_header_is(int fd, off_t size, std::string_view header)
         buffer.resize(static_cast<std::size_t>(last - first));
         if (!read_at(fd, buffer.data(), buffer.size(), first))
             return false;
-        for (off_t at = end - 1; at >= begin; --at) {
-            std::size_t i = static_cast<std::size_t>(at - first);
-            if ((at == 0 || buffer[i - 1] == '\n') && std::string_view(buffer).substr(i, start.size()) == start) {
-                std::string line(std::min<std::size_t>(header.size(), static_cast<std::size_t>(size - at)), '\0');
-                return read_at(fd, line.data(), line.size(), at) && line == header;
-            }
+        // The lines that start in the piece, the last first: after each line feed before its
+        // end, and at the file's start.
+        auto is_header_at = [&](off_t at) {
+            return std::string_view(buffer).substr(static_cast<std::size_t>(at - first), start.size()) == start;
+        };
+        std::size_t searched = static_cast<std::size_t>(end - 1 - first);
+        std::optional<off_t> found;
+        while (!found && searched > 0) {
+            const void* feed = ::memrchr(buffer.data(), '\n', searched);
+            if (!feed)
+                break;
+            searched = static_cast<std::size_t>(static_cast<const char*>(feed) - buffer.data());
+            off_t at = first + static_cast<off_t>(searched) + 1;
+            if (at >= begin && is_header_at(at))
+                found = at;
+        }
+        if (!found && begin == 0 && is_header_at(0))
+            found = 0;
+        if (found) {
+            std::string line(std::min<std::size_t>(header.size(), static_cast<std::size_t>(size - *found)), '\0');
+            return read_at(fd, line.data(), line.size(), *found) && line == header;
         }
         end = begin;
     }
