@@ -6,9 +6,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -148,7 +150,8 @@ int main()
         std::string line;
         for (int i = 0; i < 1001 && std::getline(in, line); ++i)
             out << line << '\n';
-        out << std::string(10'000'000, 'x') << '\n';
+        std::fill_n(std::ostreambuf_iterator<char>(out), 10'000'000, 'x');
+        out << '\n';
     }
     report("--stats of 1 000 records and a 10 MB line", in_child([&] { stats(long_path); }), 0.5, 50);
     return 0;

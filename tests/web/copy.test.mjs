@@ -58,7 +58,10 @@ describe('the copy check', () => {
         assert.ok(history.startsWith(HEADER), history);
         assert.match(
             history.slice(HEADER.length),
-            /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ\tfile:qso\.txt\t40\t\t\t800\t\d+\t7\t6\tA:1:0 C:1:0 D:1:0 E:1:0 P:1:0 Q:1:0 0:1:1\t0\t\d*\tno\tyes\n$/,
+            new RegExp(
+                String.raw`^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ\tfile:qso\.txt\t40\t\t\t800\t\d+\t7\t6\t` +
+                    String.raw`A:1:0 C:1:0 D:1:0 E:1:0 P:1:0 Q:1:0 0:1:1\t0\t\d*\tno\tyes\n$`,
+            ),
         );
         assert.deepEqual(errors, []);
         await page.close();
