@@ -73,8 +73,9 @@ The same exercise as an audio file, to practise away from the computer:
                  the seed of the groups, which the closing line names
 For example:  quentaro --export lesson.mp3 --wpm 18 --groups 50
 
-It needs a terminal of 80 x 25 and plays through ALSA's default device
-(silently when there is none). See quentaro(1).
+It needs a terminal of 80 x 25 and plays through the sound server (PipeWire or
+PulseAudio), else ALSA's default device, silently when there is none.
+See quentaro(1).
 )";
 
 const std::string HINT = "Try 'quentaro --help' for more information.\n";
