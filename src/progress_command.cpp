@@ -49,15 +49,22 @@ int print_progress_report(HistoryStore& history, std::ostream& out, std::ostream
     return 0;
 }
 
-int lesson_from_history(HistoryStore& history, std::ostream& err)
+int lesson_of_history(HistoryStore& history, std::string& error)
 {
     MorseTable table;
     build_morse_table(table);
     DrawHistory sums;
-    std::string error;
-    if (!read_draw_history(table, history, sums, error)) {
-        err << "quentaro: the history cannot be read (" << error << "); lesson 1\n";
+    if (!read_draw_history(table, history, sums, error))
         return FIRST_LESSON;
-    }
+    error.clear();
     return sums.lessons.current();
+}
+
+int lesson_from_history(HistoryStore& history, std::ostream& err)
+{
+    std::string error;
+    int lesson = lesson_of_history(history, error);
+    if (!error.empty())
+        err << "quentaro: the history cannot be read (" << error << "); lesson 1\n";
+    return lesson;
 }

@@ -39,3 +39,6 @@ int print_progress_report(HistoryStore& history, std::ostream& out, std::ostream
 // The Koch lesson that the history gives (the one after the highest passed, or the first); a
 // history that cannot be read gives the first, with a line on `err`.
 int lesson_from_history(HistoryStore& history, std::ostream& err);
+// The same with the reason that the history cannot be read in `error` (left empty where it can),
+// for the page, which has no stream to say it on and keeps the C++ streams out of its program.
+int lesson_of_history(HistoryStore& history, std::string& error);

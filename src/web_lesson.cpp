@@ -4,7 +4,7 @@
 // program's flow (the flow waits through Asyncify); it only reads the history and never waits.
 #include <emscripten.h>
 
-#include <sstream>
+#include <string>
 
 #include "platform/web/web_history_store.h"
 #include "progress_command.h"
@@ -16,7 +16,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int quentaro_current_lesson()
 {
     WebHistoryStore history;
-    std::ostringstream unread;
-    return lesson_from_history(history, unread);
+    std::string unread;
+    return lesson_of_history(history, unread);
 }
 }
