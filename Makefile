@@ -126,6 +126,7 @@ web-test: web
 web-bench: web
 	@cd tests/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null
 	@node bench/web_bench.mjs
+	@node bench/web_first_screen.mjs
 	@node bench/web_screenshots.mjs docs
 
 clean:

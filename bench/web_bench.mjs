@@ -151,7 +151,8 @@ say(`quentaro in the browser: ${os.cpus().length} cores, load ${os.loadavg()[0].
 let raw = 0;
 let gzip = 0;
 let brotli = 0;
-for (const name of fs.readdirSync(SITE_DIR)) {
+// The build's precompressed twins (FILE.br, FILE.gz) are not files that the page loads.
+for (const name of fs.readdirSync(SITE_DIR).filter((file) => !/\.(br|gz)$/.test(file))) {
     const data = fs.readFileSync(path.join(SITE_DIR, name));
     raw += data.length;
     gzip += zlib.gzipSync(data, { level: 9 }).length;

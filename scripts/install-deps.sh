@@ -44,8 +44,8 @@ fuzz_needs=("clang 14 with its libFuzzer, ASan and UBSan runtimes")
 node_packages=()
 command -v node >/dev/null 2>&1 || node_packages+=(nodejs)
 command -v npm >/dev/null 2>&1 || node_packages+=(npm)
-web_packages=(emscripten console-data chromium python3 "${node_packages[@]}")
-web_needs=("Emscripten, Node.js 20 with npm, Python 3, Chromium, and the console font default8x16.psf.gz (console-data)")
+web_packages=(emscripten console-data chromium python3 brotli gzip "${node_packages[@]}")
+web_needs=("Emscripten, Node.js 20 with npm, Python 3, Chromium, brotli and gzip, and the console font default8x16.psf.gz (console-data)")
 
 mode=${1:-}
 case "$mode" in

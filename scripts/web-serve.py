@@ -6,10 +6,15 @@ Usage: scripts/web-serve.py DIRECTORY [PORT] [HOST]
 HOST 127.0.0.1 (the default) serves this machine only; 0.0.0.0 serves the local network
 too, to reach the page from a phone. Offline use, installing and the wake lock need a
 secure page: localhost, or HTTPS in front of this server.
+
+The build writes each file also precompressed beside it (FILE.br, FILE.gz): a browser that
+takes Brotli or gzip is sent that one, with its Content-Encoding, as a host configured as in
+docs/hosting.md would send it.
 """
 import errno
 import functools
 import http.server
+import os
 import socket
 import sys
 
@@ -19,6 +24,68 @@ TYPES = {
     ".webmanifest": "application/manifest+json",
     ".svg": "image/svg+xml",
 }
+
+
+# The encodings of the files written beside the site's own, in the order preferred.
+ENCODINGS = (("br", ".br"), ("gzip", ".gz"))
+
+
+def accepted_encodings(header):
+    """The content codings that an Accept-Encoding header takes (q above 0), in lower case."""
+    taken = set()
+    refused = set()
+    for part in (header or "").split(","):
+        fields = [field.strip() for field in part.split(";")]
+        coding = fields[0].lower()
+        if not coding:
+            continue
+        quality = 1.0
+        for field in fields[1:]:
+            name, _, value = field.partition("=")
+            if name.strip().lower() == "q":
+                try:
+                    quality = float(value)
+                except ValueError:
+                    quality = 0.0
+        (taken if quality > 0 else refused).add(coding)
+    if "*" in taken:
+        taken.update(coding for coding, _ in ENCODINGS if coding not in refused)
+    return taken - refused
+
+
+class SiteHandler(http.server.SimpleHTTPRequestHandler):
+    """The files as they are, or precompressed beside them for a browser that takes that."""
+
+    def send_head(self):
+        path = self.translate_path(self.path)
+        if os.path.isdir(path):
+            path = os.path.join(path, "index.html")
+        variants = [(coding, path + suffix) for coding, suffix in ENCODINGS]
+        if not os.path.isfile(path) or not any(os.path.isfile(variant) for _, variant in variants):
+            return super().send_head()
+        taken = accepted_encodings(self.headers.get("Accept-Encoding"))
+        for coding, variant in variants:
+            # A variant older than its file is left over from an earlier build. Whole seconds, as
+            # brotli gives its output the file's time.
+            if coding in taken and os.path.isfile(variant) and int(os.path.getmtime(variant)) >= int(os.path.getmtime(path)):
+                return self.send_file(variant, self.guess_type(path), coding)
+        return self.send_file(path, self.guess_type(path), None)
+
+    def send_file(self, path, content_type, coding):
+        try:
+            file = open(path, "rb")
+        except OSError:
+            self.send_error(404, "File not found")
+            return None
+        self.send_response(200)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(os.fstat(file.fileno()).st_size))
+        if coding:
+            self.send_header("Content-Encoding", coding)
+        self.send_header("Vary", "Accept-Encoding")
+        self.send_header("Last-Modified", self.date_time_string(int(os.path.getmtime(path))))
+        self.end_headers()
+        return file
 
 
 def addresses():
@@ -44,7 +111,7 @@ def main():
         return 2
     port = int(port_text)
 
-    handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=directory)
+    handler = functools.partial(SiteHandler, directory=directory)
     handler.func.extensions_map.update(TYPES)
     try:
         server = http.server.ThreadingHTTPServer((host, port), handler)

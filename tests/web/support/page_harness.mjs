@@ -1,10 +1,11 @@
 // The browser tests' harness: a static server for build-web/site on a loopback port, Debian's
 // Chromium (or the one named by QUENTARO_CHROMIUM) driven by playwright-core, and helpers
 // that read the page's test hook.
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import http2 from 'node:http2';
+import net from 'node:net';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
@@ -56,6 +57,28 @@ export async function serve_site(site_dir = SITE_DIR, { compress = false, tls = 
         served,
         close: () => new Promise((resolve) => server.close(resolve)),
     };
+}
+
+// scripts/web-serve.py on a free port of the loopback, serving `directory`, until stop().
+export async function web_serve(directory = SITE_DIR) {
+    const port = await new Promise((resolve) => {
+        const probe = net.createServer().listen(0, '127.0.0.1', () => {
+            const { port: free } = probe.address();
+            probe.close(() => resolve(free));
+        });
+    });
+    // Its log of requests is kept, and said only where it ends before it serves.
+    const child = spawn('python3', [path.join(SOURCE_DIR, 'scripts/web-serve.py'), directory, String(port), '127.0.0.1'], {
+        stdio: ['ignore', 'pipe', 'pipe'],
+    });
+    let log = '';
+    child.stderr.on('data', (part) => (log = (log + part).slice(-4000)));
+    await new Promise((resolve, reject) => {
+        child.stdout.once('data', resolve);
+        child.once('exit', (status) => reject(new Error(`web-serve.py ended with ${status}: ${log}`)));
+    });
+    const stop = () => new Promise((resolve) => (child.exitCode !== null ? resolve() : (child.once('exit', resolve), child.kill())));
+    return { url: `http://127.0.0.1:${port}/`, stop };
 }
 
 function find_chromium() {
