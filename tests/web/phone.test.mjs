@@ -20,6 +20,26 @@ before(async () => ({ site, browser } = await start_site_and_browser()));
 after(() => stop_site_and_browser({ site, browser }));
 
 const PHONE = { viewport: { width: 360, height: 740 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+// Two common phones as Chromium's device emulation gives them, upright; `turned` lays one on its side.
+const PHONES = {
+    'Pixel 7': { viewport: { width: 412, height: 915 }, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true },
+    'iPhone SE': { viewport: { width: 375, height: 667 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true },
+};
+const turned = (phone) => ({ ...phone, viewport: { width: phone.viewport.height, height: phone.viewport.width } });
+
+// The layout shift of every entry from the start of the page to `settle_ms` after its first
+// screen (nothing is typed or tapped meanwhile).
+async function load_shift(context, settle_ms = 700) {
+    await context.addInitScript(() => {
+        window.layout_shift = 0;
+        new PerformanceObserver((list) => {
+            for (const entry of list.getEntries()) window.layout_shift += entry.value;
+        }).observe({ type: 'layout-shift', buffered: true });
+    });
+    const { page } = await open_page(context, site);
+    await page.waitForTimeout(settle_ms);
+    return page.evaluate(() => window.layout_shift);
+}
 
 describe('the page on a phone', () => {
     test('touch alone works the menu and a whole exercise through the on-screen keys, the listed texts and the line field', async () => {
@@ -76,6 +96,64 @@ describe('the page on a phone', () => {
         await key('0').tap();
         await page.waitForFunction(() => window.quentaro_test.state.ended === 0);
         assert.equal(await page.evaluate(() => window.quentaro_test.wake_lock_held()), false, 'the screen may sleep again');
+        assert.deepEqual(errors, []);
+        await context.close();
+    });
+
+    test("the keys' place is kept from the first paint: no layout shift on two phones, upright and on their side", async () => {
+        const shifts = {};
+        for (const [name, phone] of Object.entries(PHONES)) {
+            for (const [view, options] of [
+                ['upright', phone],
+                ['on its side', turned(phone)],
+            ]) {
+                const context = await browser.newContext(options);
+                shifts[`${name} ${view}`] = await load_shift(context);
+                await context.close();
+            }
+        }
+        for (const [view, shift] of Object.entries(shifts))
+            assert.ok(shift <= 0.05, `a layout shift of ${shift} on the ${view}: ${JSON.stringify(shifts)}`);
+    });
+
+    test('on touch every control is at least 44 px high, those of the Download form too', async () => {
+        for (const [name, phone] of Object.entries(PHONES)) {
+            const context = await browser.newContext(phone);
+            const { page, errors } = await open_page(context, site);
+            await page.locator('#download-audio').tap();
+            await page.waitForSelector('#download-form');
+            const low = await page.evaluate(() =>
+                // A switch's or a choice's label is where it is tapped.
+                [...document.querySelectorAll('button, select, input, a, label:has(input[type=checkbox], input[type=radio])')]
+                    .filter((control) => !['checkbox', 'radio', 'file'].includes(control.type) && control.getClientRects().length > 0)
+                    .map((control) => [
+                        control.id || control.textContent.trim().slice(0, 24) || control.outerHTML.slice(0, 40),
+                        control.getBoundingClientRect().height,
+                    ])
+                    .filter(([, height]) => height < 44),
+            );
+            assert.deepEqual(low, [], `${name}: controls lower than 44 px`);
+            assert.deepEqual(errors, []);
+            await context.close();
+        }
+    });
+
+    test('tapping the on-screen keys leaves the focus, and the soft keyboard, in the line field', async () => {
+        const context = await browser.newContext(PHONES['Pixel 7']);
+        const { page, errors } = await open_page(context, site);
+        const key = (name) => page.getByRole('button', { name, exact: true });
+        const focused = () => page.evaluate(() => document.activeElement?.id);
+        await key('2').tap();
+        await wait_for_screen(page, has_text('Met welke snelheid seinen ?'));
+        await page.waitForFunction(() => !document.getElementById('line-field').disabled);
+        await page.locator('#line-field').tap();
+        assert.equal(await focused(), 'line-field');
+        await key('3').tap();
+        await key('5').tap();
+        await key('Backspace').tap();
+        await key('0').tap();
+        await wait_for_screen(page, (rows) => rows[18].trimEnd().endsWith('> 30'), { what: 'the speed typed on the keys' });
+        assert.equal(await focused(), 'line-field', 'the field keeps the focus');
         assert.deepEqual(errors, []);
         await context.close();
     });
@@ -204,6 +282,50 @@ describe('the screen at any scale', () => {
         }
         assert.equal(widths[0], 640);
         assert.ok(widths[1] >= 1.4 * widths[0], `${widths[1]} device pixels at 200 %, ${widths[0]} at 100 %`);
+    });
+
+    test('zoomed to 200 %, the controls stay within the width, the first of them below the screen or the keys beside it', async () => {
+        const seen = {};
+        for (const [width, height] of [
+            [1280, 800],
+            [1366, 768],
+            [1920, 1080],
+        ]) {
+            for (const keys of [false, true]) {
+                const context = await browser.newContext({ viewport: { width: width / 2, height: height / 2 }, deviceScaleFactor: 2 });
+                if (keys) await context.addInitScript(() => localStorage.setItem('quentaro.keys', 'on'));
+                const { page } = await open_page(context, site);
+                const where = `${width} x ${height} at 200 %${keys ? ', the keys shown' : ''}`;
+                const layout = await page.evaluate(() => {
+                    const box = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
+                    const controls = [...document.querySelectorAll('.controls > *')].filter(
+                        (control) => control.getClientRects().length > 0,
+                    );
+                    return {
+                        width: innerWidth,
+                        height: innerHeight,
+                        scroll_width: document.documentElement.scrollWidth,
+                        screen: box('console'),
+                        keypad: box('keypad'),
+                        first: box('add-files'),
+                        outside: controls
+                            .map((control) => control.getBoundingClientRect())
+                            .filter((b) => b.left < 0 || b.right > innerWidth).length,
+                    };
+                });
+                seen[where] = layout;
+                assert.ok(layout.scroll_width <= layout.width, `${where}: the page is ${layout.scroll_width} px wide in ${layout.width}`);
+                assert.equal(layout.outside, 0, `${where}: controls beyond the window's width`);
+                assert.ok(layout.first.top >= layout.screen.bottom, `${where}: the controls below the screen`);
+                if (keys) assert.ok(layout.keypad.left >= layout.screen.right, `${where}: the keys beside the screen`);
+                else
+                    assert.ok(
+                        layout.first.bottom <= layout.height,
+                        `${where}: the first row of controls in the window: ${JSON.stringify(layout)}`,
+                    );
+                await context.close();
+            }
+        }
     });
 
     test('the layout does not shift while the page loads, in windows of several sizes', async () => {

@@ -21,6 +21,8 @@ export class Keypad {
             button.textContent = shown;
             if (shown !== name) button.setAttribute('aria-label', name);
             button.addEventListener('click', () => keys.press(presses_of(key)));
+            // A tap leaves the focus where it is: in the line field, the phone's keyboard stays open.
+            button.addEventListener('mousedown', (event) => event.preventDefault());
             container.append(button);
         }
     }
