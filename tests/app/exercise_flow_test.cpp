@@ -122,8 +122,8 @@ TEST(FatalErrorReport, MessageKeyWaitAndExitStatus)
 TEST(ExerciseSetUp, OptionsChangedAtTheMenuApplyToTheExerciseItStarts)
 {
     SimProgram program;
-    const std::int64_t changed_ns = 2 * SimWorld::SECOND;
-    program.session.refresh_settings = [&program, changed_ns](Settings& settings) {
+    constexpr std::int64_t changed_ns = 2 * SimWorld::SECOND;
+    program.session.refresh_settings = [&program](Settings& settings) {
         bool changed = program.world.clock().now_ns() >= changed_ns;
         settings.copy_check = changed;
         settings.char_speed_wpm = changed ? 20 : 0;
