@@ -155,12 +155,6 @@ std::string damaged_header_notice(std::int64_t line);
 // text", or the file's name, escaped as in the history.
 std::string source_description(const HistoryRecord& record);
 
-// "2026-12-26T12:00:00Z" for the moment, and back; nothing for a text of another form.
-std::string iso_utc(std::int64_t utc_seconds);
-std::optional<std::int64_t> parse_iso_utc(std::string_view text);
-// The civil date of a moment counted in seconds (UTC, or shifted to local time), "2026-12-26".
-std::string iso_date(std::int64_t seconds);
-
 // A file name as the history writes it, and back (nothing for a malformed escape).
 std::string escape_history_text(std::string_view text);
 std::optional<std::string> unescape_history_text(std::string_view text);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "copycheck/calendar.h"
 #include "copycheck/history.h"
 
 struct ReportClock {

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "copycheck/calendar.h"
+
 std::string lesson_report(const MorseTable& table, const LessonTally& lessons, const ProgressTally& progress)
 {
     if (!lessons.any_lesson())

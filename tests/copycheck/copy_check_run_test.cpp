@@ -2,6 +2,7 @@
 // the groups are sent, F10 shows the result, and the record is kept.
 #include <gtest/gtest.h>
 
+#include "copycheck/calendar.h"
 #include "copycheck/copy_score.h"
 #include "copycheck/history.h"
 #include "sources/random_groups.h"

@@ -132,16 +132,6 @@ TEST(History, TheLaterColumnsReadAsWrittenAndRefuseWhatTheyCannotHold)
     }
 }
 
-TEST(History, DatesOfTheCalendar)
-{
-    EXPECT_EQ(iso_utc(0), "1970-01-01T00:00:00Z");
-    EXPECT_EQ(iso_utc(951'782'400), "2000-02-29T00:00:00Z");
-    EXPECT_EQ(parse_iso_utc("2000-02-29T00:00:00Z"), 951'782'400);
-    EXPECT_EQ(parse_iso_utc("2100-02-29T00:00:00Z"), std::nullopt);
-    EXPECT_EQ(iso_date(-1), "1969-12-31");
-    EXPECT_EQ(parse_iso_utc(iso_utc(1'798'286'399)), 1'798'286'399);
-}
-
 // A history edited on another system, a header cut or damaged, lines of another version: the
 // records still read, and a damaged header is found once.
 TEST(History, RecordsReadUnderADamagedHeaderAndWithCarriageReturns)
