@@ -21,6 +21,7 @@
 #include "platform/posix/thread_wakeup.h"
 #include "platform/terminal/blocking_keyboard.h"
 #include "platform/terminal/terminal.h"
+#include "platform/terminal/terminal_signals.h"
 #include "progress_command.h"
 #include "sources/text_file_source.h"
 #include "tone_factory.h"

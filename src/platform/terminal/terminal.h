@@ -19,17 +19,6 @@ struct TerminalDevice {
     Rendering rendering = Rendering::Background;
 };
 
-// Blocks the signals that the terminal handles on the calling thread, so that threads started
-// from then on leave them to the terminal's input thread: for threads that must start before
-// Terminal::open (the audio device, whose state is told before the screen opens).
-void block_terminal_signals();
-
-// Before Terminal::open, with the signals blocked: waits `timeout_ms` for one that ends the
-// program (SIGTERM, SIGHUP, SIGUSR1 and the others of is_ending_signal()) and gives it, or 0
-// when none came. A stop from the keyboard stops the program meanwhile; the other handled
-// signals are let go.
-int wait_for_ending_signal(int timeout_ms);
-
 // Owns the terminal from open() to close(): raw mode, the 80 x 25 screen at the top left (a
 // notice instead while the window is smaller), and two threads beside the program's flow:
 // the render thread (all terminal output, at most about 100 frames a second) and the input
@@ -47,8 +36,8 @@ int wait_for_ending_signal(int timeout_ms);
 // render_now() and by the restoring code.
 //
 // Its parts: the renderer (terminal_renderer.h) draws, the input thread (terminal_input.h)
-// reads the keys and the signals, and terminal_restore.h holds the signals' handling and the
-// putting back.
+// reads the keys and the signals, terminal_signals.h holds the signals' handlers and
+// terminal_restore.h what the signals do and the putting back.
 class Terminal final : public ConsoleObserver {
 public:
     // Null, with a one-line message in `error`, when input or output is not a terminal or the

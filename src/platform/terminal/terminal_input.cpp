@@ -13,7 +13,7 @@
 
 #include "platform/posix/thread_name.h"
 #include "platform/terminal/key_decoder.h"
-#include "platform/terminal/terminal_restore.h"
+#include "platform/terminal/terminal_signals.h"
 
 namespace {
 

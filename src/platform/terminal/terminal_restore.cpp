@@ -1,5 +1,5 @@
-// The signal handlers and their pipe, the hooks on exit() and std::terminate(), job control,
-// and the putting back of the terminal with its last screen.
+// The hooks on exit() and std::terminate(), what each signal does, job control, and the
+// putting back of the terminal with its last screen.
 #include "platform/terminal/terminal_restore.h"
 #include "platform/terminal/job_control.h"
 #include "platform/terminal/terminal_write.h"
@@ -17,21 +17,8 @@
 
 namespace {
 
-// The write end of the signal pipe of the open terminal, for the handlers.
-std::atomic<int> g_signal_pipe { -1 };
 std::atomic<TerminalRestore*> g_armed { nullptr };
 std::terminate_handler g_previous_terminate = nullptr;
-
-extern "C" void on_signal(int signal)
-{
-    int saved_errno = errno;
-    int fd = g_signal_pipe.load();
-    if (fd >= 0) {
-        auto byte = static_cast<unsigned char>(signal);
-        [[maybe_unused]] ssize_t ignored = ::write(fd, &byte, 1);
-    }
-    errno = saved_errno;
-}
 
 void on_terminate()
 {
@@ -48,104 +35,11 @@ void restore_at_exit()
         restore->restore();
 }
 
-sigset_t handled_signal_set()
-{
-    sigset_t set;
-    sigemptyset(&set);
-    for (int signal : terminal_signals())
-        sigaddset(&set, signal);
-    return set;
-}
-
-}
-
-bool is_ending_signal(int signal)
-{
-    switch (signal) {
-    case SIGHUP:
-    case SIGINT:
-    case SIGQUIT:
-    case SIGUSR1:
-    case SIGUSR2:
-    case SIGPIPE:
-    case SIGALRM:
-    case SIGTERM:
-    case SIGSTKFLT:
-    case SIGXCPU:
-    case SIGXFSZ:
-    case SIGVTALRM:
-    case SIGPROF:
-    case SIGPOLL:
-    case SIGPWR: return true;
-    default: return signal >= SIGRTMIN && signal <= SIGRTMAX;
-    }
-}
-
-const std::vector<int>& terminal_signals()
-{
-    static const std::vector<int> signals = [] {
-        std::vector<int> all { SIGWINCH, SIGTSTP, SIGCONT };
-        for (int signal = 1; signal <= SIGRTMAX; ++signal) {
-            if (is_ending_signal(signal))
-                all.push_back(signal);
-        }
-        return all;
-    }();
-    return signals;
-}
-
-void block_terminal_signals()
-{
-    sigset_t set = handled_signal_set();
-    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
-}
-
-int wait_for_ending_signal(int timeout_ms)
-{
-    sigset_t set = handled_signal_set();
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    for (;;) {
-        auto left_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - std::chrono::steady_clock::now()).count();
-        if (left_ns <= 0)
-            return 0;
-        timespec timeout { static_cast<time_t>(left_ns / 1'000'000'000), static_cast<long>(left_ns % 1'000'000'000) };
-        int signal = ::sigtimedwait(&set, nullptr, &timeout);
-        if (signal < 0 && errno == EINTR)
-            continue;
-        if (signal < 0)
-            return 0;
-        if (is_ending_signal(signal))
-            return signal;
-        if (signal == SIGTSTP)
-            ::raise(SIGSTOP);
-    }
-}
-
-void unblock_terminal_signals()
-{
-    sigset_t set = handled_signal_set();
-    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
 bool TerminalRestore::any_armed() { return g_armed.load() != nullptr; }
 
 void TerminalRestore::save_modes() { m_modes_saved = ::tcgetattr(m_device.input_fd, &m_saved_modes) == 0; }
-
-void TerminalRestore::install_signals()
-{
-    g_signal_pipe.store(m_signal_pipe.write_fd);
-    struct sigaction action { };
-    action.sa_handler = on_signal;
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    const std::vector<int>& handled = terminal_signals();
-    m_previous_actions.assign(handled.size(), {});
-    for (std::size_t i = 0; i < handled.size(); ++i)
-        ::sigaction(handled[i], &action, &m_previous_actions[i]);
-    sigset_t set = handled_signal_set();
-    ::pthread_sigmask(SIG_BLOCK, &set, &m_previous_mask);
-    m_signals_installed = true;
-}
 
 void TerminalRestore::arm()
 {
@@ -297,19 +191,10 @@ std::string TerminalRestore::final_screen_text() const
 
 void TerminalRestore::uninstall_signals()
 {
-    if (!m_signals_installed)
+    if (!m_signals.installed())
         return;
-    m_signals_installed = false;
-    const std::vector<int>& handled = terminal_signals();
-    for (std::size_t i = 0; i < handled.size(); ++i)
-        ::sigaction(handled[i], &m_previous_actions[i], nullptr);
-    g_signal_pipe.store(-1);
     // A fatal signal that came after the input thread had ended still ends the program.
-    unsigned char signals[16];
-    ssize_t count = m_signal_pipe.read_fd >= 0 ? ::read(m_signal_pipe.read_fd, signals, sizeof signals) : 0;
-    for (ssize_t i = 0; i < count; ++i) {
-        if (is_ending_signal(signals[i]))
-            fatal_signal(signals[i]);
-    }
-    ::pthread_sigmask(SIG_SETMASK, &m_previous_mask, nullptr);
+    if (int signal = m_signals.uninstall())
+        fatal_signal(signal);
+    m_signals.restore_mask();
 }
