@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "morse/morse_table.h"
-#include "sources/random_groups.h"
+#include "sources/random_generator.h"
 
 struct CharacterDraw {
     // The characters that may be drawn, and the upper end of each one's share of [0, 1), in the
