@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 core_order=(app lessons copycheck controls sources keying screen morse)
 # What each backend folder under platform/ may build on besides the interfaces.
 declare -A backend_allows=(
-  [tone]="" [posix]="" [sim]="tone" [terminal]="posix" [device]="tone posix" [alsa]="device tone posix" [pulse]="device tone posix" [audiofile]="tone posix" [web]="tone posix"
+  [tone]="" [posix]="" [sim]="tone" [terminal]="posix" [device]="tone posix" [alsa]="device tone posix" [pulse]="device tone posix" [audiofile]="tone posix" [web]="tone"
 )
 
 rank_of() {

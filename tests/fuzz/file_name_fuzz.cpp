@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "platform/posix/file_name_check.h"
+#include "platform/file_name_check.h"
 #include "platform/service_error.h"
 #include "screen/line_entry.h"
 

@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "platform/code_page.h"
-#include "platform/posix/file_name_check.h"
+#include "platform/file_name_check.h"
 #include "platform/service_error.h"
 
 namespace {

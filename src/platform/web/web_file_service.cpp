@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "platform/code_page.h"
-#include "platform/posix/file_name_check.h"
+#include "platform/file_name_check.h"
 #include "platform/service_error.h"
 
 // The size of the page's text of that name, or -1 when there is none.

@@ -1,5 +1,5 @@
 // Refusing the names that no file may have, before the system sees them.
-#include "platform/posix/file_name_check.h"
+#include "platform/file_name_check.h"
 
 #include <string_view>
 
