@@ -277,15 +277,24 @@ void KeyDecoder::abandon(std::uint8_t byte, std::vector<KeyPress>& presses)
     ground(byte, presses);
 }
 
-void KeyDecoder::finish_control_sequence(std::uint8_t final_byte, std::vector<KeyPress>& presses)
+// Back to the ground state at a sequence's final byte: true where that decides it, for a
+// sequence that is no key and for a cursor or function key (given to `presses`).
+bool KeyDecoder::end_sequence(std::uint8_t final_byte, std::vector<KeyPress>& presses)
 {
     m_state = State::Ground;
     if (m_unusable)
-        return;
+        return true;
     if (auto key = cursor_or_function_key(final_byte)) {
         presses.push_back(*key);
-        return;
+        return true;
     }
+    return false;
+}
+
+void KeyDecoder::finish_control_sequence(std::uint8_t final_byte, std::vector<KeyPress>& presses)
+{
+    if (end_sequence(final_byte, presses))
+        return;
     switch (final_byte) {
     case 'Z': presses.push_back(KeyPress::scan_code(scan::BACK_TAB)); return;
     case '~':
@@ -301,13 +310,8 @@ void KeyDecoder::finish_control_sequence(std::uint8_t final_byte, std::vector<Ke
 
 void KeyDecoder::finish_single_shift(std::uint8_t final_byte, std::vector<KeyPress>& presses)
 {
-    m_state = State::Ground;
-    if (m_unusable)
+    if (end_sequence(final_byte, presses))
         return;
-    if (auto key = cursor_or_function_key(final_byte)) {
-        presses.push_back(*key);
-        return;
-    }
     switch (final_byte) {
     case 'M': presses.push_back(KeyPress::character('\r')); return;  // keypad Enter
     case 'X': presses.push_back(KeyPress::character('=')); return;

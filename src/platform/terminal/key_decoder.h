@@ -47,6 +47,7 @@ private:
     enum class State { Ground, Escape, ControlSequence, SingleShift, LinuxFunction, Character };
 
     void ground(std::uint8_t byte, std::vector<KeyPress>& presses);
+    bool end_sequence(std::uint8_t final_byte, std::vector<KeyPress>& presses);
     void finish_control_sequence(std::uint8_t final_byte, std::vector<KeyPress>& presses);
     void finish_single_shift(std::uint8_t final_byte, std::vector<KeyPress>& presses);
     void abandon(std::uint8_t byte, std::vector<KeyPress>& presses);
