@@ -97,9 +97,10 @@ TEST(Installation, InstalledProgramSendsItsOwnTextFromAnyFolderAndUninstallsClea
     std::set<std::string> linked = linked_files(contents(docs / "README.md"));
     for (const char* file : { "docs/title.svg", "docs/result.svg", "LICENSE" })
         EXPECT_TRUE(linked.contains(file)) << file;
+    const std::string installed_docs = prefix + "/share/doc/quentaro/";
     for (const std::string& file : linked) {
         SCOPED_TRACE(file);
-        expected.insert(prefix + "/share/doc/quentaro/" + file);
+        expected.insert(installed_docs + file);
         EXPECT_TRUE(fs::exists(docs / file)) << "the README names " << file << ", which is not installed beside it";
         if (fs::exists(docs / file)) {
             EXPECT_EQ(contents(docs / file), contents(source / file));
