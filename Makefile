@@ -1,10 +1,11 @@
-# The two commands of the README, `make run` and `make test`; the installation with
+# The two commands of the README, `make run` and `make test`; `make check`, the quick loop of
+# the tests that need no sound server and no browser; the installation with
 # `make install` and `make uninstall` (PREFIX, default /usr/local, and DESTDIR), the Debian
 # package with `make deb`; `make screenshot`, which redraws the pictures in docs/; and
 # `make format` and `make lint`, which keep the house style; `make fuzz`, which runs the fuzz
 # targets for FUZZ_SECONDS each; `make web` and `make web-serve` (PORT=, HOST=), which build and
 # serve the same program as a web page, and `make web-test` and `make web-bench`, its tests and figures.
-.PHONY: all deps build run test fuzz bench install uninstall deb screenshot format lint clean \
+.PHONY: all deps build run check test fuzz bench install uninstall deb screenshot format lint clean \
 	web web-serve web-test web-bench
 
 JOBS ?= $(shell nproc)
@@ -28,6 +29,14 @@ build: deps
 
 run: build
 	@./build/quentaro
+
+# The quick loop while changing the code: the default build with its tests, and every test of
+# it that needs no sound server and no browser. `make test` stays the whole gate.
+check:
+	@scripts/install-deps.sh check
+	@cmake --preset default -DQUENTARO_TESTS=ON >/dev/null
+	@cmake --build --preset default -j $(JOBS)
+	@ctest --preset default -j $(JOBS) -LE audio
 
 test:
 	@scripts/install-deps.sh test

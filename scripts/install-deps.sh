@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and running the program need, when any is
 # missing. With a mode, also those of:
+#   check   the tests that need no sound server and no browser (make check)
 #   test    the tests (GoogleTest, Google Benchmark, libvterm, the audio tests' private
 #           PulseAudio and PipeWire servers, and the tools that check the package and the
 #           manual page)
@@ -27,16 +28,21 @@ build_needs=(
   "libpulse (PulseAudio's client library), development files"
   "libsndfile 1.2 or newer with FLAC, Ogg Vorbis, Opus and MP3 (LAME), development files"
 )
-test_needs=(
+package_tools=(dpkg-dev file lintian)
+# The tests that need no sound server and no browser (make check), and the rest of make test's.
+check_packages=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev locales "${package_tools[@]}" mandoc groff man-db)
+check_needs=(
   "GoogleTest and GoogleMock, development files"
   "Google Benchmark, development files"
   "libvterm, development files"
-  "PulseAudio with pactl, and ALSA's PulseAudio plugin (alsa-plugins)"
-  "PipeWire with pipewire-pulse, WirePlumber, dbus-daemon, and PipeWire's ALSA plugin (pipewire-alsa)"
   "mandoc, groff and man-db (the manual page's checks)"
   "the locale sources and localedef (a terminal test makes a Latin-1 locale of its own)"
+  "Debian's dpkg-dev, file and lintian (the package's test)"
 )
-package_tools=(dpkg-dev file lintian)
+test_needs=("${check_needs[@]}"
+  "PulseAudio with pactl, and ALSA's PulseAudio plugin (alsa-plugins)"
+  "PipeWire with pipewire-pulse, WirePlumber, dbus-daemon, and PipeWire's ALSA plugin (pipewire-alsa)"
+)
 fuzz_packages=(clang-14 libclang-rt-14-dev)
 fuzz_needs=("clang 14 with its libFuzzer, ASan and UBSan runtimes")
 # Node.js and npm may come from elsewhere than Debian's packages: they are added only when the
@@ -53,12 +59,14 @@ case "$mode" in
     packages=("${build_packages[@]}")
     needs=("${build_needs[@]}")
     ;;
+  check)
+    packages=("${build_packages[@]}" "${check_packages[@]}")
+    needs=("${build_needs[@]}" "${check_needs[@]}")
+    ;;
   test|bench)
-    packages=("${build_packages[@]}"
-      libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
+    packages=("${build_packages[@]}" "${check_packages[@]}"
       pulseaudio pulseaudio-utils libasound2-plugins
-      pipewire pipewire-pulse wireplumber dbus-daemon locales
-      "${package_tools[@]}" mandoc groff man-db
+      pipewire pipewire-pulse wireplumber dbus-daemon
       "${fuzz_packages[@]}" "${web_packages[@]}")
     needs=("${build_needs[@]}" "${test_needs[@]}" "${fuzz_needs[@]}" "${web_needs[@]}")
     if [ "$mode" = bench ]; then
@@ -87,7 +95,7 @@ case "$mode" in
     needs=("clang-format" "Node.js 20 with npm")
     ;;
   *)
-    echo "usage: $0 [test|bench|deb|lint|format|fuzz|web]" >&2
+    echo "usage: $0 [check|test|bench|deb|lint|format|fuzz|web]" >&2
     exit 2
     ;;
 esac
