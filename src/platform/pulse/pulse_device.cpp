@@ -1,6 +1,10 @@
-// The tone output's stream through libpulse: a threaded main loop of its own, whose lock every
-// call takes. Frames go to the stream at absolute positions (the output's frame less the first
-// one the stream was given), so that the end can write over what the server has not yet read.
+// The tone output's stream through libpulse, on a main loop without a thread of its own: every
+// call of the audio thread runs it once without waiting, taking in what the server has sent
+// and sending what the call queued, so that no thread of the library wakes for each write and
+// each answer. The server's answers wait in the socket until the next call, which reads the
+// position from the timestamps they carry. Frames go to the stream at absolute positions (the
+// output's frame less the first one the stream was given), so that the end can write over
+// what the server has not yet read.
 #include "platform/pulse/pulse_device.h"
 
 #include <pulse/pulseaudio.h>
@@ -41,6 +45,12 @@ constexpr std::int64_t READ_PERIOD_NS = 250 * MS_NS;
 // A timing request unanswered this long: the server stands still, and so does the position
 // that the stream tells.
 constexpr std::int64_t UNANSWERED_NS = 200 * MS_NS;
+// An answer of a server whose clock is not this machine's is used only when it was taken in
+// this soon after the request.
+constexpr std::int64_t UNSTAMPED_ANSWER_NS = 10 * MS_NS;
+// The most passes of the loop that a call runs, a bound far above what the server sends
+// between two calls.
+constexpr int PUMP_PASSES = 256;
 // How many of the server's latest timing answers give the position: some two seconds'.
 constexpr std::size_t READ_PHASES = 8;
 
@@ -50,21 +60,6 @@ std::int64_t usec_frames(pa_usec_t usec) { return static_cast<std::int64_t>(usec
 std::int64_t wall_frames(const struct timeval& time) { return usec_frames(pa_timeval_load(&time)); }
 
 std::uint32_t frame_bytes(std::int64_t frames) { return static_cast<std::uint32_t>(frames * FRAME_BYTES); }
-
-class MainloopLock {
-public:
-    explicit MainloopLock(pa_threaded_mainloop* loop)
-        : m_loop(loop)
-    {
-        pa_threaded_mainloop_lock(m_loop);
-    }
-    ~MainloopLock() { pa_threaded_mainloop_unlock(m_loop); }
-    MainloopLock(const MainloopLock&) = delete;
-    MainloopLock& operator=(const MainloopLock&) = delete;
-
-private:
-    pa_threaded_mainloop* m_loop;
-};
 
 class PulseDevice final : public SoundDevice {
 public:
@@ -88,10 +83,12 @@ public:
     bool rewrite(std::int64_t first, std::span<const std::int16_t> block) override;
 
 private:
-    static void signal_loop(pa_threaded_mainloop* loop) { pa_threaded_mainloop_signal(loop, 0); }
-    // With the loop's lock held: waits until `done` says so or the opening's time is up.
+    // Runs the loop until `done` says so or the opening's time is up.
     template <typename Done>
-    bool wait_until(Done done);
+    bool run_until(Done done);
+    // Takes in what the server has sent and sends what the calls have queued, without waiting:
+    // at the start and the end of every call, so that the loop needs no thread of its own.
+    void pump();
     bool working() const;
     std::string failure_text() const;
     bool put(std::int64_t first, std::span<const std::int16_t> block);
@@ -106,7 +103,7 @@ private:
     std::optional<std::int64_t> delay_frames();
 
     SystemClock m_clock;
-    pa_threaded_mainloop* m_loop = nullptr;
+    pa_mainloop* m_loop = nullptr;
     pa_context* m_context = nullptr;
     pa_stream* m_stream = nullptr;
     bool m_timed_out = false;
@@ -128,70 +125,62 @@ PulseDevice::~PulseDevice()
 {
     if (!m_loop)
         return;
-    {
-        MainloopLock lock(m_loop);
-        if (m_timing) {
-            pa_operation_cancel(m_timing);
-            pa_operation_unref(m_timing);
-        }
-        if (m_stream) {
-            pa_stream_set_state_callback(m_stream, nullptr, nullptr);
-            pa_stream_disconnect(m_stream);
-            pa_stream_unref(m_stream);
-        }
-        if (m_context) {
-            pa_context_set_state_callback(m_context, nullptr, nullptr);
-            pa_context_disconnect(m_context);
-            pa_context_unref(m_context);
-        }
+    if (m_timing) {
+        pa_operation_cancel(m_timing);
+        pa_operation_unref(m_timing);
     }
-    pa_threaded_mainloop_stop(m_loop);
-    pa_threaded_mainloop_free(m_loop);
+    if (m_stream) {
+        pa_stream_disconnect(m_stream);
+        pa_stream_unref(m_stream);
+    }
+    if (m_context) {
+        pa_context_disconnect(m_context);
+        pa_context_unref(m_context);
+    }
+    pa_mainloop_free(m_loop);
 }
 
 template <typename Done>
-bool PulseDevice::wait_until(Done done)
+bool PulseDevice::run_until(Done done)
 {
-    while (!done() && !m_timed_out)
-        pa_threaded_mainloop_wait(m_loop);
+    while (!done() && !m_timed_out) {
+        if (pa_mainloop_iterate(m_loop, 1, nullptr) < 0)
+            break;
+    }
     return done();
+}
+
+void PulseDevice::pump()
+{
+    // A pass takes in a message and sends what is queued; none of them waits.
+    for (int pass = 0; pass < PUMP_PASSES && pa_mainloop_iterate(m_loop, 0, nullptr) > 0; ++pass) { }
 }
 
 bool PulseDevice::open(std::string& error, bool& no_server)
 {
     no_server = false;
-    m_loop = pa_threaded_mainloop_new();
+    m_loop = pa_mainloop_new();
     if (!m_loop) {
         error = "cannot start the sound server's client";
         return false;
     }
-    // The client library's thread, as `top -H` shows it; it inherits the audio thread's
-    // priority, which opens the stream.
-    pa_threaded_mainloop_set_name(m_loop, "sound-library");
-    m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), "quentaro");
-    if (!m_context || pa_threaded_mainloop_start(m_loop) < 0) {
+    m_context = pa_context_new(pa_mainloop_get_api(m_loop), "quentaro");
+    if (!m_context) {
         error = "cannot start the sound server's client";
         return false;
     }
-    MainloopLock lock(m_loop);
-    pa_context_set_state_callback(
-        m_context, [](pa_context*, void* loop) { signal_loop(static_cast<pa_threaded_mainloop*>(loop)); }, m_loop);
     pa_time_event* timeout = pa_context_rttime_new(
         m_context, pa_rtclock_now() + OPEN_WAIT_US,
-        [](pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
-            auto* device = static_cast<PulseDevice*>(self);
-            device->m_timed_out = true;
-            signal_loop(device->m_loop);
-        },
+        [](pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) { static_cast<PulseDevice*>(self)->m_timed_out = true; },
         this);
-    const bool connected = pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0 && wait_until([&] {
+    const bool connected = pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0 && run_until([&] {
         return !PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context)) || pa_context_get_state(m_context) == PA_CONTEXT_READY;
     }) && pa_context_get_state(m_context) == PA_CONTEXT_READY;
     if (!connected) {
         no_server = !m_timed_out;
         error = m_timed_out ? "the sound server did not answer within 2 s"
                             : std::string("no sound server: ") + pa_strerror(pa_context_errno(m_context));
-        pa_threaded_mainloop_get_api(m_loop)->time_free(timeout);
+        pa_mainloop_get_api(m_loop)->time_free(timeout);
         return false;
     }
     const pa_sample_spec sample_format { PA_SAMPLE_S16NE, static_cast<std::uint32_t>(TONE_SAMPLE_RATE_HZ), 1 };
@@ -205,16 +194,13 @@ bool PulseDevice::open(std::string& error, bool& no_server)
     attributes.fragsize = static_cast<std::uint32_t>(-1);
     bool ready = m_stream != nullptr;
     if (ready) {
-        pa_stream_set_state_callback(
-            m_stream, [](pa_stream*, void* loop) { signal_loop(static_cast<pa_threaded_mainloop*>(loop)); }, m_loop);
         // Corked until the first write of a run: a stream that started empty would lose the
         // first milliseconds of its first mark.
-        ready = pa_stream_connect_playback(m_stream, nullptr, &attributes, PA_STREAM_START_CORKED, nullptr, nullptr) >= 0
-            && wait_until(
-                [&] { return !PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream)) || pa_stream_get_state(m_stream) == PA_STREAM_READY; })
-            && pa_stream_get_state(m_stream) == PA_STREAM_READY;
+        ready = pa_stream_connect_playback(m_stream, nullptr, &attributes, PA_STREAM_START_CORKED, nullptr, nullptr) >= 0 && run_until([&] {
+            return !PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream)) || pa_stream_get_state(m_stream) == PA_STREAM_READY;
+        }) && pa_stream_get_state(m_stream) == PA_STREAM_READY;
     }
-    pa_threaded_mainloop_get_api(m_loop)->time_free(timeout);
+    pa_mainloop_get_api(m_loop)->time_free(timeout);
     if (!ready) {
         error = m_timed_out ? "the sound server did not open a stream within 2 s" : "the sound server refused a stream: " + failure_text();
         return false;
@@ -276,8 +262,11 @@ std::optional<std::int64_t> PulseDevice::read_frame_now()
     if (m_timing && pa_operation_get_state(m_timing) != PA_OPERATION_RUNNING) {
         const pa_timing_info* timing = pa_stream_get_timing_info(m_stream);
         // A stream that has just started may not be playing yet when the server answers:
-        // that answer tells nothing of where it plays by now.
-        if (pa_operation_get_state(m_timing) == PA_OPERATION_DONE && timing && !timing->read_index_corrupt && timing->playing) {
+        // that answer tells nothing of where it plays by now. The answer is stamped with the
+        // server's clock where it is this machine's; else with half the time from the request
+        // until it was taken in, which is close only where that was soon.
+        const bool stamped = timing && (timing->synchronized_clocks || m_clock.now_ns() - m_timing_asked_ns <= UNSTAMPED_ANSWER_NS);
+        if (pa_operation_get_state(m_timing) == PA_OPERATION_DONE && stamped && !timing->read_index_corrupt && timing->playing) {
             m_read_phases.push_back(timing->read_index / FRAME_BYTES - wall_frames(timing->timestamp));
             if (m_read_phases.size() > READ_PHASES)
                 m_read_phases.pop_front();
@@ -309,7 +298,7 @@ std::optional<std::int64_t> PulseDevice::delay_frames()
 
 DeviceWrite PulseDevice::write(std::int64_t first, std::span<const std::int16_t> block, bool starts_run, bool read_delay)
 {
-    MainloopLock lock(m_loop);
+    pump();
     DeviceWrite result;
     if (!working() || !put(first, block)) {
         result.error = "the sound server went away: " + failure_text();
@@ -320,27 +309,31 @@ DeviceWrite PulseDevice::write(std::int64_t first, std::span<const std::int16_t>
         cork(false);
     if (read_delay)
         result.delay_frames = delay_frames();
+    pump();
     return result;
 }
 
 std::optional<std::int64_t> PulseDevice::delay()
 {
-    MainloopLock lock(m_loop);
+    pump();
     if (!working())
         return std::nullopt;
-    return delay_frames();
+    std::optional<std::int64_t> delay = delay_frames();
+    pump();
+    return delay;
 }
 
 void PulseDevice::rest()
 {
-    MainloopLock lock(m_loop);
+    pump();
     if (working())
         cork(true);
+    pump();
 }
 
 std::optional<RewriteWindow> PulseDevice::rewrite_window()
 {
-    MainloopLock lock(m_loop);
+    pump();
     if (!working() || m_corked)
         return std::nullopt;
     std::optional<std::int64_t> read = read_frame_now();
@@ -356,8 +349,9 @@ std::optional<RewriteWindow> PulseDevice::rewrite_window()
 
 bool PulseDevice::rewrite(std::int64_t first, std::span<const std::int16_t> block)
 {
-    MainloopLock lock(m_loop);
-    return m_based && working() && put(first, block);
+    const bool rewritten = m_based && working() && put(first, block);
+    pump();
+    return rewritten;
 }
 
 }
