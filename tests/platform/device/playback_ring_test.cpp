@@ -49,7 +49,7 @@ TEST(PlaybackRing, HeardPositionFollowsTheStampAndTheClock)
                 ring.told_delay(9600, START_NS + 150 * MS_NS);
                 return ring;
             },
-            START_NS + 160 * MS_NS, 160 * 48, 9600 },
+            START_NS + 160 * MS_NS, 160 * PERIOD_FRAMES / 20, 9600 },
         { "a negative delay: all written is heard",
             [] {
                 PlaybackRing ring = playing(4800, 20000);
