@@ -12,13 +12,13 @@
 
 #include "app/export.h"
 #include "bench_figures.h"
-#include "export_options.h"
-#include "export_progress.h"
+#include "export/export_options.h"
 #include "platform/audiofile/sound_file_writer.h"
 #include "platform/posix/file_replacement.h"
 #include "platform/posix/posix_file_service.h"
 #include "platform/tone/offline_tone_output.h"
 #include "sources/sent_text_record.h"
+#include "terminal_program/export_progress.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "copycheck/weak_characters.h"
 #include "lessons/draw_history.h"
 #include "platform/posix/posix_history_store.h"
-#include "progress_command.h"
 #include "support/sim_program.h"
+#include "terminal_program/progress_command.h"
 
 namespace {
 

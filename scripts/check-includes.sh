@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # The core from the top down: a folder may include the ones after it.
-core_order=(app lessons copycheck controls sources keying screen morse)
+core_order=(narration app lessons copycheck controls sources keying screen morse)
 # What each backend folder under platform/ may build on besides the interfaces.
 declare -A backend_allows=(
   [tone]="" [posix]="" [sim]="tone" [terminal]="posix" [device]="tone posix" [alsa]="device tone posix" [pulse]="device tone posix" [audiofile]="tone posix" [web]="tone"
@@ -37,12 +37,16 @@ violations=0
 while IFS= read -r -d '' file; do
   relative=${file#src/}
   case "$relative" in
+    # Each program's room chooses the backends and fills the settings: it may include anything.
+    terminal_program/*|page_program/*) continue ;;
+    # The bounds of an export's choices, which both programs read, are those of the tone library.
+    export/*) continue ;;
     */*) ;;
-    *) continue ;;  # main.cpp and its neighbours choose the backends: they may include anything
+    *) echo "$file: a file at the top of src/, outside every folder"; violations=$((violations + 1)); continue ;;
   esac
   case "$relative" in
     # A backend's build tools are programs of their own, beside the backend's library, as
-    # main.cpp is beside the core: page_numbers.cpp writes what the page shares with the program.
+    # the programs are beside the core: page_numbers.cpp writes what the page shares with the program.
     platform/*/tools/*) continue ;;
   esac
   case "$relative" in
@@ -76,7 +80,7 @@ while IFS= read -r -d '' file; do
 done < <(find src \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)
 
 if [ "$violations" -gt 0 ]; then
-  echo "includes: $violations against the order app > lessons > copycheck > controls > sources > keying > screen > morse > platform" >&2
+  echo "includes: $violations against the order narration > app > lessons > copycheck > controls > sources > keying > screen > morse > platform" >&2
   exit 1
 fi
 echo "includes: one way"

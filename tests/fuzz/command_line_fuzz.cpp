@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "command_line.h"
-#include "export_options.h"
+#include "export/export_options.h"
 #include "fuzz_check.h"
+#include "terminal_program/command_line.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
+#include "terminal_program/command_line.h"
 
 namespace {
 

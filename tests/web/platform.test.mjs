@@ -32,7 +32,12 @@ const web_sources = fs.readdirSync(WEB_DIR).filter((name) => name.endsWith('.cpp
 test('the web platform calls every member of the bridge, and no other name of the page', () => {
     const page = called_by([
         ...web_sources.filter((name) => !EXPORT_ONLY.includes(name)).map((name) => path.join(WEB_DIR, name)),
-        ...['web_main.cpp', 'page_settings.cpp', 'web_lesson.cpp', 'web_narration.cpp'].map((name) => path.join(SOURCE_DIR, 'src', name)),
+        ...[
+            'page_program/web_main.cpp',
+            'page_program/page_settings.cpp',
+            'page_program/web_lesson.cpp',
+            'narration/web_narration.cpp',
+        ].map((name) => path.join(SOURCE_DIR, 'src', name)),
     ]);
     assert.deepEqual(page.elsewhere, []);
     const bridge = make_platform({ wakeup: {}, screen: {}, keys: {}, files: {}, tone: {}, history: {}, settings: {}, tone_log: null });
@@ -43,8 +48,8 @@ test("the export worker's program calls every member of its bridge, and no other
     const exporter = called_by([
         ...EXPORT_ONLY.map((name) => path.join(WEB_DIR, name)),
         ...SHARED.map((name) => path.join(WEB_DIR, name)),
-        path.join(SOURCE_DIR, 'src/web_export.cpp'),
-        path.join(SOURCE_DIR, 'src/web_progress.cpp'),
+        path.join(SOURCE_DIR, 'src/page_program/web_export.cpp'),
+        path.join(SOURCE_DIR, 'src/page_program/web_progress.cpp'),
     ]);
     assert.deepEqual(exporter.elsewhere, []);
     const bridge = make_export_platform({ text: {}, download: {}, progress: {} });

@@ -5,7 +5,7 @@
 // Usage: node page_numbers.js OUT.js
 #include <cstdio>
 
-#include "export_options.h"
+#include "export/export_options.h"
 #include "platform/code_page.h"
 #include "platform/console.h"
 #include "platform/file_name_check.h"

@@ -17,7 +17,7 @@
 #include "platform/posix/thread_wakeup.h"
 #include "support/command_run.h"
 #include "support/each_sound_server.h"
-#include "tone_factory.h"
+#include "terminal_program/tone_factory.h"
 
 namespace {
 

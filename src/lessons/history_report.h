@@ -1,8 +1,8 @@
-// `quentaro --stats`: the progress report from the history, printed without the screen, to a
-// terminal or a pipe alike.
+// What both programs make of the history: the progress report's text, as `--stats` prints it and
+// the page shows it, and the Koch lesson that the history gives.
 #pragma once
 
-#include <ostream>
+#include <string>
 
 #include "copycheck/progress_report.h"
 #include "lessons/koch_lessons.h"
@@ -29,16 +29,10 @@ struct HistorySums {
 };
 
 // The whole report of a history summed up as `sums`, kept at `location`: the progress, then the
-// Koch lessons, as `--stats` prints it and the page shows it.
+// Koch lessons.
 std::string progress_text(const MorseTable& table, const HistorySums& sums, const std::string& location, ChartGlyphs glyphs);
 
-// Prints the report of `history` to `out`; gives the exit status (1 when the history cannot be
-// read, with a line on `err`).
-int print_progress_report(HistoryStore& history, std::ostream& out, std::ostream& err);
-
 // The Koch lesson that the history gives (the one after the highest passed, or the first); a
-// history that cannot be read gives the first, with a line on `err`.
-int lesson_from_history(HistoryStore& history, std::ostream& err);
-// The same with the reason that the history cannot be read in `error` (left empty where it can),
-// for the page, which has no stream to say it on and keeps the C++ streams out of its program.
+// history that cannot be read gives the first, with the reason in `error` (left empty where it
+// can be read).
 int lesson_of_history(HistoryStore& history, std::string& error);

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/export.h"
-#include "export_options.h"
+#include "export/export_options.h"
 #include "platform/tone/offline_tone_output.h"
 #include "platform/web/web_file_service.h"
 #include "platform/web/web_wav_parts.h"

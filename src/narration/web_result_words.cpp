@@ -1,6 +1,6 @@
 // Saying the copy check's errors by the group (or word) they fall in, counted over the whole
 // sent text: a column's group is the number of sent gaps before it, plus one.
-#include "web_result_words.h"
+#include "narration/web_result_words.h"
 
 #include "copycheck/copy_result.h"
 

@@ -1,9 +1,9 @@
 // The bounds of an exported exercise's choices and the messages that name them.
-#include "export_options.h"
+#include "export/export_options.h"
 
 #include <charconv>
 
-#include "shown_argument.h"
+#include "app/shown_argument.h"
 
 std::string out_of_bounds_message(const ExportBound& bound, std::string_view given)
 {

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "copycheck/progress_report.h"
+#include "lessons/history_report.h"
 #include "platform/web/page_history_text.h"
 #include "platform/web/web_clock.h"
-#include "progress_command.h"
 
 // clang-format off
 EM_JS(void, web_progress_made, (const char* report, int report_length, const char* chart, int chart_length), {

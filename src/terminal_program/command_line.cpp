@@ -1,12 +1,12 @@
 // The program's options and its usage text.
-#include "command_line.h"
+#include "terminal_program/command_line.h"
 
 #include <cstdint>
 #include <map>
 #include <string>
 
-#include "export_options.h"
-#include "shown_argument.h"
+#include "app/shown_argument.h"
+#include "export/export_options.h"
 
 namespace {
 

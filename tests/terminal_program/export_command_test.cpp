@@ -20,7 +20,7 @@
 #include <set>
 
 #include "app/export.h"
-#include "export_options.h"
+#include "export/export_options.h"
 #include "platform/sim/sim_tone_output.h"
 #include "platform/tone/tone_rules.h"
 #include "sources/sent_text_record.h"

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "copycheck/copy_result.h"
+#include "narration/web_result_words.h"
 #include "support/built_table.h"
-#include "web_result_words.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The progress report on standard output, its chart in block characters where the locale's
 // character set is UTF-8 and in ASCII elsewhere.
-#include "progress_command.h"
+#include "terminal_program/progress_command.h"
 
 #include <langinfo.h>
 
@@ -8,21 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "copycheck/progress_report.h"
-#include "lessons/draw_history.h"
-#include "lessons/koch_lessons.h"
-#include "lessons/lesson_report.h"
 #include "platform/posix/system_clock.h"
-
-ReportClock report_clock(const Clock& clock)
-{
-    return { clock.utc_seconds(), [&clock](std::int64_t utc) { return clock.local_offset_seconds(utc); } };
-}
-
-std::string progress_text(const MorseTable& table, const HistorySums& sums, const std::string& location, ChartGlyphs glyphs)
-{
-    return progress_report(table, sums.progress, sums.damage, location, glyphs) + lesson_report(table, sums.lessons, sums.progress);
-}
 
 int print_progress_report(HistoryStore& history, std::ostream& out, std::ostream& err)
 {
@@ -47,17 +33,6 @@ int print_progress_report(HistoryStore& history, std::ostream& out, std::ostream
         return 1;
     }
     return 0;
-}
-
-int lesson_of_history(HistoryStore& history, std::string& error)
-{
-    MorseTable table;
-    build_morse_table(table);
-    DrawHistory sums;
-    if (!read_draw_history(table, history, sums, error))
-        return FIRST_LESSON;
-    error.clear();
-    return sums.lessons.current();
 }
 
 int lesson_from_history(HistoryStore& history, std::ostream& err)

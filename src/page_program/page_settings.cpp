@@ -1,5 +1,5 @@
 // Reading the page's switches and fields through the bridge.
-#include "page_settings.h"
+#include "page_program/page_settings.h"
 
 #include <emscripten.h>
 

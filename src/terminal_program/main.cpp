@@ -11,8 +11,6 @@
 
 #include "app/exercise.h"
 #include "app/session.h"
-#include "command_line.h"
-#include "export_command.h"
 #include "platform/console.h"
 #include "platform/posix/demo_text_paths.h"
 #include "platform/posix/posix_file_service.h"
@@ -22,9 +20,11 @@
 #include "platform/terminal/blocking_keyboard.h"
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/terminal_signals.h"
-#include "progress_command.h"
 #include "sources/text_file_source.h"
-#include "tone_factory.h"
+#include "terminal_program/command_line.h"
+#include "terminal_program/export_command.h"
+#include "terminal_program/progress_command.h"
+#include "terminal_program/tone_factory.h"
 
 namespace {
 

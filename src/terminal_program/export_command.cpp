@@ -1,5 +1,5 @@
 // The export: its checks, its files, the loop that sends the exercise into them, and its end.
-#include "export_command.h"
+#include "terminal_program/export_command.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,16 +7,16 @@
 #include <memory>
 
 #include "app/export.h"
-#include "export_options.h"
-#include "export_progress.h"
+#include "app/shown_argument.h"
+#include "export/export_options.h"
 #include "platform/audiofile/sound_file_writer.h"
 #include "platform/posix/file_replacement.h"
 #include "platform/posix/posix_file_service.h"
 #include "platform/posix/system_clock.h"
 #include "platform/service_error.h"
 #include "platform/tone/offline_tone_output.h"
-#include "shown_argument.h"
 #include "sources/sent_text_record.h"
+#include "terminal_program/export_progress.h"
 
 namespace {
 

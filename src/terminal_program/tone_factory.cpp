@@ -1,5 +1,5 @@
 // Starts the device output and tells how its device opened.
-#include "tone_factory.h"
+#include "terminal_program/tone_factory.h"
 
 #include "platform/alsa/alsa_device.h"
 #include "platform/pulse/pulse_device.h"

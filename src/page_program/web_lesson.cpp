@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "lessons/history_report.h"
 #include "platform/web/web_history_store.h"
-#include "progress_command.h"
 
 extern "C" {
 

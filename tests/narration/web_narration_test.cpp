@@ -9,9 +9,9 @@
 
 #include "controls/key_event.h"
 #include "copycheck/copy_result.h"
+#include "narration/web_narration.h"
 #include "platform/key_codes.h"
 #include "support/sim_program.h"
-#include "web_narration.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
-#include "export_options.h"
+#include "export/export_options.h"
 #include "support/command_run.h"
+#include "terminal_program/command_line.h"
 
 namespace {
 

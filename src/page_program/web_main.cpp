@@ -9,7 +9,8 @@
 
 #include "app/exercise.h"
 #include "app/session.h"
-#include "page_settings.h"
+#include "narration/web_narration.h"
+#include "page_program/page_settings.h"
 #include "platform/console.h"
 #include "platform/web/browser_wakeup.h"
 #include "platform/web/page_narration.h"
@@ -19,7 +20,6 @@
 #include "platform/web/web_keyboard.h"
 #include "platform/web/web_screen.h"
 #include "platform/web/web_tone_output.h"
-#include "web_narration.h"
 
 // clang-format off
 EM_JS(void, web_program_ended, (int exit_status), { Module.platform.ended(exit_status); });

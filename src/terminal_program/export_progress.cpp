@@ -1,5 +1,5 @@
 // The progress bar and the summary of an export.
-#include "export_progress.h"
+#include "terminal_program/export_progress.h"
 
 #include <unistd.h>
 
@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/shown_argument.h"
 #include "platform/tone/tone_schedule.h"
-#include "shown_argument.h"
 
 namespace {
 

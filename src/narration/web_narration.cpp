@@ -1,13 +1,13 @@
 // Telling a listener what appears on the screen: each changed row is compared with what it
 // held, so that only new words are said.
-#include "web_narration.h"
+#include "narration/web_narration.h"
 
 #include <algorithm>
 #include <utility>
 
+#include "narration/web_result_words.h"
 #include "platform/code_page.h"
 #include "screen/layout.h"
-#include "web_result_words.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
+#include "terminal_program/command_line.h"
 
 // Exit status of a failure while writing; a wrong argument, a file that cannot be created or
 // a text that cannot be sent is BAD_ARGUMENT_EXIT_STATUS.

@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "export_progress.h"
 #include "support/pty_harness.h"
 #include "support/sim_program.h"
+#include "terminal_program/export_progress.h"
 
 namespace fs = std::filesystem;
 
