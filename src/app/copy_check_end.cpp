@@ -54,12 +54,7 @@ void keep_record(Session& session, const HistoryRecord& record)
     std::string error;
     if (session.history->append(HISTORY_HEADER, history_line(session.table, record), error))
         return;
-    std::string notice = "The record of progress could not be kept (" + error + ").";
-    for (const std::string& told : session.notices) {
-        if (told == notice)
-            return;
-    }
-    session.notices.push_back(notice);
+    session.tell_after_end("The record of progress could not be kept (" + error + ").");
 }
 
 enum class CopyEnd { Result, BrokenOff };

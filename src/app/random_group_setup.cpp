@@ -1,7 +1,6 @@
 // The draw of the random groups, the Koch lesson and its introduction.
 #include "app/random_group_setup.h"
 
-#include <algorithm>
 #include <numeric>
 
 #include "app/session.h"
@@ -26,11 +25,8 @@ std::optional<DrawHistory> read_the_history(Session& session)
     std::optional<HistoryDamage> damage = read_draw_history(session.table, *session.history, sums, error);
     if (!damage)
         return std::nullopt;
-    if (damage->damaged_header_line > 0) {
-        std::string notice = damaged_header_notice(damage->damaged_header_line);
-        if (std::find(session.notices.begin(), session.notices.end(), notice) == session.notices.end())
-            session.notices.push_back(notice);
-    }
+    if (damage->damaged_header_line > 0)
+        session.tell_after_end(damaged_header_notice(damage->damaged_header_line));
     return sums;
 }
 

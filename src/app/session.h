@@ -2,9 +2,11 @@
 // lives from start-up to the end, and what the parts below the flow are handed of them.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/settings.h"
@@ -77,6 +79,13 @@ struct Session {
     void check_keys() { key_hooks.check_keys(); }
     // Takes over recorded presses while the program waits; runs no key action.
     void poll_keys() { key_hooks.poll_keys(); }
+
+    // Adds a line to what the user is told after the end, unless it is there already.
+    void tell_after_end(std::string notice)
+    {
+        if (std::find(notices.begin(), notices.end(), notice) == notices.end())
+            notices.push_back(std::move(notice));
+    }
 
     // The generator that this exercise's random groups draw from.
     RandomGenerator& groups_random() { return settings.seed && seeded_groups ? *seeded_groups : random; }
