@@ -80,9 +80,11 @@ std::optional<CharacterDraw> weak_character_draw(const HistoryReading& history, 
     return weak_character_draw(tally_of<RecentCounts>(history), alphabet);
 }
 
-std::vector<double> weak_character_shares(const RecentCounts& recent, const std::vector<int>& alphabet)
+namespace {
+
+std::vector<double> shares_of_counts(
+    const std::array<std::pair<std::int64_t, std::int64_t>, MORSE_TABLE_SIZE>& counts, const std::vector<int>& alphabet)
 {
-    auto counts = recent.counts();
     std::vector<double> weights;
     for (int index : alphabet) {
         double error = (static_cast<double>(counts[index].second) + 1.0) / (static_cast<double>(counts[index].first) + 2.0);
@@ -114,6 +116,13 @@ std::vector<double> weak_character_shares(const RecentCounts& recent, const std:
     }
 }
 
+}
+
+std::vector<double> weak_character_shares(const RecentCounts& recent, const std::vector<int>& alphabet)
+{
+    return shares_of_counts(recent.counts(), alphabet);
+}
+
 std::optional<CharacterDraw> weak_character_draw(const RecentCounts& recent, const std::vector<int>& alphabet)
 {
     auto counts = recent.counts();
@@ -122,7 +131,7 @@ std::optional<CharacterDraw> weak_character_draw(const RecentCounts& recent, con
         sent += counts[index].first;
     if (sent < WEAK_CHARACTERS_NEEDED)
         return std::nullopt;
-    return weighted_draw(alphabet, weak_character_shares(recent, alphabet));
+    return weighted_draw(alphabet, shares_of_counts(counts, alphabet));
 }
 
 std::vector<int> most_favoured(const CharacterDraw& draw, std::size_t count)
