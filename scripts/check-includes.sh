@@ -1,78 +1,91 @@
 #!/usr/bin/env bash
-# Checks that the includes of src/ go one way, as the README's layout section says: each folder
-# of the core includes only itself, the folders below it and the service interfaces of
-# platform/, and each folder under platform/ only the interfaces, itself and the libraries it
-# builds on. Prints every include that runs against the order and fails when there is one.
+# Checks that the includes of src/ go one way, in the order below, which the README's layout section
+# lists folder by folder: each file includes only its own folder, the service interfaces of
+# platform/ and what its folder may see. Prints every include that runs against the order, and
+# every file in a folder that the order does not know, and fails when there is one.
+# With --order it prints the order instead: each folder and what it may see, from the top down.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The core from the top down: a folder may include the ones after it.
-core_order=(narration app lessons copycheck controls sources keying screen morse)
-# What each backend folder under platform/ may build on besides the interfaces.
-declare -A backend_allows=(
-  [tone]="" [posix]="" [sim]="tone" [terminal]="posix" [device]="tone posix" [alsa]="device tone posix" [pulse]="device tone posix" [audiofile]="tone posix" [web]="tone"
-)
+# Every folder of src/ that holds C++, from the top down, and what it may include besides itself
+# and the interfaces: "everything"; "below", the folders after it that say "below" too (the
+# core); or the folders named.
+ORDER='
+terminal_program    everything
+page_program        everything
+narration           below
+export              below platform/tone
+app                 below
+lessons             below
+copycheck           below
+controls            below
+sources             below
+keying              below
+screen              below
+morse               below
+platform
+platform/tone
+platform/posix
+platform/sim        platform/tone
+platform/terminal   platform/posix
+platform/device     platform/tone platform/posix
+platform/alsa       platform/device platform/tone platform/posix
+platform/pulse      platform/device platform/tone platform/posix
+platform/audiofile  platform/tone platform/posix
+platform/web        platform/tone
+platform/web/tools  platform/web platform/tone export
+'
 
-rank_of() {
-  local i
-  for i in "${!core_order[@]}"; do
-    [ "${core_order[$i]}" = "$1" ] && { echo $(( ${#core_order[@]} - i )); return; }
+folders=()
+declare -A sees=() position=()
+while read -r folder rule; do
+  [ -n "$folder" ] || continue
+  position[$folder]=${#folders[@]}
+  folders+=("$folder")
+  sees[$folder]=$rule
+done <<<"$ORDER"
+
+if [ "${1-}" = --order ]; then
+  for folder in "${folders[@]}"; do
+    echo "$folder${sees[$folder]:+: ${sees[$folder]}}"
   done
-  echo -1
-}
+  exit 0
+fi
 
-# What the include target is: a core folder, the interfaces ("platform"), a backend
-# ("platform/alsa"), or "top" (a file of src/ itself).
-target_of() {
-  local include=$1
-  case "$include" in
-    platform/*/*) echo "platform/${include#platform/}" | cut -d/ -f1-2 ;;
-    platform/*) echo platform ;;
-    */*) echo "${include%%/*}" ;;
-    *) echo top ;;
-  esac
+is_core() { [[ " ${sees[$1]-} " == *" below "* ]]; }
+
+# Whether a file of folder $1 may include one of folder $2.
+may_see() {
+  local from=$1 to=$2 named
+  [ "$to" = "$from" ] || [ "$to" = platform ] && return 0
+  for named in ${sees[$from]}; do
+    case "$named" in
+      everything) return 0 ;;
+      below) is_core "$to" && [ "${position[$to]}" -gt "${position[$from]}" ] && return 0 ;;
+      *) [ "$named" = "$to" ] && return 0 ;;
+    esac
+  done
+  return 1
 }
 
 violations=0
 while IFS= read -r -d '' file; do
-  relative=${file#src/}
-  case "$relative" in
-    # Each program's room chooses the backends and fills the settings: it may include anything.
-    terminal_program/*|page_program/*) continue ;;
-    # The bounds of an export's choices, which both programs read, are those of the tone library.
-    export/*) continue ;;
-    */*) ;;
-    *) echo "$file: a file at the top of src/, outside every folder"; violations=$((violations + 1)); continue ;;
-  esac
-  case "$relative" in
-    # A backend's build tools are programs of their own, beside the backend's library, as
-    # the programs are beside the core: page_numbers.cpp writes what the page shares with the program.
-    platform/*/tools/*) continue ;;
-  esac
-  case "$relative" in
-    platform/*/*) from="platform/$(echo "${relative#platform/}" | cut -d/ -f1)" ;;
-    platform/*) from=platform ;;
-    *) from=${relative%%/*} ;;
-  esac
+  from=$(dirname "${file#src/}")
+  if [ "$from" = . ]; then
+    echo "$file: a file at the top of src/, outside every folder"
+    violations=$((violations + 1))
+    continue
+  elif [ -z "${position[$from]+known}" ]; then
+    echo "$file: in a folder that the order does not know"
+    violations=$((violations + 1))
+    continue
+  fi
   while IFS= read -r include; do
-    to=$(target_of "$include")
-    allowed=no
-    if [ "$to" = "$from" ]; then
-      allowed=yes
-    elif [ "$to" = platform ]; then
-      allowed=yes
-    elif [ "$from" = platform ]; then
-      allowed=no
-    elif [[ $from == platform/* ]]; then
-      for lower in ${backend_allows[${from#platform/}]-}; do
-        [ "$to" = "platform/$lower" ] && allowed=yes
-      done
-    elif [[ $to != platform/* && $to != top ]]; then
-      from_rank=$(rank_of "$from")
-      to_rank=$(rank_of "$to")
-      [ "$from_rank" -ge 0 ] && [ "$to_rank" -ge 0 ] && [ "$to_rank" -lt "$from_rank" ] && allowed=yes
-    fi
-    if [ "$allowed" = no ]; then
+    to=$(dirname "$include")
+    if [ -z "${position[$to]+known}" ]; then
+      echo "$file: includes \"$include\", from a folder that the order does not know"
+      violations=$((violations + 1))
+    elif ! may_see "$from" "$to"; then
       echo "$file: includes \"$include\" ($from may not see $to)"
       violations=$((violations + 1))
     fi
@@ -80,7 +93,12 @@ while IFS= read -r -d '' file; do
 done < <(find src \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)
 
 if [ "$violations" -gt 0 ]; then
-  echo "includes: $violations against the order narration > app > lessons > copycheck > controls > sources > keying > screen > morse > platform" >&2
+  core=()
+  for folder in "${folders[@]}"; do
+    is_core "$folder" && core+=("$folder")
+  done
+  chain=$(printf ' > %s' "${core[@]}")
+  echo "includes: $violations against the order${chain# >} > platform (scripts/check-includes.sh --order)" >&2
   exit 1
 fi
 echo "includes: one way"
