@@ -13,6 +13,21 @@ namespace {
 
 constexpr std::int64_t SECOND_NS = 1'000'000'000;
 
+// The note that names what the text held without a code, within the row of the result.
+constexpr const char* LEFT_OUT_NAME = "Overgeslagen:  ";
+constexpr std::size_t NOTE_COLUMNS = 78;     // behind the blank that indents the result's rows
+constexpr std::size_t UNNAMED_COLUMNS = 15;  // "  en 220 andere"
+
+std::string left_out_note(const LeftOutCharacters& left_out)
+{
+    std::string name = LEFT_OUT_NAME;
+    LeftOutList list = left_out_list(left_out, NOTE_COLUMNS - name.size(), UNNAMED_COLUMNS);
+    std::string note = name + list.text;
+    if (list.unnamed > 0)
+        note += "  en " + std::to_string(list.unnamed) + " andere";
+    return note;
+}
+
 HistoryRecord record_of(const Session& session, const CopyScore& score, std::int64_t seconds)
 {
     HistoryRecord record;
@@ -89,6 +104,8 @@ std::vector<std::vector<std::string>> end_copy_check(Session& session)
     std::vector<std::string> notes;
     if (session.lesson)
         notes.push_back(lesson_outcome(session.table, *session.lesson, result.score.sent, result.score.right, result.score.extra));
+    if (!session.state.left_out.empty())
+        notes.push_back(left_out_note(session.state.left_out));
     std::string speed = std::to_string(session.state.speed_wpm);
     if (session.timing.overall_speed_wpm > 0)
         speed = std::to_string(session.timing.char_speed_wpm) + "/" + speed;

@@ -142,6 +142,7 @@ void run_exercise(Session& session)
     refresh_settings(session);
     session.copy = {};
     state.menu_choice.clear();
+    state.left_out = {};
     state.sent_count = 0;
     state.group_fill = 0;
     state.groups_on_line = 0;

@@ -80,6 +80,8 @@ public:
     double sent_fraction() const;
     // The characters that the counter would show.
     float sent_count() const { return m_state.sent_count; }
+    // The printable characters of the text that were passed over, so far.
+    const LeftOutCharacters& left_out() const { return m_state.left_out; }
 
 private:
     ExportServices m_services;

@@ -63,7 +63,7 @@ SourceStep text_file_step(const SourceContext& source, FileService& files)
     switch (mapped.verdict) {
     case CharacterVerdict::WordSeparator: word_gap(source.keyer); break;
     case CharacterVerdict::Send: send_entry(source.keyer, mapped.index); break;
-    case CharacterVerdict::Skip: return SourceStep::Continue;
+    case CharacterVerdict::Skip: source.state.left_out.add(mapped.shown); return SourceStep::Continue;
     }
     std::string shown(1, static_cast<char>(mapped.shown));
     if (mapped.verdict == CharacterVerdict::Send)

@@ -155,7 +155,7 @@ int run_export_command(const ExportRequest& request, const std::vector<std::stri
         std::optional<std::uint32_t> seed;
         if (request.settings.source == ExportSource::RandomGroups)
             seed = request.settings.seed;
-        out << summary_line(request.path, text_path, samples, bytes, seed) << std::endl;
+        out << summary_line(request.path, text_path, samples, bytes, seed, exercise->left_out()) << std::endl;
         return 0;
     } catch (const TextRefused& refused) {
         return refuse(text_named(request) + ": " + refused.reason);

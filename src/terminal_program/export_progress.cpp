@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "app/shown_argument.h"
+#include "platform/code_page.h"
 #include "platform/tone/tone_schedule.h"
 
 namespace {
@@ -60,13 +62,15 @@ std::string size_text(std::int64_t bytes)
 }
 
 std::string summary_line(const std::string& path, const std::string& text_path, std::int64_t audio_samples, std::int64_t file_bytes,
-    std::optional<std::uint32_t> seed)
+    std::optional<std::uint32_t> seed, const LeftOutCharacters& left_out)
 {
     std::int64_t seconds = (audio_samples + TONE_SAMPLE_RATE_HZ / 2) / TONE_SAMPLE_RATE_HZ;
     std::string line = shown_argument(path) + ": " + std::to_string(seconds / 60) + " min " + std::to_string(seconds % 60) + " s, "
         + size_text(file_bytes) + "; the text in " + shown_argument(text_path);
     if (seed)
         line += "; seed " + std::to_string(*seed);
+    if (!left_out.empty())
+        line += "; left out: " + cp437_text_to_utf8(left_out_list(left_out, SIZE_MAX, 0).text);
     return line;
 }
 

@@ -7,15 +7,17 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "sources/left_out.h"
 
 // "  37% [#########...............]   4:12 of audio, 0:03 left": the share of the text that is
 // sent, the audio's length so far and the time the rest will take, when it can be told.
 std::string progress_line(double sent_fraction, std::int64_t audio_samples, std::optional<std::int64_t> seconds_left);
 // "lesson.mp3: 12 min 34 s, 3.4 MB; the text in lesson.mp3.txt", and "; seed 1234" after it
-// where the exercise was drawn from a seed; the names as given, shown with their control
-// bytes escaped.
+// where the exercise was drawn from a seed, and "; left out: @ 2x  : 1x" where the text held
+// printable characters that have no code (in UTF-8); the names as given, shown with their
+// control bytes escaped.
 std::string summary_line(const std::string& path, const std::string& text_path, std::int64_t audio_samples, std::int64_t file_bytes,
-    std::optional<std::uint32_t> seed = std::nullopt);
+    std::optional<std::uint32_t> seed = std::nullopt, const LeftOutCharacters& left_out = {});
 // "345.6 MB", "812 kB", "940 bytes" (decimal units).
 std::string size_text(std::int64_t bytes);
 

@@ -205,3 +205,51 @@ TEST(CopyCheckEnd, TheCopyStaysOpenAfterTheTextUntilEnterOr2sQuietAndAnswersNoth
         EXPECT_EQ(reading.records[0].right, 5);
     }
 }
+
+TEST(CopyCheckEnd, TheResultNamesWhatTheTextHeldWithoutACodeWithTheCounts)
+{
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string note;  // "" where the result has none, or for a list too long for its row
+        bool too_long = false;
+    };
+    const Case cases[] = {
+        { "signs and an accented letter, most first; tabs and control bytes unnamed", "K@M:\t@\x01 \x82\r",
+            " Overgeslagen:  @ 2x  : 1x  \x82 1x" },
+        { "only the table's characters: no note", "KM\r", "" },
+        // 40 kinds of upper-half bytes, each one more often than the next: the row's 79
+        // columns hold the most frequent, and how many more there are.
+        { "more than a row holds",
+            [] {
+                std::string text = "K";
+                for (int kind = 0; kind < 40; ++kind)
+                    text += std::string(static_cast<std::size_t>(41 - kind), static_cast<char>(0xB0 + kind));
+                return text + "\r";
+            }(),
+            "", true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto run = run_copy_check(dir, c.text, {}, 120'000 * MS);
+        const SimProgram& program = run->program;
+        ASSERT_TRUE(shows(program, "tekens goed"));
+        int row = program.find_row(" Overgeslagen:");
+        if (c.note.empty() && !c.too_long) {
+            EXPECT_EQ(row, 0);
+            EXPECT_EQ(program.trimmed(6), " ^ fout  - gemist  + te veel  _ niets") << "the legend stays where it was";
+            continue;
+        }
+        ASSERT_NE(row, 0);
+        if (!c.note.empty()) {
+            EXPECT_EQ(program.trimmed(row), c.note);
+            continue;
+        }
+        std::string long_note = program.trimmed(row);
+        EXPECT_LE(long_note.size(), 79u);
+        EXPECT_TRUE(long_note.starts_with(" Overgeslagen:  \xB0 41x  \xB1 40x")) << long_note;
+        EXPECT_TRUE(long_note.ends_with(" andere")) << long_note;
+        EXPECT_EQ(program.trimmed(row + 1), " ^ fout  - gemist  + te veel  _ niets");
+    }
+}

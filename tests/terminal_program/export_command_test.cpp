@@ -154,6 +154,17 @@ TEST(ExportCommand, EachFormatIsReadBackByLibsndfileWithItsTextBeside)
     EXPECT_GT(wav_frames, 48000);
 }
 
+TEST(ExportCommand, TheClosingLineNamesWhatTheTextHeldWithoutACode)
+{
+    TempDir folder;
+    // Code page 437: 0x90 is É, shown on the terminal in UTF-8.
+    folder.write("note.txt", "MEET @ 10:30 \x90\x90\r\n\tOK\r\n");
+    CommandResult result = export_in(folder, { "--export", "note.wav", "--text", "note.txt" });
+    EXPECT_EQ(result.status, ExitStatus::exited(0)) << result.err;
+    EXPECT_TRUE(result.out.ends_with("; the text in note.wav.txt; left out: \u00c9 2x  : 1x  @ 1x\n")) << result.out;
+    EXPECT_EQ(read_file(folder.path() / "note.wav.txt"), "    MEET  1030\nOK\n");
+}
+
 TEST(ExportCommand, TheWaveIsSampleForSampleWhatTheSimulatedPlatformRecords)
 {
     TempDir folder;
