@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Checks that the includes of src/ go one way, in the order below, which the README's layout section
+# Checks that the includes of src/ go one way, in the order below, which docs/architecture.md
 # lists folder by folder: each file includes only its own folder, the service interfaces of
 # platform/ and what its folder may see. Prints every include that runs against the order, and
 # every file in a folder that the order does not know, and fails when there is one.
