@@ -1,5 +1,5 @@
 // The program as a user installs it: `cmake --install` into a temporary DESTDIR, the
-// installed README with what it shows and links to, the installed binary started on a
+// installed README with what it and its pages show and link to, the installed binary started on a
 // pseudo-terminal from folders of the user's, and the uninstallation that takes away what was
 // installed and nothing else.
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "install/installed_files.h"
 #include "support/command_run.h"
@@ -36,14 +37,26 @@ std::set<std::string> lines_of(const std::string& text)
     return lines;
 }
 
-// The files that a README shows or links to by a relative path ("docs/title.svg", "LICENSE"),
-// without an anchor; links to a page elsewhere or to a heading of its own are not files.
-std::set<std::string> linked_files(const std::string& readme)
+// The files that a page of the docs shows or links to by a relative path ("docs/title.svg",
+// "LICENSE"), without an anchor, as paths from the docs' folder; links to a page elsewhere or to
+// a heading of its own are not files. The pages it links to are followed in turn.
+std::set<std::string> linked_files(const fs::path& docs, const std::string& first_page)
 {
     static const std::regex link(R"((?:\]\(|src=")([^):#" ]+)[)#"])");
     std::set<std::string> files;
-    for (auto found = std::sregex_iterator(readme.begin(), readme.end(), link); found != std::sregex_iterator(); ++found)
-        files.insert((*found)[1].str());
+    std::vector<std::string> pages { first_page };
+    while (!pages.empty()) {
+        fs::path page = pages.back();
+        pages.pop_back();
+        std::string text = contents(docs / page);
+        for (auto found = std::sregex_iterator(text.begin(), text.end(), link); found != std::sregex_iterator(); ++found) {
+            std::string file = (page.parent_path() / (*found)[1].str()).lexically_normal().string();
+            if (file == first_page || !files.insert(file).second)
+                continue;
+            if (file.ends_with(".md") && fs::exists(docs / file))
+                pages.push_back(file);
+        }
+    }
     return files;
 }
 
@@ -90,18 +103,19 @@ TEST(Installation, InstalledProgramSendsItsOwnTextFromAnyFolderAndUninstallsClea
         prefix + "/share/doc/quentaro/README.md",
         prefix + "/share/doc/quentaro/copyright",
     };
-    // Beside the installed README, what it shows and links to is there, as in the source tree;
-    // its LICENSE is the copyright file.
+    // Beside the installed README, what it and the pages it links to show and link to is there,
+    // as in the source tree; its LICENSE is the copyright file.
     fs::path source = QUENTARO_SOURCE_DIR;
     fs::path docs = installed / "share/doc/quentaro";
-    std::set<std::string> linked = linked_files(contents(docs / "README.md"));
-    for (const char* file : { "docs/title.svg", "docs/result.svg", "LICENSE" })
+    std::set<std::string> linked = linked_files(docs, "README.md");
+    for (const char* file : { "docs/title.svg", "docs/result.svg", "LICENSE", "docs/web.md", "docs/web-title-screen.png",
+             "docs/web-phone-portrait.png", "docs/architecture.md", "docs/threads.md", "docs/hosting.md" })
         EXPECT_TRUE(linked.contains(file)) << file;
     const std::string installed_docs = prefix + "/share/doc/quentaro/";
     for (const std::string& file : linked) {
         SCOPED_TRACE(file);
         expected.insert(installed_docs + file);
-        EXPECT_TRUE(fs::exists(docs / file)) << "the README names " << file << ", which is not installed beside it";
+        EXPECT_TRUE(fs::exists(docs / file)) << "the docs name " << file << ", which is not installed beside them";
         if (fs::exists(docs / file)) {
             EXPECT_EQ(contents(docs / file), contents(source / file));
         }
