@@ -18,8 +18,6 @@ constexpr int BLACK = 0;
 
 const std::string QUESTION = " Wilt U stoppen <J/N>";
 
-bool shows(const PtyProgram& program, const std::string& text) { return program.screen_text().find(text) != std::string::npos; }
-
 struct UserSession {
     TempDir dir;
     PtyProgram program;
@@ -67,8 +65,8 @@ TEST(ProgramEndToEnd, RandomGroupsInColoursThenCtrlCReportsABreak)
     EXPECT_FALSE(program.cursor().visible);
 
     program.type("\x03");
-    ASSERT_TRUE(program.wait_until([&] { return shows(program, "*Break* in sending"); })) << program.screen_text();
-    ASSERT_TRUE(program.wait_until([&] { return shows(program, "Hit any key to return to system"); }));
+    ASSERT_TRUE(program.wait_until([&] { return program.shows("*Break* in sending"); })) << program.screen_text();
+    ASSERT_TRUE(program.wait_until([&] { return program.shows("Hit any key to return to system"); }));
     // Keys typed during the report's short delay are dropped: type until one is taken.
     std::optional<ExitStatus> status;
     for (int i = 0; i < 100 && !status; ++i) {
@@ -110,12 +108,12 @@ TEST(ProgramEndToEnd, LiveKeysAsTerminalsSendThemAndTheFarewellStays)
     program.type("x");
     ASSERT_TRUE(program.wait_until([&] { return program.row_text(23).find("SPEED = 19 Wpm.") != std::string::npos; }));
     program.type("\x1b[21;2~");  // Shift+F10
-    ASSERT_TRUE(program.wait_until([&] { return shows(program, QUESTION); })) << program.screen_text();
+    ASSERT_TRUE(program.wait_until([&] { return program.shows(QUESTION); })) << program.screen_text();
     program.type("j");
     EXPECT_EQ(program.wait_exit(), ExitStatus::exited(0));
     // The last screen stays, moved up by the lines written below it.
-    EXPECT_TRUE(shows(program, " Bedankt en veel succes verder 73 !")) << program.screen_text();
-    EXPECT_TRUE(shows(program, "QUENTARO"));
+    EXPECT_TRUE(program.shows(" Bedankt en veel succes verder 73 !")) << program.screen_text();
+    EXPECT_TRUE(program.shows("QUENTARO"));
     EXPECT_TRUE(same_modes(program.modes(), program.initial_modes()));
 }
 
@@ -130,7 +128,7 @@ TEST(ProgramEndToEnd, AWholeSessionFromTheTitleToTheFarewell)
     program.type("50\r");
     ASSERT_TRUE(program.wait_for_text(4, 5, "CQ CQ")) << program.screen_text();
     program.type("\x1b[21~");  // F10
-    ASSERT_TRUE(program.wait_until([&] { return shows(program, QUESTION); })) << program.screen_text();
+    ASSERT_TRUE(program.wait_until([&] { return program.shows(QUESTION); })) << program.screen_text();
     program.type("N");
     ASSERT_TRUE(program.wait_for_text(11, 12, "1   <- Lees een bestaande file van schijf in;")) << program.screen_text();
     EXPECT_TRUE(program.wait_for_text(22, 37, "QUENTARO"));
@@ -141,12 +139,12 @@ TEST(ProgramEndToEnd, AWholeSessionFromTheTitleToTheFarewell)
     ASSERT_TRUE(program.wait_for_text(19, 12, "Met welke snelheid seinen ? < 6-50 >")) << program.screen_text();
     program.type("50\r");
     // The text to its end, then the question by itself.
-    ASSERT_TRUE(program.wait_until([&] { return shows(program, QUESTION); })) << program.screen_text();
+    ASSERT_TRUE(program.wait_until([&] { return program.shows(QUESTION); })) << program.screen_text();
     EXPECT_EQ(program.row_text(4), "    CQ");
     EXPECT_TRUE(program.wait_for_text(22, 62, "Aant.tekens:  3 ")) << program.screen_text();
     program.type("J");
     EXPECT_EQ(program.wait_exit(), ExitStatus::exited(0));
-    EXPECT_TRUE(shows(program, " Bedankt en veel succes verder 73 !")) << program.screen_text();
+    EXPECT_TRUE(program.shows(" Bedankt en veel succes verder 73 !")) << program.screen_text();
     EXPECT_TRUE(same_modes(program.modes(), program.initial_modes()));
 }
 

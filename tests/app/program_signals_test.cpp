@@ -105,7 +105,7 @@ TEST(ProgramSignals, CtrlZSuspendsUnderAJobControlShell)
     EXPECT_LE(resumed_at, before + 2) << program.screen_text();
     EXPECT_TRUE(program.wait_until([&] { return sent_count(program) > resumed_at; })) << "sending goes on";
     program.type("\x1b[21~");
-    ASSERT_TRUE(program.wait_until([&] { return program.screen_text().find(" Wilt U stoppen <J/N>") != std::string::npos; }));
+    ASSERT_TRUE(program.wait_until([&] { return program.shows(" Wilt U stoppen <J/N>"); }));
     program.type("j");
     EXPECT_EQ(program.wait_exit(), ExitStatus::exited(0));
 }

@@ -27,8 +27,6 @@ const char* const F10 = "\x1b[21~";
 
 double ms_since(SteadyClock::time_point start) { return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count(); }
 
-bool shows(const PtyProgram& program, const std::string& text) { return program.screen_text().find(text) != std::string::npos; }
-
 bool title_screen_shown(PtyProgram& program, milliseconds timeout = PtyProgram::DEFAULT_TIMEOUT)
 {
     return program.wait_for_text(22, 37, "QUENTARO", timeout) && program.wait_for_text(14, 12, "0   <- Retour naar DOS.", timeout);
@@ -243,7 +241,7 @@ TEST_P(ProgramWithoutASoundDevice, NoticeStaysReadableForASecondAndTheTitleSaysS
         SCOPED_TRACE(end_during_the_notice ? "ended during the notice" : "ended at the menu");
         auto started = SteadyClock::now();
         PtyProgram program(options);
-        ASSERT_TRUE(program.wait_until([&] { return shows(program, "quentaro: No sound: cannot open the audio device"); }))
+        ASSERT_TRUE(program.wait_until([&] { return program.shows("quentaro: No sound: cannot open the audio device"); }))
             << program.screen_text();
         if (end_during_the_notice) {
             auto ending = SteadyClock::now();
@@ -290,11 +288,11 @@ TEST_P(ProgramWithASoundServerThatComesBack, WindowTitleTellsWhileTheRunIsSilent
     std::fprintf(stderr, "the title said the sound was back %.0f ms after the restart\n", ms_since(restarted));
 
     program.type(F10);
-    ASSERT_TRUE(program.wait_until([&] { return shows(program, "Wilt U stoppen <J/N>"); })) << program.screen_text();
+    ASSERT_TRUE(program.wait_until([&] { return program.shows("Wilt U stoppen <J/N>"); })) << program.screen_text();
     program.type("j");
     EXPECT_EQ(program.wait_exit(), ExitStatus::exited(0));
     EXPECT_EQ(program.title(), "") << "the title was not put back";
-    EXPECT_TRUE(shows(program, "quentaro: The audio device failed during the run")) << program.screen_text();
+    EXPECT_TRUE(program.shows("quentaro: The audio device failed during the run")) << program.screen_text();
     listener.stop(error);
     second_listener.stop(error);
 }

@@ -11,14 +11,6 @@ constexpr std::int64_t MS = SimWorld::MS;
 const std::string QUESTION = " Wilt U stoppen <J/N>";
 const std::string FAREWELL = " Bedankt en veel succes verder 73 !";
 
-int count_rows(const SimProgram& program, const std::string& text)
-{
-    int count = 0;
-    for (int row = 1; row <= Console::ROWS; ++row)
-        count += program.trimmed(row) == text ? 1 : 0;
-    return count;
-}
-
 }
 
 TEST(StopQuestion, AnswersInEitherCaseOthersDroppedUnseen)
@@ -55,7 +47,7 @@ TEST(StopQuestion, AnswersInEitherCaseOthersDroppedUnseen)
         } else {
             // "N": the title screen of the next exercise, its menu waiting.
             EXPECT_EQ(program.console.position(), (Position { 15, 12 }));
-            EXPECT_EQ(count_rows(program, QUESTION), 0);
+            EXPECT_EQ(program.count_rows(QUESTION), 0);
         }
     }
 }
@@ -66,7 +58,7 @@ TEST(StopQuestion, MenuChoiceZeroEndsWithoutAQuestion)
     program.type("0");
     EXPECT_EQ(program.run(), 0);
     EXPECT_EQ(program.text(12, 10, 35), FAREWELL);
-    EXPECT_EQ(count_rows(program, QUESTION), 0);
+    EXPECT_EQ(program.count_rows(QUESTION), 0);
 }
 
 TEST(StopQuestion, F10AtTheMenuAsksBelowIt)
@@ -186,7 +178,7 @@ TEST(StopQuestion, F10PressedDuringItsOwnQuestionAsksAgainBeforeTheTitle)
         program.press_trap(2 * MS, KeyEvent::Stop);
         program.type(c.answers, 3 * MS);
         EXPECT_EQ(program.run(), std::nullopt);
-        EXPECT_EQ(count_rows(program, QUESTION), c.questions);
+        EXPECT_EQ(program.count_rows(QUESTION), c.questions);
         EXPECT_EQ(program.console.position(), c.position);
     }
 }

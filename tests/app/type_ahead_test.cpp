@@ -12,14 +12,6 @@ constexpr std::int64_t MS = SimWorld::MS;
 constexpr std::int64_t SECOND = SimWorld::SECOND;
 const std::string QUESTION = " Wilt U stoppen <J/N>";
 
-int count_rows(const SimProgram& program, const std::string& text)
-{
-    int count = 0;
-    for (int row = 1; row <= Console::ROWS; ++row)
-        count += program.trimmed(row) == text ? 1 : 0;
-    return count;
-}
-
 }
 
 TEST(TypeAhead, KeysTypedWhileSendingAnswerNeitherTheStopQuestionNorThePause)
@@ -53,7 +45,7 @@ TEST(TypeAhead, KeysTypedWhileSendingAnswerNeitherTheStopQuestionNorThePause)
         switch (c.then) {
         case Then::Asks:
             EXPECT_EQ(status, std::nullopt);
-            EXPECT_EQ(count_rows(program, QUESTION), 1) << "the question waits for its answer";
+            EXPECT_EQ(program.count_rows(QUESTION), 1) << "the question waits for its answer";
             EXPECT_EQ(program.session.state.speed_wpm, 20);
             break;
         case Then::Ends: EXPECT_EQ(status, 0); break;
@@ -64,7 +56,7 @@ TEST(TypeAhead, KeysTypedWhileSendingAnswerNeitherTheStopQuestionNorThePause)
         case Then::SendsAgain:
             EXPECT_EQ(status, std::nullopt);
             EXPECT_EQ(program.session.state.speed_wpm, 12);
-            EXPECT_EQ(count_rows(program, QUESTION), 0);
+            EXPECT_EQ(program.count_rows(QUESTION), 0);
             break;
         }
     }
@@ -85,7 +77,7 @@ TEST(TypeAhead, EndOfATextDiscardsTheKeysTypedWhileItWasSent)
             continue;
         }
         EXPECT_EQ(status, std::nullopt);
-        EXPECT_EQ(count_rows(program, QUESTION), 1);
+        EXPECT_EQ(program.count_rows(QUESTION), 1);
         EXPECT_EQ(program.trimmed(4), "    CQ");
     }
 }

@@ -3,26 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "copycheck/history.h"
 #include "support/command_run.h"
+#include "support/folder_files.h"
 #include "support/history_lines.h"
 #include "support/pty_harness.h"
 #include "support/sim_program.h"
 
 namespace {
-
-bool shows(const PtyProgram& program, const std::string& text) { return program.screen_text().find(text) != std::string::npos; }
-
-std::string read_file(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // A copy exercise of the text "CQ DE PA0", typed along as "CQ DE PA9", to the end of the text.
 void copy_a_short_text(PtyProgram& program)
@@ -51,7 +40,7 @@ TEST(CopyCheckEndToEnd, TypeAlongTheResultMarkedThenJEndsAndTheRecordIsKept)
     PtyProgram program(options);
     copy_a_short_text(program);
     // At the end of the text: the result, then the question below it.
-    ASSERT_TRUE(program.wait_until([&] { return shows(program, " Wilt U stoppen <J/N>"); })) << program.screen_text();
+    ASSERT_TRUE(program.wait_until([&] { return program.shows(" Wilt U stoppen <J/N>"); })) << program.screen_text();
     EXPECT_EQ(program.row_text(4), " 6 van 7 tekens goed: 86%    40 Wpm    0:" + program.text(4, 42, 2)) << program.screen_text();
     EXPECT_EQ(program.row_text(6), " ^ fout  - gemist  + te veel  _ niets");
     EXPECT_EQ(program.row_text(7), " Tekst CQ DE PA0");
@@ -78,10 +67,10 @@ TEST(CopyCheckEndToEnd, AHistoryThatCannotBeKeptCostsTheRecordAndANoticeNeverThe
     options.environment = { { "XDG_STATE_HOME", (dir.path() / "state").string() } };
     PtyProgram program(options);
     copy_a_short_text(program);
-    ASSERT_TRUE(program.wait_until([&] { return shows(program, " Wilt U stoppen <J/N>"); })) << program.screen_text();
+    ASSERT_TRUE(program.wait_until([&] { return program.shows(" Wilt U stoppen <J/N>"); })) << program.screen_text();
     program.type("j");
     EXPECT_EQ(program.wait_exit(), ExitStatus::exited(0));
-    EXPECT_TRUE(shows(program, "quentaro: The record of progress could not be kept (cannot make ")) << program.screen_text();
+    EXPECT_TRUE(program.shows("quentaro: The record of progress could not be kept (cannot make ")) << program.screen_text();
 }
 
 TEST(CopyCheckEndToEnd, StatsReportsAPreparedHistoryPassingOverDamagedLines)
@@ -140,7 +129,7 @@ TEST(CopyCheckEndToEnd, AKochLessonIntroducesItsCharacterAndTheResultSaysHowFarI
     program.type("kmrs");
     ASSERT_TRUE(program.wait_for_text(5, 5, "KMRS")) << program.screen_text();
     program.type("\x1b[21~");  // F10
-    ASSERT_TRUE(program.wait_until([&] { return shows(program, " Wilt U stoppen <J/N>"); })) << program.screen_text();
+    ASSERT_TRUE(program.wait_until([&] { return program.shows(" Wilt U stoppen <J/N>"); })) << program.screen_text();
     // Too few characters to pass: how far it is.
     EXPECT_TRUE(program.row_text(6).starts_with(" Les 3: ")) << program.screen_text();
     EXPECT_TRUE(program.row_text(6).ends_with(" nodig")) << program.screen_text();

@@ -13,20 +13,13 @@
 
 #include "install/installed_files.h"
 #include "support/command_run.h"
+#include "support/folder_files.h"
 #include "support/pty_harness.h"
 #include "support/sim_program.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string contents(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::set<std::string> lines_of(const std::string& text)
 {
@@ -48,7 +41,7 @@ std::set<std::string> linked_files(const fs::path& docs, const std::string& firs
     while (!pages.empty()) {
         fs::path page = pages.back();
         pages.pop_back();
-        std::string text = contents(docs / page);
+        std::string text = read_file(docs / page);
         for (auto found = std::sregex_iterator(text.begin(), text.end(), link); found != std::sregex_iterator(); ++found) {
             std::string file = (page.parent_path() / (*found)[1].str()).lexically_normal().string();
             if (file == first_page || !files.insert(file).second)
@@ -73,8 +66,7 @@ void send_demo_text(const fs::path& binary, const fs::path& folder, const std::s
     program.type("50\r");
     EXPECT_TRUE(program.wait_for_text(4, 1, "    " + first_line)) << program.screen_text();
     program.type("\x1b[21~");  // F10
-    ASSERT_TRUE(program.wait_until([&] { return program.screen_text().find("Wilt U stoppen") != std::string::npos; }))
-        << program.screen_text();
+    ASSERT_TRUE(program.wait_until([&] { return program.shows("Wilt U stoppen"); })) << program.screen_text();
     program.type("J");
     EXPECT_EQ(program.wait_exit(), ExitStatus::exited(0));
 }
@@ -88,7 +80,7 @@ TEST(Installation, InstalledProgramSendsItsOwnTextFromAnyFolderAndUninstallsClea
         { QUENTARO_CMAKE, "--install", QUENTARO_BUILD_DIR }, with_environment("DESTDIR", root.path().string()));
     ASSERT_EQ(install.status, ExitStatus::exited(0)) << install.out << install.err;
     // Read at once: the next installation from this build writes it anew.
-    std::string manifest_text = contents(fs::path(QUENTARO_BUILD_DIR) / "install_manifest.txt");
+    std::string manifest_text = read_file(fs::path(QUENTARO_BUILD_DIR) / "install_manifest.txt");
     std::set<std::string> manifest = lines_of(manifest_text);
 
     // The files of the installation, and nothing else, under the prefix the build was made for.
@@ -117,11 +109,11 @@ TEST(Installation, InstalledProgramSendsItsOwnTextFromAnyFolderAndUninstallsClea
         expected.insert(installed_docs + file);
         EXPECT_TRUE(fs::exists(docs / file)) << "the docs name " << file << ", which is not installed beside them";
         if (fs::exists(docs / file)) {
-            EXPECT_EQ(contents(docs / file), contents(source / file));
+            EXPECT_EQ(read_file(docs / file), read_file(source / file));
         }
     }
     EXPECT_EQ(files, expected);
-    EXPECT_EQ(contents(installed / "share/quentaro/VORLIK"), contents(source / "VORLIK"));
+    EXPECT_EQ(read_file(installed / "share/quentaro/VORLIK"), read_file(source / "VORLIK"));
     EXPECT_EQ(fs::status(installed / "bin/quentaro").permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
 
     // Started from a folder without a VORLIK, the program finds the installed one: as this

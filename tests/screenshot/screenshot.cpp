@@ -75,7 +75,7 @@ bool take_pictures(const std::filesystem::path& folder)
         return false;
 
     program.type("\x1b[21~");  // F10
-    if (!program.wait_until([&] { return program.screen_text().find("Wilt U stoppen") != std::string::npos; }, TIMEOUT))
+    if (!program.wait_until([&] { return program.shows("Wilt U stoppen"); }, TIMEOUT))
         return fail(program, "the stop question");
     program.type("J");
     auto status = program.wait_exit(TIMEOUT);
@@ -109,7 +109,7 @@ bool take_result_picture(const std::filesystem::path& folder)
         return fail(program, "the counter");
     // A character taken for another, one missed, one added, and a gap missed.
     program.type("cq cq de pa0xyz pa0xy k\rpa0xyz de om4abc on4abbc k");
-    if (!program.wait_until([&] { return program.screen_text().find("Wilt U stoppen") != std::string::npos; }, std::chrono::minutes(2)))
+    if (!program.wait_until([&] { return program.shows("Wilt U stoppen"); }, std::chrono::minutes(2)))
         return fail(program, "the result");
     if (!write_picture(program, folder / "result.svg"))
         return false;

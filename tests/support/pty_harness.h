@@ -107,6 +107,8 @@ public:
     std::string row_text(int row) const;
     // Every row, for failure messages.
     std::string screen_text() const;
+    // Whether the text stands on the screen, as screen_text() gives it.
+    bool shows(std::string_view text) const { return screen_text().find(text) != std::string::npos; }
     CursorState cursor() const { return m_cursor; }
     // The window title that the program set last; empty when none.
     const std::string& title() const { return m_title; }

@@ -68,6 +68,14 @@ public:
         }
         return 0;
     }
+    // How many rows show `text` and nothing more, their trailing blanks aside.
+    int count_rows(std::string_view text) const
+    {
+        int count = 0;
+        for (int r = 1; r <= Console::ROWS; ++r)
+            count += trimmed(r) == text ? 1 : 0;
+        return count;
+    }
     Colour colour(int r, int c) const { return { console.cell(r, c).foreground, console.cell(r, c).background }; }
 
     // A trap key as the terminal delivers it.

@@ -17,6 +17,7 @@
 
 #include "platform/posix/posix_history_store.h"
 #include "support/child_process.h"
+#include "support/folder_files.h"
 #include "support/pulse_server.h"
 #include "support/sim_program.h"
 
@@ -119,16 +120,6 @@ TEST(PosixHistoryStore, TwoProgramsAppendingAtOnceInterleaveWholeLines)
     EXPECT_EQ(seen.size(), 2u * LINES_EACH);
 }
 
-namespace {
-
-std::string file_text(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
-}
-
-}
-
 TEST(PosixHistoryStore, ARecordStartsOnALineOfItsOwnUnderTheCurrentHeader)
 {
     struct Case {
@@ -153,7 +144,7 @@ TEST(PosixHistoryStore, ARecordStartsOnALineOfItsOwnUnderTheCurrentHeader)
         PosixHistoryStore store(path);
         std::string error;
         ASSERT_TRUE(store.append("h\tx\n", "new\n", error)) << error;
-        EXPECT_EQ(file_text(path), c.after);
+        EXPECT_EQ(read_file(path), c.after);
     }
 }
 
@@ -204,7 +195,7 @@ TEST(PosixHistoryStore, OnlyARegularFileIsTakenAndAShortWriteNamesItsCause)
     }
     ASSERT_TRUE(wait_for_child(child, 10'000, status));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the cause named";
-    EXPECT_EQ(file_text(path), "h\none\ntwo ");
+    EXPECT_EQ(read_file(path), "h\none\ntwo ");
     ASSERT_TRUE(PosixHistoryStore(path).append("h\n", "three\n", error)) << error;
-    EXPECT_EQ(file_text(path), "h\none\ntwo \nthree\n");
+    EXPECT_EQ(read_file(path), "h\none\ntwo \nthree\n");
 }

@@ -153,8 +153,7 @@ TEST(TerminalEndToEnd, ColoursAndBlinking)
 TEST(TerminalEndToEnd, SmallWindowShowsNoticeUntilLargeEnough)
 {
     PtyProgram program(demo({}, 20, 60));
-    auto shows = [&](const char* text) { return program.screen_text().find(text) != std::string::npos; };
-    ASSERT_TRUE(program.wait_until([&] { return shows("Terminal too small") && shows("needs 80 x 25, now 60 x 20"); }))
+    ASSERT_TRUE(program.wait_until([&] { return program.shows("Terminal too small") && program.shows("needs 80 x 25, now 60 x 20"); }))
         << program.screen_text();
     // Keys go on working meanwhile; what they change shows once the window is large enough.
     program.type("x");
@@ -162,14 +161,14 @@ TEST(TerminalEndToEnd, SmallWindowShowsNoticeUntilLargeEnough)
     ASSERT_TRUE(program.wait_for_text(READY_ROW, 1, READY_TEXT)) << program.screen_text();
     ASSERT_TRUE(program.wait_for_text(17, 1, "key 1: 78")) << program.screen_text();
     EXPECT_EQ(program.cell(glyph_row(219), glyph_column(219)).text, "█");
-    EXPECT_EQ(program.screen_text().find("too small"), std::string::npos);
+    EXPECT_FALSE(program.shows("too small"));
     // The rows and columns beyond 80 x 25 stay empty.
     for (int row = 26; row <= 30; ++row)
         EXPECT_EQ(program.row_text(row), "") << row;
     EXPECT_EQ(program.text(1, 81, 20), std::string(20, ' '));
 
     program.resize(24, 80);
-    EXPECT_TRUE(program.wait_until([&] { return shows("Terminal too small") && shows("needs 80 x 25, now 80 x 24"); }))
+    EXPECT_TRUE(program.wait_until([&] { return program.shows("Terminal too small") && program.shows("needs 80 x 25, now 80 x 24"); }))
         << program.screen_text();
 }
 
