@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr const char* SPEED_PROMPT = "Met welke snelheid seinen ? < 6-50 > ";
-
 // A random exercise's generator: seeded from the clock's seconds, or, in a run with a seed,
 // the seed's stream of groups, started once and going on from one exercise to the next.
 void seed_groups(Session& session)

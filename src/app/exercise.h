@@ -15,6 +15,9 @@ struct ProgramEnd {
     int exit_status = 0;
 };
 
+// The question before every exercise; the typed speed follows its last blank.
+inline constexpr const char* SPEED_PROMPT = "Met welke snelheid seinen ? < 6-50 > ";
+
 // The tone of every exercise at its start.
 inline constexpr std::int16_t START_TONE_HZ = 800;
 

@@ -14,7 +14,6 @@ constexpr const char* SENT_ROW_NAME = "Tekst ";
 constexpr const char* COPY_ROW_NAME = "Kopie ";
 constexpr const char* MARKS_ROW_NAME = "      ";
 constexpr std::size_t LINE_COLUMNS = 72;
-constexpr const char* LEGEND = " ^ fout  - gemist  + te veel  _ niets";
 constexpr std::size_t LINES_PER_PAGE = 3;
 constexpr const char* TURN_HINT = " Een toets: volgend blad    PgUp: vorig blad    Esc: meteen naar de vraag";
 constexpr char ESCAPE = '\x1b';
@@ -106,7 +105,7 @@ std::vector<std::vector<std::string>> result_pages(const MorseTable& table, cons
         }
         // The legend stands where a blank row would part the first line from the rows above.
         for (std::size_t i = first_line; i < end_line; ++i) {
-            rows.emplace_back(i == first_line ? LEGEND : "");
+            rows.emplace_back(i == first_line ? RESULT_LEGEND : "");
             rows.push_back(" " + (SENT_ROW_NAME + result.lines[i].sent));
             rows.push_back(" " + (COPY_ROW_NAME + result.lines[i].copied));
             rows.push_back(" " + (MARKS_ROW_NAME + result.lines[i].marks));

@@ -15,6 +15,9 @@
 #include "copycheck/copy_score.h"
 #include "screen/key_wait.h"
 
+// The row above the lines that names their marks.
+inline constexpr const char* RESULT_LEGEND = " ^ fout  - gemist  + te veel  _ niets";
+
 // One line of the result: three rows of the same length, without their names.
 struct ResultLine {
     std::string sent;

@@ -8,10 +8,6 @@
 #include "screen/layout.h"
 #include "screen/redraw.h"
 
-namespace {
-constexpr std::string_view COUNTER_LABEL = "Aant.tekens: ";
-}
-
 void show_counter(Console& console, float sent_count)
 {
     // Built on the stack: the counter is redrawn at every pass of the sending loop.

@@ -2,11 +2,10 @@
 // and the fatal error report.
 #include <gtest/gtest.h>
 
+#include "support/program_screen.h"
 #include "support/sim_program.h"
 
 namespace {
-
-const std::string SPEED_PROMPT = "Met welke snelheid seinen ? < 6-50 > ";
 
 }
 
@@ -16,7 +15,7 @@ TEST(SpeedQuestion, PromptAtRow19TypingFromColumn49)
     program.type("2"
                  "12");
     EXPECT_EQ(program.run(), std::nullopt);
-    EXPECT_EQ(program.text(19, 12, 39), SPEED_PROMPT + "12");
+    EXPECT_EQ(program.text(19, 12, 39), SPEED_QUESTION + " 12");
     EXPECT_EQ(program.text(19, 49, 2), "12");
     EXPECT_TRUE(program.console.cursor_visible());
     EXPECT_EQ(program.console.position(), (Position { 19, 51 }));
@@ -57,15 +56,15 @@ TEST(SpeedQuestion, AcceptedAndRejectedLines)
         }
         EXPECT_TRUE(program.tone.requests.empty());
         // The prompt again at column 1 of the bottom row, the rejection lines above it.
-        EXPECT_EQ(program.text(21, 1, 38), SPEED_PROMPT + " ");
-        EXPECT_EQ(program.trimmed(20), "Redo from start");
+        EXPECT_EQ(program.text(21, 1, 38), SPEED_QUESTION + "  ");
+        EXPECT_EQ(program.trimmed(20), REDO_FROM_START);
         int typed_row = 18;
         if (c.overflow) {
             EXPECT_EQ(program.trimmed(19), "Overflow");
             typed_row = 17;
         }
         EXPECT_EQ(program.trimmed(typed_row + 1), "");
-        EXPECT_EQ(program.text(typed_row, 12, 37), SPEED_PROMPT);
+        EXPECT_EQ(program.text(typed_row, 12, 37), SPEED_QUESTION + " ");
         EXPECT_EQ(program.text(typed_row, 49, static_cast<int>(std::string(c.line).size())), c.line);
     }
 }
@@ -109,10 +108,10 @@ TEST(FatalErrorReport, MessageKeyWaitAndExitStatus)
     EXPECT_EQ(program.run(), 1);
     // Below the typed name: a line break, the message with its location, an empty line and
     // the request for a key, then a line break after the key.
-    EXPECT_EQ(program.text(17, 12, 49), "Geef volledige file naam (en path) ? no-such-file");
+    EXPECT_EQ(program.text(17, 12, 49), FILE_NAME_QUESTION + " no-such-file");
     EXPECT_EQ(program.trimmed(19), "File not found in opening the text file");
     EXPECT_EQ(program.trimmed(20), "");
-    EXPECT_EQ(program.trimmed(21), "Hit any key to return to system");
+    EXPECT_EQ(program.trimmed(21), FATAL_ERROR_KEY);
     EXPECT_EQ(program.console.position(), (Position { 22, 1 }));
     EXPECT_GE(program.tone.stop_count, 1);
 }

@@ -5,6 +5,7 @@
 #include "app/export.h"
 #include "platform/service_error.h"
 #include "sources/sent_text_record.h"
+#include "support/program_screen.h"
 #include "support/sim_program.h"
 
 namespace {
@@ -50,7 +51,7 @@ std::string window_text(const SimProgram& program)
     std::string blank_rows;
     for (int row = 4; row <= 21; ++row) {
         std::string shown = program.trimmed(row);
-        if (shown.find("Wilt U stoppen") != std::string::npos)
+        if (shown.find(STOP_QUESTION) != std::string::npos)
             break;
         if (shown.empty()) {
             blank_rows += "\n";

@@ -4,7 +4,9 @@
 
 #include <filesystem>
 
+#include "app/title_screen.h"
 #include "support/latin1_locale.h"
+#include "support/program_screen.h"
 #include "support/pty_harness.h"
 #include "support/sim_program.h"
 
@@ -15,8 +17,6 @@ constexpr int YELLOW = 11;
 constexpr int RED = 1;
 constexpr int LIGHT_GREY = 7;
 constexpr int BLACK = 0;
-
-const std::string QUESTION = " Wilt U stoppen <J/N>";
 
 struct UserSession {
     TempDir dir;
@@ -36,12 +36,12 @@ struct UserSession {
     }
     void start_random_groups(const char* speed)
     {
-        ASSERT_TRUE(program.wait_for_text(22, 37, "QUENTARO")) << program.screen_text();
-        ASSERT_TRUE(program.wait_for_text(14, 12, "0   <- Retour naar DOS.")) << program.screen_text();
+        ASSERT_TRUE(program.wait_for_text(22, 37, PROGRAM_TITLE)) << program.screen_text();
+        ASSERT_TRUE(program.wait_for_text(14, 12, MENU_LEAVE)) << program.screen_text();
         program.type("2");
-        ASSERT_TRUE(program.wait_for_text(19, 12, "Met welke snelheid seinen ? < 6-50 >")) << program.screen_text();
+        ASSERT_TRUE(program.wait_for_text(19, 12, SPEED_QUESTION)) << program.screen_text();
         program.type(speed);
-        ASSERT_TRUE(program.wait_until([&] { return program.text(4, 5, 1) != " " && program.text(22, 62, 13) == "Aant.tekens: "; }))
+        ASSERT_TRUE(program.wait_until([&] { return program.text(4, 5, 1) != " " && program.text(22, 62, 13) == COUNTER_LABEL; }))
             << program.screen_text();
     }
 };
@@ -66,7 +66,7 @@ TEST(ProgramEndToEnd, RandomGroupsInColoursThenCtrlCReportsABreak)
 
     program.type("\x03");
     ASSERT_TRUE(program.wait_until([&] { return program.shows("*Break* in sending"); })) << program.screen_text();
-    ASSERT_TRUE(program.wait_until([&] { return program.shows("Hit any key to return to system"); }));
+    ASSERT_TRUE(program.wait_until([&] { return program.shows(FATAL_ERROR_KEY); }));
     // Keys typed during the report's short delay are dropped: type until one is taken.
     std::optional<ExitStatus> status;
     for (int i = 0; i < 100 && !status; ++i) {
@@ -103,17 +103,17 @@ TEST(ProgramEndToEnd, LiveKeysAsTerminalsSendThemAndTheFarewellStays)
             << program.row_text(23);
     }
     program.type("\x1b[20~");  // F9
-    ASSERT_TRUE(program.wait_for_text(23, 28, "Press any key to continue")) << program.screen_text();
+    ASSERT_TRUE(program.wait_for_text(23, 28, PAUSE_NOTICE)) << program.screen_text();
     EXPECT_TRUE(program.cell(23, 28).blink);
     program.type("x");
     ASSERT_TRUE(program.wait_until([&] { return program.row_text(23).find("SPEED = 19 Wpm.") != std::string::npos; }));
     program.type("\x1b[21;2~");  // Shift+F10
-    ASSERT_TRUE(program.wait_until([&] { return program.shows(QUESTION); })) << program.screen_text();
+    ASSERT_TRUE(program.wait_until([&] { return program.shows(STOP_QUESTION); })) << program.screen_text();
     program.type("j");
     EXPECT_EQ(program.wait_exit(), ExitStatus::exited(0));
     // The last screen stays, moved up by the lines written below it.
-    EXPECT_TRUE(program.shows(" Bedankt en veel succes verder 73 !")) << program.screen_text();
-    EXPECT_TRUE(program.shows("QUENTARO"));
+    EXPECT_TRUE(program.shows(FAREWELL)) << program.screen_text();
+    EXPECT_TRUE(program.shows(PROGRAM_TITLE));
     EXPECT_TRUE(same_modes(program.modes(), program.initial_modes()));
 }
 
@@ -121,30 +121,30 @@ TEST(ProgramEndToEnd, AWholeSessionFromTheTitleToTheFarewell)
 {
     UserSession s;
     PtyProgram& program = s.program;
-    ASSERT_TRUE(program.wait_for_text(1, 33, "D R A V E L I N")) << program.screen_text();
-    ASSERT_TRUE(program.wait_for_text(13, 12, "3   <- Gebruik de file VORLIK als DEMO tekst")) << program.screen_text();
+    ASSERT_TRUE(program.wait_for_text(1, 33, TITLE_BANNER)) << program.screen_text();
+    ASSERT_TRUE(program.wait_for_text(13, 12, MENU_DEMO_TEXT)) << program.screen_text();
     program.type("3");
-    ASSERT_TRUE(program.wait_for_text(19, 12, "Met welke snelheid seinen ? < 6-50 >")) << program.screen_text();
+    ASSERT_TRUE(program.wait_for_text(19, 12, SPEED_QUESTION)) << program.screen_text();
     program.type("50\r");
     ASSERT_TRUE(program.wait_for_text(4, 5, "CQ CQ")) << program.screen_text();
     program.type("\x1b[21~");  // F10
-    ASSERT_TRUE(program.wait_until([&] { return program.shows(QUESTION); })) << program.screen_text();
+    ASSERT_TRUE(program.wait_until([&] { return program.shows(STOP_QUESTION); })) << program.screen_text();
     program.type("N");
-    ASSERT_TRUE(program.wait_for_text(11, 12, "1   <- Lees een bestaande file van schijf in;")) << program.screen_text();
-    EXPECT_TRUE(program.wait_for_text(22, 37, "QUENTARO"));
+    ASSERT_TRUE(program.wait_for_text(11, 12, MENU_TEXT_FILE)) << program.screen_text();
+    EXPECT_TRUE(program.wait_for_text(22, 37, PROGRAM_TITLE));
     program.type("1");
-    ASSERT_TRUE(program.wait_for_text(17, 12, "Geef volledige file naam (en path) ?")) << program.screen_text();
+    ASSERT_TRUE(program.wait_for_text(17, 12, FILE_NAME_QUESTION)) << program.screen_text();
     EXPECT_TRUE(program.cursor().visible);
     program.type("kort-\xC3\xA9.txt\r");
-    ASSERT_TRUE(program.wait_for_text(19, 12, "Met welke snelheid seinen ? < 6-50 >")) << program.screen_text();
+    ASSERT_TRUE(program.wait_for_text(19, 12, SPEED_QUESTION)) << program.screen_text();
     program.type("50\r");
     // The text to its end, then the question by itself.
-    ASSERT_TRUE(program.wait_until([&] { return program.shows(QUESTION); })) << program.screen_text();
+    ASSERT_TRUE(program.wait_until([&] { return program.shows(STOP_QUESTION); })) << program.screen_text();
     EXPECT_EQ(program.row_text(4), "    CQ");
     EXPECT_TRUE(program.wait_for_text(22, 62, "Aant.tekens:  3 ")) << program.screen_text();
     program.type("J");
     EXPECT_EQ(program.wait_exit(), ExitStatus::exited(0));
-    EXPECT_TRUE(program.shows(" Bedankt en veel succes verder 73 !")) << program.screen_text();
+    EXPECT_TRUE(program.shows(FAREWELL)) << program.screen_text();
     EXPECT_TRUE(same_modes(program.modes(), program.initial_modes()));
 }
 
@@ -227,16 +227,16 @@ TEST(ProgramEndToEnd, LettersBeyondAsciiAtTheFileNamePromptOpenTheirFile)
         options.environment = c.environment;
         options.charset = c.charset;
         PtyProgram program(options);
-        ASSERT_TRUE(program.wait_for_text(14, 12, "0   <- Retour naar DOS.")) << program.screen_text();
+        ASSERT_TRUE(program.wait_for_text(14, 12, MENU_LEAVE)) << program.screen_text();
         program.type("1");
-        ASSERT_TRUE(program.wait_for_text(17, 12, "Geef volledige file naam (en path) ?")) << program.screen_text();
+        ASSERT_TRUE(program.wait_for_text(17, 12, FILE_NAME_QUESTION)) << program.screen_text();
         program.type(name + c.e_acute + c.e_acute);
         EXPECT_TRUE(program.wait_for_text(17, 49, name + "éé")) << program.screen_text();
         EXPECT_EQ(program.cursor(), (CursorState { 17, 49 + static_cast<int>(name.size()) + 2, true }));
         program.type("\x7f");
         EXPECT_TRUE(program.wait_until([&] { return program.row_text(17).ends_with(name + "é"); })) << program.row_text(17);
         program.type(".txt\r");
-        ASSERT_TRUE(program.wait_for_text(19, 12, "Met welke snelheid seinen ? < 6-50 >")) << program.screen_text();
+        ASSERT_TRUE(program.wait_for_text(19, 12, SPEED_QUESTION)) << program.screen_text();
         program.type("50\r");
         EXPECT_TRUE(program.wait_for_text(4, 1, "    CQ")) << program.screen_text();
     }
@@ -257,7 +257,7 @@ TEST(ProgramEndToEnd, WindowTitleOnlyWhereTheOldOneComesBack)
         PtyOptions options;
         options.environment = { { "TERM", c.term } };
         PtyProgram program(options);
-        ASSERT_TRUE(program.wait_for_text(14, 12, "0   <- Retour naar DOS.")) << program.screen_text();
+        ASSERT_TRUE(program.wait_for_text(14, 12, MENU_LEAVE)) << program.screen_text();
         // The title tells of the run without sound as soon as the screen shows.
         program.read_for(std::chrono::milliseconds(200));
         EXPECT_EQ(program.title().starts_with("QUENTARO"), c.titled) << program.title();

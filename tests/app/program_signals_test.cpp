@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/title_screen.h"
+#include "support/program_screen.h"
 #include "support/pty_harness.h"
 
 namespace {
 
-bool at_the_menu(PtyProgram& program) { return program.wait_for_text(14, 12, "0   <- Retour naar DOS."); }
+bool at_the_menu(PtyProgram& program) { return program.wait_for_text(14, 12, MENU_LEAVE); }
 
 }
 
@@ -47,27 +49,19 @@ TEST(ProgramSignals, EverySignalThatEndsAProcessPutsTheTerminalBackWithStatus128
         // The normal screen, the last screen printed on it again, the cursor below it.
         EXPECT_TRUE(program.cursor().visible);
         EXPECT_EQ(program.cursor(), (CursorState { 25, 1, true }));
-        EXPECT_EQ(program.text(14, 12, 23), "0   <- Retour naar DOS.") << program.screen_text();
+        EXPECT_EQ(program.text(14, 12, 23), MENU_LEAVE) << program.screen_text();
         EXPECT_EQ(program.title(), "");
     }
 }
 
 namespace {
 
-// The number of the character counter on row 22; -1 while it shows none.
-int sent_count(const PtyProgram& program)
-{
-    std::string row = program.row_text(22);
-    std::size_t at = row.find("Aant.tekens:");
-    return at == std::string::npos ? -1 : std::atoi(row.c_str() + at + 12);
-}
-
 bool start_sending(PtyProgram& program, const char* speed)
 {
     if (!at_the_menu(program))
         return false;
     program.type("2");
-    if (!program.wait_for_text(19, 12, "Met welke snelheid seinen ? < 6-50 >"))
+    if (!program.wait_for_text(19, 12, SPEED_QUESTION))
         return false;
     program.type(speed);
     return program.wait_until([&] { return sent_count(program) > 0; });
@@ -98,14 +92,14 @@ TEST(ProgramSignals, CtrlZSuspendsUnderAJobControlShell)
     program.continue_job();
     ASSERT_TRUE(program.wait_until([&] { return !same_modes(program.modes(), program.initial_modes()); })) << "raw mode again";
     ASSERT_TRUE(program.wait_until([&] { return sent_count(program) >= 0; })) << program.screen_text();
-    EXPECT_TRUE(program.wait_for_text(22, 37, "QUENTARO")) << program.screen_text();
+    EXPECT_TRUE(program.wait_for_text(22, 37, PROGRAM_TITLE)) << program.screen_text();
     EXPECT_FALSE(program.cursor().visible);
     // Nothing of the time stopped was skipped: the counter goes on from where it stood.
     int resumed_at = sent_count(program);
     EXPECT_LE(resumed_at, before + 2) << program.screen_text();
     EXPECT_TRUE(program.wait_until([&] { return sent_count(program) > resumed_at; })) << "sending goes on";
     program.type("\x1b[21~");
-    ASSERT_TRUE(program.wait_until([&] { return program.shows(" Wilt U stoppen <J/N>"); }));
+    ASSERT_TRUE(program.wait_until([&] { return program.shows(STOP_QUESTION); }));
     program.type("j");
     EXPECT_EQ(program.wait_exit(), ExitStatus::exited(0));
 }
@@ -118,11 +112,11 @@ TEST(ProgramSignals, CtrlZDoesNothingWhereNothingCouldContinueTheProgram)
     PtyProgram program;
     ASSERT_TRUE(start_sending(program, "20\r")) << program.screen_text();
     program.type("\x1b[20~");
-    ASSERT_TRUE(program.wait_for_text(23, 28, "Press any key to continue")) << program.screen_text();
+    ASSERT_TRUE(program.wait_for_text(23, 28, PAUSE_NOTICE)) << program.screen_text();
     program.type("\x1a");
     program.read_for(std::chrono::milliseconds(300));
     EXPECT_FALSE(same_modes(program.modes(), program.initial_modes())) << "still in raw mode";
-    EXPECT_TRUE(program.wait_for_text(23, 28, "Press any key to continue")) << "the pause goes on";
+    EXPECT_TRUE(program.wait_for_text(23, 28, PAUSE_NOTICE)) << "the pause goes on";
     program.type("x");
     EXPECT_TRUE(program.wait_until([&] { return program.row_text(23).find("TOON = 800 Hz.") != std::string::npos; }));
 }

@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/title_screen.h"
 #include "support/each_sound_server.h"
+#include "support/program_screen.h"
 #include "support/pty_harness.h"
 #include "support/sim_program.h"
 #include "support/timing_bounds.h"
@@ -29,22 +31,14 @@ double ms_since(SteadyClock::time_point start) { return std::chrono::duration<do
 
 bool title_screen_shown(PtyProgram& program, milliseconds timeout = PtyProgram::DEFAULT_TIMEOUT)
 {
-    return program.wait_for_text(22, 37, "QUENTARO", timeout) && program.wait_for_text(14, 12, "0   <- Retour naar DOS.", timeout);
-}
-
-// The number of the character counter on row 22; -1 while it shows none.
-int sent_count(const PtyProgram& program)
-{
-    std::string row = program.row_text(22);
-    std::size_t at = row.find("Aant.tekens:");
-    return at == std::string::npos ? -1 : std::atoi(row.c_str() + at + 12);
+    return program.wait_for_text(22, 37, PROGRAM_TITLE, timeout) && program.wait_for_text(14, 12, MENU_LEAVE, timeout);
 }
 
 // Random groups at 50 wpm, from the title screen until the first character shows.
 bool start_sending(PtyProgram& program)
 {
     program.type("2");
-    if (!program.wait_for_text(19, 12, "Met welke snelheid seinen ? < 6-50 >"))
+    if (!program.wait_for_text(19, 12, SPEED_QUESTION))
         return false;
     program.type("50\r");
     return program.wait_until([&] { return program.text(4, 5, 1) != " " && sent_count(program) > 0; });
@@ -119,7 +113,7 @@ TEST_P(ProgramWithAStalledSoundServer, ScreenOpensAtOnceSendingGoesOnAndEveryWay
             ASSERT_TRUE(start_sending(program)) << program.screen_text();
             if (c.stop == Stop::DuringAPause) {
                 program.type(F9);
-                ASSERT_TRUE(program.wait_for_text(23, 28, "Press any key to continue")) << program.screen_text();
+                ASSERT_TRUE(program.wait_for_text(23, 28, PAUSE_NOTICE)) << program.screen_text();
                 // The last intervals play out and the device rests before the server stops.
                 program.wait_until([] { return false; }, milliseconds(300));
             }
@@ -188,9 +182,9 @@ TEST_P(ProgramWhoseSoundServerStops, CounterNeverStandsStillLongerThanACharacter
         ASSERT_TRUE(title_screen_shown(program)) << program.screen_text();
         EXPECT_TRUE(title_is(program, TITLE_SOUNDING, milliseconds(2000))) << program.title();
         program.type("1");
-        ASSERT_TRUE(program.wait_for_text(17, 12, "Geef volledige file naam (en path) ?")) << program.screen_text();
+        ASSERT_TRUE(program.wait_for_text(17, 12, FILE_NAME_QUESTION)) << program.screen_text();
         program.type("e.txt\r");
-        ASSERT_TRUE(program.wait_for_text(19, 12, "Met welke snelheid seinen ? < 6-50 >")) << program.screen_text();
+        ASSERT_TRUE(program.wait_for_text(19, 12, SPEED_QUESTION)) << program.screen_text();
         program.type("30\r");
         ASSERT_TRUE(program.wait_until([&] { return sent_count(program) > 0; })) << program.screen_text();
 
@@ -288,7 +282,7 @@ TEST_P(ProgramWithASoundServerThatComesBack, WindowTitleTellsWhileTheRunIsSilent
     std::fprintf(stderr, "the title said the sound was back %.0f ms after the restart\n", ms_since(restarted));
 
     program.type(F10);
-    ASSERT_TRUE(program.wait_until([&] { return program.shows("Wilt U stoppen <J/N>"); })) << program.screen_text();
+    ASSERT_TRUE(program.wait_until([&] { return program.shows(without_padding(STOP_QUESTION)); })) << program.screen_text();
     program.type("j");
     EXPECT_EQ(program.wait_exit(), ExitStatus::exited(0));
     EXPECT_EQ(program.title(), "") << "the title was not put back";

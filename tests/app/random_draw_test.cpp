@@ -7,6 +7,7 @@
 
 #include "copycheck/history.h"
 #include "support/memory_history.h"
+#include "support/program_screen.h"
 #include "support/pty_harness.h"
 #include "support/sim_program.h"
 
@@ -140,11 +141,11 @@ TEST(RandomDrawEndToEnd, ProgramsStartedTogetherDrawTheirOwnGroupsAndOneSeedTheS
         programs.push_back(std::make_unique<PtyProgram>(options));
     }
     for (auto& program : programs)
-        ASSERT_TRUE(program->wait_for_text(14, 12, "0   <- Retour naar DOS.")) << program->screen_text();
+        ASSERT_TRUE(program->wait_for_text(14, 12, MENU_LEAVE)) << program->screen_text();
     for (auto& program : programs)
         program->type("2");
     for (auto& program : programs) {
-        ASSERT_TRUE(program->wait_for_text(19, 12, "Met welke snelheid seinen ? < 6-50 >")) << program->screen_text();
+        ASSERT_TRUE(program->wait_for_text(19, 12, SPEED_QUESTION)) << program->screen_text();
         program->type("50\r");
     }
     // The first two groups of each.

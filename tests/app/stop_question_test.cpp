@@ -2,14 +2,14 @@
 // over from one exercise to the next.
 #include <gtest/gtest.h>
 
+#include "app/title_screen.h"
 #include "controls/actions.h"
+#include "support/program_screen.h"
 #include "support/sim_program.h"
 
 namespace {
 
 constexpr std::int64_t MS = SimWorld::MS;
-const std::string QUESTION = " Wilt U stoppen <J/N>";
-const std::string FAREWELL = " Bedankt en veel succes verder 73 !";
 
 }
 
@@ -43,11 +43,11 @@ TEST(StopQuestion, AnswersInEitherCaseOthersDroppedUnseen)
                 }
             }
             EXPECT_EQ(program.console.position(), (Position { 13, 1 }));
-            EXPECT_EQ(program.trimmed(22).find("QUENTARO") != std::string::npos, true);
+            EXPECT_EQ(program.trimmed(22).find(PROGRAM_TITLE) != std::string::npos, true);
         } else {
             // "N": the title screen of the next exercise, its menu waiting.
             EXPECT_EQ(program.console.position(), (Position { 15, 12 }));
-            EXPECT_EQ(program.count_rows(QUESTION), 0);
+            EXPECT_EQ(program.count_rows(STOP_QUESTION), 0);
         }
     }
 }
@@ -58,7 +58,7 @@ TEST(StopQuestion, MenuChoiceZeroEndsWithoutAQuestion)
     program.type("0");
     EXPECT_EQ(program.run(), 0);
     EXPECT_EQ(program.text(12, 10, 35), FAREWELL);
-    EXPECT_EQ(program.count_rows(QUESTION), 0);
+    EXPECT_EQ(program.count_rows(STOP_QUESTION), 0);
 }
 
 TEST(StopQuestion, F10AtTheMenuAsksBelowIt)
@@ -67,7 +67,7 @@ TEST(StopQuestion, F10AtTheMenuAsksBelowIt)
     program.press_trap(0, KeyEvent::Stop);
     EXPECT_EQ(program.run(), std::nullopt);
     EXPECT_EQ(program.trimmed(16), "");
-    EXPECT_EQ(program.trimmed(17), QUESTION);
+    EXPECT_EQ(program.trimmed(17), STOP_QUESTION);
     EXPECT_EQ(program.console.position(), (Position { 18, 1 }));
 }
 
@@ -82,10 +82,10 @@ TEST(StopQuestion, F10WhileTheSpeedIsTypedWaitsForAnAcceptedLine)
         t + MS);
     EXPECT_EQ(program.run(), std::nullopt);
     // Before the window was cleared: the rejected line and the accepted one stand above it.
-    int question = program.find_row(QUESTION);
+    int question = program.find_row(STOP_QUESTION);
     ASSERT_GT(question, 0);
-    EXPECT_EQ(program.text(question - 3, 1, 40), "Met welke snelheid seinen ? < 6-50 > 12 ");
-    EXPECT_GT(program.find_row("Redo from start"), 0);
+    EXPECT_EQ(program.text(question - 3, 1, 40), SPEED_QUESTION + " 12 ");
+    EXPECT_GT(program.find_row(REDO_FROM_START), 0);
     EXPECT_TRUE(program.tone.requests.empty());
 }
 
@@ -107,7 +107,7 @@ TEST(StopQuestion, F10WhileACharacterSoundsAbandonsIt)
     EXPECT_EQ(program.trimmed(4), "    6");
     EXPECT_EQ(program.session.state.sent_count, 1);
     EXPECT_LT(program.timed_tone.requests().size(), 19u);  // "P" was not sounded to its end
-    EXPECT_EQ(program.trimmed(6), QUESTION);
+    EXPECT_EQ(program.trimmed(6), STOP_QUESTION);
 }
 
 TEST(StopQuestion, F10DuringThePauseAsksOnRow25InThePauseColours)
@@ -121,7 +121,7 @@ TEST(StopQuestion, F10DuringThePauseAsksOnRow25InThePauseColours)
         EXPECT_EQ(program.run(), std::nullopt);
         // Asked on row 25; its line break scrolled the whole screen up by one row.
         EXPECT_EQ(program.row(22), PAUSE_TEXT);
-        EXPECT_EQ(program.trimmed(24), QUESTION);
+        EXPECT_EQ(program.trimmed(24), STOP_QUESTION);
         EXPECT_EQ(program.colour(24, 2), (Colour { 31, 7 }));
         EXPECT_EQ(program.console.position(), (Position { 25, 1 }));
     }
@@ -178,7 +178,7 @@ TEST(StopQuestion, F10PressedDuringItsOwnQuestionAsksAgainBeforeTheTitle)
         program.press_trap(2 * MS, KeyEvent::Stop);
         program.type(c.answers, 3 * MS);
         EXPECT_EQ(program.run(), std::nullopt);
-        EXPECT_EQ(program.count_rows(QUESTION), c.questions);
+        EXPECT_EQ(program.count_rows(STOP_QUESTION), c.questions);
         EXPECT_EQ(program.console.position(), c.position);
     }
 }

@@ -6,6 +6,7 @@
 #include "screen/layout.h"
 #include "screen/print_centred.h"
 #include "screen/status_line.h"
+#include "support/program_screen.h"
 #include "support/sim_program.h"
 
 namespace {
@@ -47,10 +48,10 @@ void expect_menu(const SimProgram& program, Colour text_colour)
     EXPECT_EQ(program.trimmed(4), "");
     EXPECT_EQ(program.text(5, 1, 68), "        Met dit programma gaan wij er van uit dat u ALLE morsetekens");
     EXPECT_EQ(program.text(6, 1, 59), "                met tenminste 6 Wpm. foutloos kunt opnemen.");
-    EXPECT_EQ(program.text(11, 12, 46), "1   <- Lees een bestaande file van schijf in; ");
-    EXPECT_EQ(program.text(12, 12, 50), "2   <- Genereer blokken van 5 willekeurige tekens.");
-    EXPECT_EQ(program.text(13, 12, 45), "3   <- Gebruik de file VORLIK als DEMO tekst ");
-    EXPECT_EQ(program.text(14, 12, 24), "0   <- Retour naar DOS. ");
+    EXPECT_EQ(program.text(11, 12, 46), MENU_TEXT_FILE + " ");
+    EXPECT_EQ(program.text(12, 12, 50), MENU_RANDOM_GROUPS);
+    EXPECT_EQ(program.text(13, 12, 45), MENU_DEMO_TEXT + " ");
+    EXPECT_EQ(program.text(14, 12, 24), MENU_LEAVE + " ");
     EXPECT_EQ(program.colour(11, 12), text_colour);
     EXPECT_EQ(program.console.position(), (Position { 15, 12 }));
     EXPECT_FALSE(program.console.cursor_visible());
@@ -117,7 +118,7 @@ TEST(TitleScreen, ChoicesTwoAndThreeAskTheSpeedRightAfterTheMenu)
         SimProgram program;
         program.type(choice);
         EXPECT_EQ(program.run(), std::nullopt);
-        EXPECT_EQ(program.text(19, 12, 37), "Met welke snelheid seinen ? < 6-50 > ");
+        EXPECT_EQ(program.text(19, 12, 37), SPEED_QUESTION + " ");
         EXPECT_EQ(program.trimmed(17), "");
     }
     std::filesystem::current_path(previous);

@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "controls/actions.h"
+#include "support/program_screen.h"
 #include "support/sim_program.h"
 
 namespace {
 
 constexpr std::int64_t MS = SimWorld::MS;
 constexpr std::int64_t SECOND = SimWorld::SECOND;
-const std::string QUESTION = " Wilt U stoppen <J/N>";
 
 }
 
@@ -45,7 +45,7 @@ TEST(TypeAhead, KeysTypedWhileSendingAnswerNeitherTheStopQuestionNorThePause)
         switch (c.then) {
         case Then::Asks:
             EXPECT_EQ(status, std::nullopt);
-            EXPECT_EQ(program.count_rows(QUESTION), 1) << "the question waits for its answer";
+            EXPECT_EQ(program.count_rows(STOP_QUESTION), 1) << "the question waits for its answer";
             EXPECT_EQ(program.session.state.speed_wpm, 20);
             break;
         case Then::Ends: EXPECT_EQ(status, 0); break;
@@ -56,7 +56,7 @@ TEST(TypeAhead, KeysTypedWhileSendingAnswerNeitherTheStopQuestionNorThePause)
         case Then::SendsAgain:
             EXPECT_EQ(status, std::nullopt);
             EXPECT_EQ(program.session.state.speed_wpm, 12);
-            EXPECT_EQ(program.count_rows(QUESTION), 0);
+            EXPECT_EQ(program.count_rows(STOP_QUESTION), 0);
             break;
         }
     }
@@ -77,7 +77,7 @@ TEST(TypeAhead, EndOfATextDiscardsTheKeysTypedWhileItWasSent)
             continue;
         }
         EXPECT_EQ(status, std::nullopt);
-        EXPECT_EQ(program.count_rows(QUESTION), 1);
+        EXPECT_EQ(program.count_rows(STOP_QUESTION), 1);
         EXPECT_EQ(program.trimmed(4), "    CQ");
     }
 }

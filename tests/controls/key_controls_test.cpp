@@ -215,7 +215,7 @@ TEST(KeyControls, CtrlCIsReportedAsBreakAtTheNextCheck)
         f.controls.check_keys();
         ADD_FAILURE() << "no break";
     } catch (const ServiceError& error) {
-        EXPECT_STREQ(error.what(), "*Break*");
+        EXPECT_STREQ(error.what(), BREAK_MESSAGE);
     }
     EXPECT_EQ(f.world.keyboard().read_key(), "");  // the buffer was emptied
 }

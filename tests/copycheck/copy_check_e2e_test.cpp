@@ -4,10 +4,12 @@
 
 #include <filesystem>
 
+#include "copycheck/copy_result.h"
 #include "copycheck/history.h"
 #include "support/command_run.h"
 #include "support/folder_files.h"
 #include "support/history_lines.h"
+#include "support/program_screen.h"
 #include "support/pty_harness.h"
 #include "support/sim_program.h"
 
@@ -16,13 +18,13 @@ namespace {
 // A copy exercise of the text "CQ DE PA0", typed along as "CQ DE PA9", to the end of the text.
 void copy_a_short_text(PtyProgram& program)
 {
-    ASSERT_TRUE(program.wait_for_text(14, 12, "0   <- Retour naar DOS.")) << program.screen_text();
+    ASSERT_TRUE(program.wait_for_text(14, 12, MENU_LEAVE)) << program.screen_text();
     program.type("1");
-    ASSERT_TRUE(program.wait_for_text(17, 12, "Geef volledige file naam (en path) ?")) << program.screen_text();
+    ASSERT_TRUE(program.wait_for_text(17, 12, FILE_NAME_QUESTION)) << program.screen_text();
     program.type("qso.txt\r");
-    ASSERT_TRUE(program.wait_for_text(19, 12, "Met welke snelheid seinen ? < 6-50 >")) << program.screen_text();
+    ASSERT_TRUE(program.wait_for_text(19, 12, SPEED_QUESTION)) << program.screen_text();
     program.type("40\r");
-    ASSERT_TRUE(program.wait_for_text(22, 62, "Aant.tekens: ")) << program.screen_text();
+    ASSERT_TRUE(program.wait_for_text(22, 62, COUNTER_LABEL)) << program.screen_text();
     program.type("cq de pa9");
     EXPECT_TRUE(program.wait_for_text(4, 5, "CQ DE PA9")) << "the window shows the copy as it is typed\n" << program.screen_text();
 }
@@ -40,9 +42,9 @@ TEST(CopyCheckEndToEnd, TypeAlongTheResultMarkedThenJEndsAndTheRecordIsKept)
     PtyProgram program(options);
     copy_a_short_text(program);
     // At the end of the text: the result, then the question below it.
-    ASSERT_TRUE(program.wait_until([&] { return program.shows(" Wilt U stoppen <J/N>"); })) << program.screen_text();
+    ASSERT_TRUE(program.wait_until([&] { return program.shows(STOP_QUESTION); })) << program.screen_text();
     EXPECT_EQ(program.row_text(4), " 6 van 7 tekens goed: 86%    40 Wpm    0:" + program.text(4, 42, 2)) << program.screen_text();
-    EXPECT_EQ(program.row_text(6), " ^ fout  - gemist  + te veel  _ niets");
+    EXPECT_EQ(program.row_text(6), RESULT_LEGEND);
     EXPECT_EQ(program.row_text(7), " Tekst CQ DE PA0");
     EXPECT_EQ(program.row_text(8), " Kopie CQ DE PA9");
     EXPECT_EQ(program.row_text(9), "               ^");
@@ -67,7 +69,7 @@ TEST(CopyCheckEndToEnd, AHistoryThatCannotBeKeptCostsTheRecordAndANoticeNeverThe
     options.environment = { { "XDG_STATE_HOME", (dir.path() / "state").string() } };
     PtyProgram program(options);
     copy_a_short_text(program);
-    ASSERT_TRUE(program.wait_until([&] { return program.shows(" Wilt U stoppen <J/N>"); })) << program.screen_text();
+    ASSERT_TRUE(program.wait_until([&] { return program.shows(STOP_QUESTION); })) << program.screen_text();
     program.type("j");
     EXPECT_EQ(program.wait_exit(), ExitStatus::exited(0));
     EXPECT_TRUE(program.shows("quentaro: The record of progress could not be kept (cannot make ")) << program.screen_text();
@@ -118,9 +120,9 @@ TEST(CopyCheckEndToEnd, AKochLessonIntroducesItsCharacterAndTheResultSaysHowFarI
     options.working_directory = dir.path().string();
     options.environment = { { "XDG_STATE_HOME", (dir.path() / "state").string() } };
     PtyProgram program(options);
-    ASSERT_TRUE(program.wait_for_text(14, 12, "0   <- Retour naar DOS.")) << program.screen_text();
+    ASSERT_TRUE(program.wait_for_text(14, 12, MENU_LEAVE)) << program.screen_text();
     program.type("2");
-    ASSERT_TRUE(program.wait_for_text(19, 12, "Met welke snelheid seinen ? < 6-50 >")) << program.screen_text();
+    ASSERT_TRUE(program.wait_for_text(19, 12, SPEED_QUESTION)) << program.screen_text();
     program.type("40\r");
     ASSERT_TRUE(program.wait_for_text(4, 1, "Les 3: nieuw S ...")) << program.screen_text();
     // Typed along, a few characters of the lesson.
@@ -129,7 +131,7 @@ TEST(CopyCheckEndToEnd, AKochLessonIntroducesItsCharacterAndTheResultSaysHowFarI
     program.type("kmrs");
     ASSERT_TRUE(program.wait_for_text(5, 5, "KMRS")) << program.screen_text();
     program.type("\x1b[21~");  // F10
-    ASSERT_TRUE(program.wait_until([&] { return program.shows(" Wilt U stoppen <J/N>"); })) << program.screen_text();
+    ASSERT_TRUE(program.wait_until([&] { return program.shows(STOP_QUESTION); })) << program.screen_text();
     // Too few characters to pass: how far it is.
     EXPECT_TRUE(program.row_text(6).starts_with(" Les 3: ")) << program.screen_text();
     EXPECT_TRUE(program.row_text(6).ends_with(" nodig")) << program.screen_text();

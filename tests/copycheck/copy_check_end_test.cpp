@@ -7,12 +7,12 @@
 
 #include "copycheck/history.h"
 #include "support/memory_history.h"
+#include "support/program_screen.h"
 #include "support/sim_program.h"
 
 namespace {
 
 constexpr std::int64_t MS = SimWorld::MS;
-const std::string QUESTION = " Wilt U stoppen <J/N>";
 
 // A text of one T a line, so that each line of it is a line of the result.
 const std::string T_LINES = "T\rT\rT\rT\rT\rT\rT\rT\rT\rT\rT\rT\r";
@@ -140,7 +140,7 @@ TEST(CopyCheckEnd, APageTurnsOnlyOnAKeyPressedAfterItWasDrawnAndUpGoesBack)
         const SimProgram& program = run->program;
         EXPECT_EQ(shows(program, "tekens goed"), step.first_page);
         EXPECT_EQ(shows(program, " Blad 2 van 2"), !step.first_page);
-        EXPECT_EQ(shows(program, QUESTION), step.question);
+        EXPECT_EQ(shows(program, STOP_QUESTION), step.question);
         EXPECT_EQ(program.session.state.tone_hz, 800) << "Up on the result is no tone key";
     }
 }
@@ -187,7 +187,7 @@ TEST(CopyCheckEnd, TheCopyStaysOpenAfterTheTextUntilEnterOr2sQuietAndAnswersNoth
         auto run = run_copy_check(dir, text, keys, ends.back() + c.until_ns);
         const SimProgram& program = run->program;
         EXPECT_EQ(shows(program, "tekens goed"), c.result);
-        EXPECT_EQ(shows(program, QUESTION), c.result);
+        EXPECT_EQ(shows(program, STOP_QUESTION), c.result);
         if (!c.result) {
             EXPECT_EQ(program.trimmed(4), "    KM JAN") << "the window shows the copy";
             continue;

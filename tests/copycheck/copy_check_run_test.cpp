@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "copycheck/calendar.h"
+#include "copycheck/copy_result.h"
 #include "copycheck/copy_score.h"
 #include "copycheck/history.h"
 #include "sources/random_groups.h"
 #include "support/memory_history.h"
+#include "support/program_screen.h"
 #include "support/sim_program.h"
 
 namespace {
@@ -81,13 +83,13 @@ TEST(CopyCheckRun, TypedCopyShownWhileSendingThenTheResultMarkedAndTheRecordKept
     std::snprintf(figures, sizeof figures, " %d van %d tekens goed: %d%%    12 Wpm", right, count, whole_percent(right, count));
     EXPECT_TRUE(ended.trimmed(4).starts_with(figures)) << ended.trimmed(4);
     EXPECT_TRUE(ended.trimmed(5).starts_with(" Vaakst fout:  C 1x")) << ended.trimmed(5);
-    EXPECT_EQ(ended.trimmed(6), " ^ fout  - gemist  + te veel  _ niets");
+    EXPECT_EQ(ended.trimmed(6), RESULT_LEGEND);
     EXPECT_EQ(ended.trimmed(7), sent_row);
     EXPECT_EQ(ended.row(8).substr(0, copy_row.size()), copy_row);
     EXPECT_EQ(ended.row(9).substr(0, marks_row.size()), marks_row);
     EXPECT_EQ(ended.colour(7, 2), (Colour { 14, 0 }));
     // The stop question below the result.
-    EXPECT_EQ(ended.trimmed(12), " Wilt U stoppen <J/N>");
+    EXPECT_EQ(ended.trimmed(12), STOP_QUESTION);
 
     // One record: the header, then the exercise.
     HistoryReading reading = read_history(table, history.text);

@@ -54,7 +54,7 @@ TEST(CopyResult, PagesOfThreeLinesTheFiguresFirstAndRoomForTheQuestion)
     EXPECT_EQ(pages[0][0], " 69 van 70 tekens goed: 99%    20 Wpm    2:05");
     EXPECT_TRUE(pages[0][1].starts_with(" Vaakst fout:  A 1x")) << pages[0][1];
     // The legend above the first line of every page, each row named.
-    EXPECT_EQ(pages[0][2], " ^ fout  - gemist  + te veel  _ niets");
+    EXPECT_EQ(pages[0][2], RESULT_LEGEND);
     EXPECT_EQ(pages[0][3], " Tekst ABCDE FGHIJ ");
     EXPECT_EQ(pages[0][4], " Kopie XBCDE FGHIJ ");
     EXPECT_EQ(pages[0][5], "       ^           ");

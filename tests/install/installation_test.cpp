@@ -14,6 +14,7 @@
 #include "install/installed_files.h"
 #include "support/command_run.h"
 #include "support/folder_files.h"
+#include "support/program_screen.h"
 #include "support/pty_harness.h"
 #include "support/sim_program.h"
 
@@ -60,13 +61,13 @@ void send_demo_text(const fs::path& binary, const fs::path& folder, const std::s
     options.binary = binary.string();
     options.working_directory = folder.string();
     PtyProgram program(options);
-    ASSERT_TRUE(program.wait_for_text(13, 12, "3   <- Gebruik de file VORLIK als DEMO tekst")) << program.screen_text();
+    ASSERT_TRUE(program.wait_for_text(13, 12, MENU_DEMO_TEXT)) << program.screen_text();
     program.type("3");
-    ASSERT_TRUE(program.wait_for_text(19, 12, "Met welke snelheid seinen ? < 6-50 >")) << program.screen_text();
+    ASSERT_TRUE(program.wait_for_text(19, 12, SPEED_QUESTION)) << program.screen_text();
     program.type("50\r");
     EXPECT_TRUE(program.wait_for_text(4, 1, "    " + first_line)) << program.screen_text();
     program.type("\x1b[21~");  // F10
-    ASSERT_TRUE(program.wait_until([&] { return program.shows("Wilt U stoppen"); })) << program.screen_text();
+    ASSERT_TRUE(program.wait_until([&] { return program.shows(STOP_QUESTION); })) << program.screen_text();
     program.type("J");
     EXPECT_EQ(program.wait_exit(), ExitStatus::exited(0));
 }

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "app/title_screen.h"
 #include "controls/key_event.h"
 #include "copycheck/copy_result.h"
 #include "narration/web_narration.h"
 #include "platform/key_codes.h"
+#include "support/program_screen.h"
 #include "support/sim_program.h"
 
 namespace {
@@ -94,13 +96,13 @@ TEST(WebNarration, MenuPromptsStatusAndEveryGroupOnceThroughScrolling)
 
     std::vector<std::string> screen = run.sink.of(Kind::Screen);
     ASSERT_GE(screen.size(), 2u);
-    EXPECT_NE(screen[0].find("2   <- Genereer blokken van 5 willekeurige tekens."), std::string::npos) << screen[0];
-    EXPECT_EQ(screen[0].find("D R A V E L I N"), std::string::npos) << "the title's rows are left to the text twin";
-    EXPECT_EQ(screen[1], "Met welke snelheid seinen ? < 6-50 >") << "the prompt, without the typed speed";
+    EXPECT_NE(screen[0].find(MENU_RANDOM_GROUPS), std::string::npos) << screen[0];
+    EXPECT_EQ(screen[0].find(TITLE_BANNER), std::string::npos) << "the title's rows are left to the text twin";
+    EXPECT_EQ(screen[1], SPEED_QUESTION) << "the prompt, without the typed speed";
     EXPECT_EQ(run.sink.of(Kind::Status), (std::vector<std::string> { "TOON = 800 Hz. SPEED = 50 Wpm." }));
     ASSERT_FALSE(run.sink.lines.empty());
     EXPECT_EQ(run.sink.lines[0], (std::pair<Line, std::string> { Line::None, "" }));
-    EXPECT_TRUE(contains({ run.sink.lines[1].second }, "Met welke snelheid seinen ? < 6-50 >"));
+    EXPECT_TRUE(contains({ run.sink.lines[1].second }, SPEED_QUESTION));
     EXPECT_EQ(run.sink.lines[1].first, Line::Number);
     EXPECT_EQ(run.sink.lines.back().first, Line::None);
 
@@ -136,17 +138,15 @@ TEST(WebNarration, WordsOfATextEndAtBlanksAndLineEndsAndTheStopQuestionFollows)
     EXPECT_EQ(run.run(), std::nullopt);
     EXPECT_EQ(run.sink.of(Kind::Sent), (std::vector<std::string> { "CQ", "CQ", "DE", "PA0XYZ", "K" }));
     std::vector<std::string> screen = run.sink.of(Kind::Screen);
-    EXPECT_TRUE(contains(screen, "Geef volledige file naam (en path) ?")) << "the prompt without the typed name";
-    EXPECT_TRUE(contains(screen, "Wilt U stoppen <J/N>"));
+    EXPECT_TRUE(contains(screen, FILE_NAME_QUESTION)) << "the prompt without the typed name";
+    EXPECT_TRUE(contains(screen, without_padding(STOP_QUESTION)));
     using Entry = std::pair<Line, std::string>;
     std::vector<Entry> entries;
     for (const auto& entry : run.sink.lines) {
         if (entry.first != Line::None)
             entries.push_back(entry);
     }
-    EXPECT_EQ(entries,
-        (std::vector<Entry> {
-            { Line::Text, "Geef volledige file naam (en path) ?" }, { Line::Number, "Met welke snelheid seinen ? < 6-50 >" } }));
+    EXPECT_EQ(entries, (std::vector<Entry> { { Line::Text, FILE_NAME_QUESTION }, { Line::Number, SPEED_QUESTION } }));
 }
 
 TEST(WebNarration, TheCopyTypedAlongIsNotSaidAsSentItsLineIsTheCopyAndTheResultIsSaidInWords)
@@ -175,7 +175,7 @@ TEST(WebNarration, TheCopyTypedAlongIsNotSaidAsSentItsLineIsTheCopyAndTheResultI
     for (const char* row : { "CQ DE PA0", "CQ DE PA9", "^", "- gemist" })
         EXPECT_EQ(said.find(row), std::string::npos) << row << " in\n" << said;
     EXPECT_EQ(run.sink.of(Kind::Page), (std::vector<std::string> { "group 3: 9 for 0." }));
-    std::size_t question = said.find("Wilt U stoppen <J/N>");
+    std::size_t question = said.find(without_padding(STOP_QUESTION));
     EXPECT_NE(question, std::string::npos) << said;
     EXPECT_GT(question, figures) << said;
     std::vector<Line> kinds;
@@ -198,5 +198,5 @@ TEST(WebNarration, TheTonesAndSpeedsThatKeysChangeAndThePause)
     EXPECT_EQ(run.run(), std::nullopt);
     EXPECT_EQ(
         run.sink.of(Kind::Status), (std::vector<std::string> { "TOON = 800 Hz. SPEED = 30 Wpm.", "TOON = 825 Hz.", "SPEED = 31 Wpm." }));
-    EXPECT_TRUE(contains(run.sink.of(Kind::Screen), "Press any key to continue"));
+    EXPECT_TRUE(contains(run.sink.of(Kind::Screen), PAUSE_NOTICE));
 }

@@ -158,7 +158,7 @@ TEST(PrintingRules, LimitsMoveThePositionAndIllegalOperationsFail)
             c.operation(console);
             ADD_FAILURE() << "no error";
         } catch (const ServiceError& error) {
-            EXPECT_STREQ(error.what(), "Illegal function call");
+            EXPECT_STREQ(error.what(), ILLEGAL_FUNCTION_CALL);
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/program_screen.h"
 #include "support/pty_harness.h"
 #include "support/sim_program.h"
 #include "support/svg_screen.h"
@@ -29,19 +30,6 @@ bool write_picture(const PtyProgram& program, const std::filesystem::path& file)
     return true;
 }
 
-// The count of the counter on row 22 ("Aant.tekens:  42 "), or -1 before it shows.
-int characters_sent(const PtyProgram& program)
-{
-    std::string counter = program.text(22, 62, 19);
-    if (!counter.starts_with("Aant.tekens:"))
-        return -1;
-    try {
-        return std::stoi(counter.substr(12));
-    } catch (const std::exception&) {
-        return -1;
-    }
-}
-
 bool fail(const PtyProgram& program, const char* what)
 {
     std::fprintf(stderr, "screenshot: %s did not show; the screen was:\n%s\n", what, program.screen_text().c_str());
@@ -57,7 +45,7 @@ bool take_pictures(const std::filesystem::path& folder)
     PtyProgram program(options);
     // The menu is drawn last, but the terminal may get the rows in another order.
     auto title_drawn = [&] {
-        return program.text(14, 12, 23) == "0   <- Retour naar DOS." && program.row_text(23).find("F10 = Stop.") != std::string::npos
+        return program.text(14, 12, 23) == MENU_LEAVE && program.row_text(23).find("F10 = Stop.") != std::string::npos
             && !program.row_text(24).empty();
     };
     if (!program.wait_until(title_drawn, TIMEOUT))
@@ -66,16 +54,16 @@ bool take_pictures(const std::filesystem::path& folder)
         return false;
 
     program.type("2");
-    if (!program.wait_for_text(19, 12, "Met welke snelheid seinen ? < 6-50 >", TIMEOUT))
+    if (!program.wait_for_text(19, 12, SPEED_QUESTION, TIMEOUT))
         return fail(program, "the speed question");
     program.type("50\r");
-    if (!program.wait_until([&] { return characters_sent(program) >= CHARACTERS_SHOWN; }, std::chrono::minutes(2)))
+    if (!program.wait_until([&] { return sent_count(program) >= CHARACTERS_SHOWN; }, std::chrono::minutes(2)))
         return fail(program, "the counter");
     if (!write_picture(program, folder / "sending.svg"))
         return false;
 
     program.type("\x1b[21~");  // F10
-    if (!program.wait_until([&] { return program.shows("Wilt U stoppen"); }, TIMEOUT))
+    if (!program.wait_until([&] { return program.shows(STOP_QUESTION); }, TIMEOUT))
         return fail(program, "the stop question");
     program.type("J");
     auto status = program.wait_exit(TIMEOUT);
@@ -96,20 +84,20 @@ bool take_result_picture(const std::filesystem::path& folder)
     options.arguments = { "--copy" };
     options.environment = { { "XDG_STATE_HOME", (start.path() / "state").string() } };
     PtyProgram program(options);
-    if (!program.wait_for_text(14, 12, "0   <- Retour naar DOS.", TIMEOUT))
+    if (!program.wait_for_text(14, 12, MENU_LEAVE, TIMEOUT))
         return fail(program, "the menu");
     program.type("1");
-    if (!program.wait_for_text(17, 12, "Geef volledige file naam (en path) ?", TIMEOUT))
+    if (!program.wait_for_text(17, 12, FILE_NAME_QUESTION, TIMEOUT))
         return fail(program, "the file name question");
     program.type("qso.txt\r");
-    if (!program.wait_for_text(19, 12, "Met welke snelheid seinen ? < 6-50 >", TIMEOUT))
+    if (!program.wait_for_text(19, 12, SPEED_QUESTION, TIMEOUT))
         return fail(program, "the speed question");
     program.type("50\r");
-    if (!program.wait_for_text(22, 62, "Aant.tekens:", TIMEOUT))
+    if (!program.wait_for_text(22, 62, COUNTER_LABEL, TIMEOUT))
         return fail(program, "the counter");
     // A character taken for another, one missed, one added, and a gap missed.
     program.type("cq cq de pa0xyz pa0xy k\rpa0xyz de om4abc on4abbc k");
-    if (!program.wait_until([&] { return program.shows("Wilt U stoppen"); }, std::chrono::minutes(2)))
+    if (!program.wait_until([&] { return program.shows(STOP_QUESTION); }, std::chrono::minutes(2)))
         return fail(program, "the result");
     if (!write_picture(program, folder / "result.svg"))
         return false;

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include "support/program_screen.h"
 #include "support/sim_program.h"
 
 namespace {
@@ -77,7 +78,7 @@ TEST(TextFileSource, SmallFilesSentShownAndCounted)
             EXPECT_EQ(program.trimmed(4 + static_cast<int>(i)), c.rows[i]) << "row " << 4 + i;
         EXPECT_EQ(program.session.state.sent_count, c.count);
         EXPECT_EQ(word_gaps(program), c.word_gaps);
-        EXPECT_EQ(program.trimmed(c.question_row), " Wilt U stoppen <J/N>");
+        EXPECT_EQ(program.trimmed(c.question_row), STOP_QUESTION);
         EXPECT_FALSE(program.files.is_open());
     }
 }
@@ -118,7 +119,7 @@ TEST(TextFileSource, LineReachingColumn80OnRow21ScrollsTheWindow)
     // The question below scrolled the window three rows further.
     EXPECT_EQ(program.trimmed(17), std::string(80, 'E'));
     EXPECT_EQ(program.trimmed(18), "TT");
-    EXPECT_EQ(program.trimmed(20), " Wilt U stoppen <J/N>");
+    EXPECT_EQ(program.trimmed(20), STOP_QUESTION);
 }
 
 TEST(TextFileSource, DemonstrationFileFromTheCurrentDirectory)
@@ -207,7 +208,7 @@ TEST(TextFileSource, FileNameFailuresEndThroughTheReport)
         EXPECT_EQ(program.run(), 1);
         int row = program.find_row(std::string(c.message) + " in opening the text file");
         EXPECT_GT(row, 17);
-        EXPECT_TRUE(program.row(row + 2).starts_with("Hit any key to return to system"));
+        EXPECT_TRUE(program.row(row + 2).starts_with(FATAL_ERROR_KEY));
     }
 }
 

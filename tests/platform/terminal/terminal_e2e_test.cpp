@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/latin1_locale.h"
+#include "support/program_screen.h"
 #include "support/pty_harness.h"
 #include "support/sim_program.h"
 
@@ -240,7 +241,7 @@ TEST(TerminalEndToEnd, ResizeStormEndsOnTheScreen)
         { "demo, back to 80 x 25", demo(), READY_ROW, 1, READY_TEXT, 25, 80 },
         { "demo, to 100 x 30", demo(), READY_ROW, 1, READY_TEXT, 30, 100 },
         { "demo, to 60 x 20", demo(), READY_ROW, 1, READY_TEXT, 20, 60 },
-        { "program at the menu", PtyOptions {}, 14, 12, "0   <- Retour naar DOS.", 25, 80 },
+        { "program at the menu", PtyOptions {}, 14, 12, MENU_LEAVE.c_str(), 25, 80 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -277,14 +278,14 @@ TEST(TerminalEndToEnd, ResizeStormEndsOnTheScreen)
 TEST(TerminalEndToEnd, ResizeStormWhileSendingEndsOnTheScreen)
 {
     PtyProgram program;
-    ASSERT_TRUE(program.wait_for_text(14, 12, "0   <- Retour naar DOS.")) << program.screen_text();
+    ASSERT_TRUE(program.wait_for_text(14, 12, MENU_LEAVE)) << program.screen_text();
     program.type("2");
-    ASSERT_TRUE(program.wait_for_text(19, 12, "Met welke snelheid seinen")) << program.screen_text();
+    ASSERT_TRUE(program.wait_for_text(19, 12, SPEED_QUESTION)) << program.screen_text();
     program.type("50\r");
     ASSERT_TRUE(program.wait_until([&] { return program.text(4, 5, 1) != " "; })) << program.screen_text();
     resize_storm(program, 25, 80);
     program.type("\x1b[20~");
-    ASSERT_TRUE(program.wait_for_text(23, 28, "Press any key to continue")) << program.screen_text();
+    ASSERT_TRUE(program.wait_for_text(23, 28, PAUSE_NOTICE)) << program.screen_text();
     program.read_for(std::chrono::milliseconds(100));
     const Cells paused = screen_cells(program);
     const std::string paused_text = program.screen_text();

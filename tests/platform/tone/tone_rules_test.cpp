@@ -71,7 +71,7 @@ TEST(ToneDurationRule, IllegalRequestsAreRefused)
                 tone_duration_units(c.frequency_hz, c.ticks);
                 ADD_FAILURE() << "not refused";
             } catch (const ServiceError& error) {
-                EXPECT_STREQ(error.what(), "Illegal function call");
+                EXPECT_STREQ(error.what(), ILLEGAL_FUNCTION_CALL);
             }
         } else {
             EXPECT_NO_THROW(tone_duration_units(c.frequency_hz, c.ticks));
