@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "copycheck/copy_result.h"
 #include "copycheck/history.h"
 #include "support/memory_history.h"
 #include "support/program_screen.h"
@@ -238,7 +239,7 @@ TEST(CopyCheckEnd, TheResultNamesWhatTheTextHeldWithoutACodeWithTheCounts)
         int row = program.find_row(" Overgeslagen:");
         if (c.note.empty() && !c.too_long) {
             EXPECT_EQ(row, 0);
-            EXPECT_EQ(program.trimmed(6), " ^ fout  - gemist  + te veel  _ niets") << "the legend stays where it was";
+            EXPECT_EQ(program.trimmed(6), RESULT_LEGEND) << "the legend stays where it was";
             continue;
         }
         ASSERT_NE(row, 0);
@@ -250,6 +251,6 @@ TEST(CopyCheckEnd, TheResultNamesWhatTheTextHeldWithoutACodeWithTheCounts)
         EXPECT_LE(long_note.size(), 79u);
         EXPECT_TRUE(long_note.starts_with(" Overgeslagen:  \xB0 41x  \xB1 40x")) << long_note;
         EXPECT_TRUE(long_note.ends_with(" andere")) << long_note;
-        EXPECT_EQ(program.trimmed(row + 1), " ^ fout  - gemist  + te veel  _ niets");
+        EXPECT_EQ(program.trimmed(row + 1), RESULT_LEGEND);
     }
 }
