@@ -8,10 +8,9 @@
 #include "copycheck/copy_result.h"
 #include "copycheck/history.h"
 #include "lessons/koch_lessons.h"
+#include "platform/time_units.h"
 
 namespace {
-
-constexpr std::int64_t SECOND_NS = 1'000'000'000;
 
 // The note that names what the text held without a code, within the row of the result.
 constexpr const char* LEFT_OUT_NAME = "Overgeslagen:  ";

@@ -3,6 +3,7 @@
 
 #include "app/exercise.h"
 #include "app/session.h"
+#include "platform/time_units.h"
 
 int fatal_error_report(Session& session, const std::string& message)
 {
@@ -27,7 +28,7 @@ int fatal_error_report(Session& session, const std::string& message)
     console.print("Hit any key to return to system");
 
     Keyboard& keyboard = session.keyboard;
-    std::int64_t deadline_ns = session.clock.now_ns() + FATAL_REPORT_DELAY_MS * 1'000'000;
+    std::int64_t deadline_ns = session.clock.now_ns() + FATAL_REPORT_DELAY_MS * MS_NS;
     // Keys typed during the delay are dropped with the buffer.
     while (!keyboard.input_closed() && session.clock.now_ns() < deadline_ns) {
         keyboard.clear_buffer();

@@ -16,11 +16,11 @@
 #include "fuzz_check.h"
 #include "platform/code_page.h"
 #include "platform/terminal/key_decoder.h"
+#include "platform/time_units.h"
 
 namespace {
 
-constexpr std::int64_t MS = 1'000'000;
-constexpr std::int64_t START_NS = 1'000'000 * MS;
+constexpr std::int64_t START_NS = 1'000 * SECOND_NS;
 constexpr std::uint8_t ESCAPE = 0x1B;
 constexpr std::uint8_t TIME_STEP = 0xFF;
 
@@ -88,10 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         std::int64_t amount = step & 0x3F;
         switch (step >> 6) {
-        case 0: now_ns += amount * MS; break;
+        case 0: now_ns += amount * MS_NS; break;
         case 1: now_ns += KeyDecoder::ESCAPE_TIMEOUT_NS + amount - 32; break;
         case 2:
-            now_ns += amount * MS;
+            now_ns += amount * MS_NS;
             checked_flush(decoder, now_ns, presses);
             break;
         default:

@@ -7,12 +7,12 @@
 #include "platform/device/device_engine.h"
 #include "platform/posix/thread_name.h"
 #include "platform/posix/thread_priority.h"
+#include "platform/time_units.h"
 #include "platform/tone/tone_rules.h"
 #include "platform/tone/tone_wait.h"
 
 namespace {
 
-constexpr std::int64_t MS_NS = 1'000'000;
 // The delay is read again this soon after the start of a run: a sound server's plugin may
 // know the delay of its graph only once it has played (PipeWire's tells none right at the
 // start of the first run, and the last run's at the start of a later one).
@@ -23,7 +23,7 @@ constexpr std::int64_t DELAY_REREAD_AFTER_START_NS = 20 * MS_NS;
 constexpr std::int64_t RUN_START_READS_NS = 200 * MS_NS;
 // A delay read that moves the heard position on by more than this wakes a waiting flow,
 // whose deadline came from the position before it.
-constexpr std::int64_t HEARD_JUMP_FRAMES = TONE_SAMPLE_RATE_HZ / 1000;
+constexpr std::int64_t HEARD_JUMP_FRAMES = MS_SAMPLES;
 
 const char* const STALL_REASON = "nothing was heard for 300 ms";
 

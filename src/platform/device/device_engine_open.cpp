@@ -2,10 +2,10 @@
 // that failed or stalled, so that the queue goes on by the clock, and taking a device that
 // opens again over at the next quiet moment.
 #include "platform/device/device_engine.h"
+#include "platform/time_units.h"
 
 namespace {
 
-constexpr std::int64_t MS_NS = 1'000'000;
 // Openings of the device start at least this far apart.
 constexpr std::int64_t REOPEN_NS = 2'000 * MS_NS;
 // A device that opens this long after the start is told of after the end.

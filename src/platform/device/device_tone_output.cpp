@@ -7,12 +7,12 @@
 
 #include "platform/device/device_engine.h"
 #include "platform/posix/thread_priority.h"
+#include "platform/time_units.h"
 #include "platform/tone/tone_rules.h"
 #include "platform/tone/tone_wait.h"
 
 namespace {
 
-constexpr std::int64_t MS_NS = 1'000'000;
 // The program's end waits this long for the device to play out the falling edge of the sound
 // and stop (through ALSA some 40 ms, through a server's stream some 55), and then this long for
 // the audio thread to let go of it.

@@ -3,22 +3,22 @@
 
 #include <algorithm>
 
+#include "platform/time_units.h"
+#include "platform/tone/tone_schedule.h"
 #include "platform/tone/tone_synth.h"
 #include "platform/tone/tone_wait.h"
 
 namespace {
 
-constexpr std::int64_t SECOND_NS = 1'000'000'000;
-constexpr std::int64_t MS_FRAMES = TONE_SAMPLE_RATE_HZ / 1000;
 // While sound is left to be heard, the device holds at least one period and this much more
 // ahead of the listener; when the queue runs short of that, zeros are added in steps.
-constexpr std::int64_t KEEP_MARGIN_FRAMES = 6 * MS_FRAMES;
-constexpr std::int64_t PAD_FRAMES = 5 * MS_FRAMES;
+constexpr std::int64_t KEEP_MARGIN_FRAMES = 6 * MS_SAMPLES;
+constexpr std::int64_t PAD_FRAMES = 5 * MS_SAMPLES;
 // A request returns early once the queued sound ahead of the listener is this much more than
 // the least the device holds: time for the flow to queue the next interval before zeros go in.
-constexpr std::int64_t REFILL_MARGIN_FRAMES = 8 * MS_FRAMES;
+constexpr std::int64_t REFILL_MARGIN_FRAMES = 8 * MS_SAMPLES;
 // The device rests once the last sound has been heard by this much.
-constexpr std::int64_t PLAYED_OUT_FRAMES = MS_FRAMES;
+constexpr std::int64_t PLAYED_OUT_FRAMES = MS_SAMPLES;
 
 }
 
@@ -139,7 +139,7 @@ std::optional<std::int64_t> PlaybackRing::wait_deadline_ns(
         deadline_ns = now_ns + SECOND_NS / 50;
     } else {
         // When the device lags behind its own stamp, look again a little later rather than at once.
-        deadline_ns = std::max(sample_deadline_ns(m_stamp_ns, ready - m_heard_stamp, TONE_SAMPLE_RATE_HZ), now_ns + SECOND_NS / 1000);
+        deadline_ns = std::max(sample_deadline_ns(m_stamp_ns, ready - m_heard_stamp, TONE_SAMPLE_RATE_HZ), now_ns + MS_NS);
     }
     if (std::optional<std::int64_t> stall_ns = stall_deadline_ns(now_ns))
         deadline_ns = std::min(deadline_ns, std::max(*stall_ns, now_ns));

@@ -14,20 +14,19 @@
 #include <optional>
 
 #include "platform/posix/system_clock.h"
+#include "platform/time_units.h"
 #include "platform/tone/tone_schedule.h"
 
 namespace {
 
-constexpr std::int64_t MS_NS = 1'000'000;
 constexpr std::int64_t FRAME_BYTES = 2;
-constexpr std::int64_t MS_FRAMES = TONE_SAMPLE_RATE_HZ / 1000;
 // The ring's period: the start lead and the least the stream holds ahead of the listener are
 // those of ALSA's device.
-constexpr std::int64_t PERIOD_FRAMES = 20 * MS_FRAMES;
+constexpr std::int64_t PERIOD_FRAMES = 20 * MS_SAMPLES;
 // The stream's target length: how far ahead of the listener it is given sound. Its request
 // size of half that asks the server for its least latency (libpulse asks for the target length
 // less two requests), and for a request every quarter of a second.
-constexpr std::int64_t BUFFER_FRAMES = 500 * MS_FRAMES;
+constexpr std::int64_t BUFFER_FRAMES = 500 * MS_SAMPLES;
 constexpr std::int64_t REQUEST_FRAMES = BUFFER_FRAMES / 2;
 // An opening waits this long for the server to take the stream.
 constexpr pa_usec_t OPEN_WAIT_US = 2'000'000;
@@ -37,7 +36,7 @@ constexpr pa_usec_t OPEN_WAIT_US = 2'000'000;
 constexpr std::int64_t GRAPH_CYCLE_FRAMES = 1024;
 // A rewrite begins this far past where the server will have read by the time it arrives: the
 // time it takes to get there, and a cycle by which the server may read ahead meanwhile.
-constexpr std::int64_t REWRITE_MARGIN_FRAMES = 5 * MS_FRAMES + GRAPH_CYCLE_FRAMES;
+constexpr std::int64_t REWRITE_MARGIN_FRAMES = 5 * MS_SAMPLES + GRAPH_CYCLE_FRAMES;
 // How often the position is asked of the server while sound is due: each answer is a round
 // trip that wakes the client library's thread twice, and a stopped server is found by a request
 // left unanswered, within two of these and the 300 ms that count a stall.
@@ -54,7 +53,7 @@ constexpr int PUMP_PASSES = 256;
 // How many of the server's latest timing answers give the position: some two seconds'.
 constexpr std::size_t READ_PHASES = 8;
 
-std::int64_t usec_frames(pa_usec_t usec) { return static_cast<std::int64_t>(usec) * MS_FRAMES / 1000; }
+std::int64_t usec_frames(pa_usec_t usec) { return static_cast<std::int64_t>(usec) * MS_SAMPLES / 1000; }
 
 // The frames of the wall clock's time, on which the server's timing answers are stamped.
 std::int64_t wall_frames(const struct timeval& time) { return usec_frames(pa_timeval_load(&time)); }

@@ -9,6 +9,7 @@
 
 #include "platform/clock.h"
 #include "platform/keyboard.h"
+#include "platform/time_units.h"
 #include "platform/wakeup.h"
 
 // Thrown when the program waits for a key and the script holds no further press, or when
@@ -63,8 +64,8 @@ private:
 
 class SimWorld {
 public:
-    static constexpr std::int64_t MS = 1'000'000;
-    static constexpr std::int64_t SECOND = 1'000'000'000;
+    static constexpr std::int64_t MS = MS_NS;
+    static constexpr std::int64_t SECOND = SECOND_NS;
 
     explicit SimWorld(TimeOfDay start = { 12, 0, 0, 0 });
 

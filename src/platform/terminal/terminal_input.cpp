@@ -14,6 +14,7 @@
 #include "platform/posix/thread_name.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/terminal_signals.h"
+#include "platform/time_units.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ void TerminalInput::run()
     for (;;) {
         int timeout_ms = -1;
         if (auto deadline = decoder.flush_deadline_ns())
-            timeout_ms = static_cast<int>(std::max<std::int64_t>(0, (*deadline - steady_now_ns() + 999'999) / 1'000'000));
+            timeout_ms = static_cast<int>(std::max<std::int64_t>(0, (*deadline - steady_now_ns() + MS_NS - 1) / MS_NS));
         pollfd fds[3] = {
             { m_wake_pipe.read_fd, POLLIN, 0 },
             { m_signal_fd, POLLIN, 0 },

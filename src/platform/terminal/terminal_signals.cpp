@@ -9,6 +9,8 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include "platform/time_units.h"
+
 namespace {
 
 // The write end of the signal pipe of the open terminal, for the handlers.
@@ -85,7 +87,7 @@ int wait_for_ending_signal(int timeout_ms)
         auto left_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - std::chrono::steady_clock::now()).count();
         if (left_ns <= 0)
             return 0;
-        timespec timeout { static_cast<time_t>(left_ns / 1'000'000'000), static_cast<long>(left_ns % 1'000'000'000) };
+        timespec timeout { static_cast<time_t>(left_ns / SECOND_NS), static_cast<long>(left_ns % SECOND_NS) };
         int signal = ::sigtimedwait(&set, nullptr, &timeout);
         if (signal < 0 && errno == EINTR)
             continue;

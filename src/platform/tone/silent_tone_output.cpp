@@ -1,6 +1,7 @@
 // The clock-paced tone queue: requests wait exactly as long as if the intervals sounded.
 #include "platform/tone/silent_tone_output.h"
 
+#include "platform/time_units.h"
 #include "platform/tone/tone_rules.h"
 #include "platform/tone/tone_wait.h"
 
@@ -12,7 +13,7 @@ SilentToneOutput::SilentToneOutput(Wakeup& wakeup, const Clock& clock, std::stri
 {
 }
 
-std::int64_t SilentToneOutput::heard_sample() const { return (m_clock.now_ns() - m_origin_ns) * TONE_SAMPLE_RATE_HZ / 1'000'000'000; }
+std::int64_t SilentToneOutput::heard_sample() const { return (m_clock.now_ns() - m_origin_ns) * TONE_SAMPLE_RATE_HZ / SECOND_NS; }
 
 void SilentToneOutput::sound(std::int16_t frequency_hz, float duration_ticks)
 {

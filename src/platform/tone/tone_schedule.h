@@ -9,6 +9,8 @@
 #include "platform/tone/tone_rules.h"
 
 inline constexpr std::int64_t TONE_SAMPLE_RATE_HZ = 48000;
+// The samples of a millisecond; a frame of the mono output is one sample.
+inline constexpr std::int64_t MS_SAMPLES = TONE_SAMPLE_RATE_HZ / 1000;
 
 // The sample nearest to the moment at which `periods` player periods have passed.
 constexpr std::int64_t periods_to_samples(std::int64_t periods)

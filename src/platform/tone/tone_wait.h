@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/time_units.h"
 #include "platform/wakeup.h"
 
 // `next_deadline_ns()` gives nothing once the queue takes the request, else the steady-clock
@@ -34,5 +35,5 @@ void wait_for_tone_queue(Wakeup& wakeup, NextDeadline next_deadline_ns, Poll pol
 // read at `stamp_ns`.
 constexpr std::int64_t sample_deadline_ns(std::int64_t stamp_ns, std::int64_t samples, std::int64_t rate_hz)
 {
-    return stamp_ns + (samples * 1'000'000'000 + rate_hz - 1) / rate_hz;
+    return stamp_ns + (samples * SECOND_NS + rate_hz - 1) / rate_hz;
 }

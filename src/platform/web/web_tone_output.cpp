@@ -9,6 +9,7 @@
 #include <span>
 #include <string_view>
 
+#include "platform/time_units.h"
 #include "platform/tone/tone_rules.h"
 #include "platform/tone/tone_synth.h"
 #include "platform/tone/tone_wait.h"
@@ -40,8 +41,6 @@ EM_JS(void, web_tone_queued, (int frequency_hz, int units, double start_frame, d
 
 namespace {
 
-constexpr std::int64_t SECOND_NS = 1'000'000'000;
-constexpr std::int64_t MS_SAMPLES = TONE_SAMPLE_RATE_HZ / 1000;
 // How far ahead of the frame that the audio thread renders a block must start to reach it in
 // time: the audio thread renders a whole buffer at once (640 frames, 13.3 ms, at the page's
 // latency hint), the main thread may see its position just before it does, and the block takes
@@ -57,7 +56,7 @@ constexpr std::int64_t REFILL_MARGIN_SAMPLES = 24 * MS_SAMPLES;
 constexpr std::int64_t SILENT_CATCH_UP_SAMPLES = 500 * MS_SAMPLES;
 // How long a request waits for an audio context that is starting before it goes on silently.
 constexpr std::int64_t START_WAIT_NS = SECOND_NS;
-constexpr std::int64_t START_POLL_NS = 20'000'000;
+constexpr std::int64_t START_POLL_NS = 20 * MS_NS;
 // The positions read from the browser move in steps of a few milliseconds (the heard one as
 // the device reports it, the rendered one by render quanta): a wait computed to end on the
 // moment finds itself a little early about half the time, and each further wait costs the

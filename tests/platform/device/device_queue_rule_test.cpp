@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "platform/device/device_tone_output.h"
+#include "platform/tone/tone_schedule.h"
 #include "support/child_process.h"
 #include "support/child_tone_output.h"
 #include "support/each_sound_server.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr std::int64_t MS_SAMPLES = 48;
 // A request that returns within this much of its call did not wait.
 constexpr auto AT_ONCE_WITHIN = std::chrono::milliseconds(2);
 

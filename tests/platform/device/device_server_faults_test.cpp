@@ -22,6 +22,7 @@
 #include "platform/device/device_tone_output.h"
 #include "platform/posix/system_clock.h"
 #include "platform/posix/thread_wakeup.h"
+#include "platform/tone/tone_schedule.h"
 #include "support/child_tone_output.h"
 #include "support/each_sound_server.h"
 #include "support/recorded_play.h"
@@ -332,13 +333,13 @@ TEST_P(DeviceToneOutputWithARestartedServer, SoundIsRecordedAgainWithin3SecondsW
         << "status " << status << " (2: no device, 3: the flow lost its time, 4: the sound was not back at the end)";
 
     WavData wav = read_wav(path);
-    ASSERT_EQ(wav.rate_hz, 48000);
+    ASSERT_EQ(wav.rate_hz, TONE_SAMPLE_RATE_HZ);
     const double pitch_hz = divisor_pitch_hz(1491);
-    std::vector<double> envelope = sine_envelope(wav.samples, pitch_hz, 48000.0);
+    std::vector<double> envelope = sine_envelope(wav.samples, pitch_hz, static_cast<double>(TONE_SAMPLE_RATE_HZ));
     std::vector<WaveEdge> edges = half_amplitude_edges(envelope, steady_amplitude(envelope));
     ASSERT_GE(edges.size(), 20u) << "too little sound after the restart";
     ASSERT_TRUE(edges.front().rising);
-    double back_ms = recorder_started_ms + edges.front().at_sample / 48.0;
+    double back_ms = recorder_started_ms + edges.front().at_sample / static_cast<double>(MS_SAMPLES);
     RecordProperty("sound_back_after_restart_ms", std::to_string(static_cast<int>(back_ms)));
     std::fprintf(stderr, "sound back %.0f ms after the restart; %zu edges recorded\n", back_ms, edges.size());
     EXPECT_LT(back_ms, 3000.0) << "the sound came back too late";
@@ -346,7 +347,7 @@ TEST_P(DeviceToneOutputWithARestartedServer, SoundIsRecordedAgainWithin3SecondsW
     // The recorded marks and spaces are the run's own from some mark on, each on time.
     std::vector<double> measured;
     for (std::size_t i = 0; i + 1 < edges.size(); ++i)
-        measured.push_back((edges[i + 1].at_sample - edges[i].at_sample) / 48.0);
+        measured.push_back((edges[i + 1].at_sample - edges[i].at_sample) / static_cast<double>(MS_SAMPLES));
     std::vector<double> expected = mark_space_lengths_ms(requests);
     auto fits_from = [&](std::size_t offset) {
         if (offset + measured.size() > expected.size())

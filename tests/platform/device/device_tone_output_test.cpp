@@ -19,6 +19,7 @@
 #include "platform/posix/system_clock.h"
 #include "platform/posix/thread_wakeup.h"
 #include "platform/tone/tone_rules.h"
+#include "platform/tone/tone_schedule.h"
 #include "support/child_tone_output.h"
 #include "support/each_sound_server.h"
 #include "support/recorded_play.h"
@@ -110,7 +111,7 @@ TEST_P(DeviceToneOutputThroughTheServer, RecordingHasEveryMarkAndSpaceOnTime)
     auto check_run = [&](const char* run, const std::vector<double>& expected, std::size_t first_edge) {
         for (std::size_t i = 0; i < expected.size(); ++i) {
             SCOPED_TRACE(run + std::string(i % 2 ? " space " : " mark ") + std::to_string(i));
-            double measured = (edges[first_edge + i + 1].at_sample - edges[first_edge + i].at_sample) / 48.0;
+            double measured = (edges[first_edge + i + 1].at_sample - edges[first_edge + i].at_sample) / static_cast<double>(MS_SAMPLES);
             EXPECT_NEAR(measured, expected[i], 1.0);
             worst_ms = std::max(worst_ms, std::abs(measured - expected[i]));
         }
@@ -230,7 +231,7 @@ TEST_P(DeviceToneOutputThroughTheServer, StopEndsASoundingMarkWithItsFallingEdge
     double amplitude = steady_amplitude(envelope);
     std::vector<WaveEdge> edges = half_amplitude_edges(envelope, amplitude);
     ASSERT_EQ(edges.size(), 2u) << "one mark, cut short: a click or a dropout adds edges";
-    double mark_ms = (edges[1].at_sample - edges[0].at_sample) / 48.0;
+    double mark_ms = (edges[1].at_sample - edges[0].at_sample) / static_cast<double>(MS_SAMPLES);
     EXPECT_GT(mark_ms, 200.0);
     EXPECT_LT(mark_ms, 320.0) << "the mark ended at the stop, not at its own end";
     double rise = edge_span_samples(envelope, amplitude, edges[0]);

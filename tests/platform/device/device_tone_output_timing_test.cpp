@@ -80,7 +80,7 @@ int play_runs(const SoundDeviceOpener& opener)
             if (!interval.silent())
                 last_tone_end = interval.end_sample;
             else if (i > 0 && run[i - 1].frequency_hz == SILENT_FREQUENCY) {
-                double ms = static_cast<double>(heard - last_tone_end) / 48.0;
+                double ms = static_cast<double>(heard - last_tone_end) / static_cast<double>(MS_SAMPLES);
                 off = off || std::abs(ms) > CHARACTER_TAKEN_WITHIN_MS;
                 char text[16];
                 std::snprintf(text, sizeof text, " %+.1f", ms);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "platform/tone/tone_schedule.h"
 #include "platform/tone_output.h"
 #include "ring_fixture.h"
 
@@ -38,7 +39,7 @@ TEST(PlaybackRing, DeviceThatStopsPlayingWhileSoundIsDueCountsAsStalled)
                 ring.finish_write(ring.begin_write(9600), 4800, START_NS + 60 * MS_NS, 7000);
                 return ring;
             },
-            START_NS + 70 * MS_NS, START_NS + 60 * MS_NS + 7000 * MS_NS / 48 + 1 + 300 * MS_NS },
+            START_NS + 70 * MS_NS, START_NS + 60 * MS_NS + 7000 * MS_NS / MS_SAMPLES + 1 + 300 * MS_NS },
         { "playing: a later delay read tells the same position: still since it last moved",
             [] {
                 PlaybackRing ring = playing(4800, 30000);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "platform/tone/tone_schedule.h"
 #include "platform/tone_output.h"
 #include "ring_fixture.h"
 
@@ -42,7 +43,7 @@ TEST(PlaybackRing, HeardPositionFollowsTheStampAndTheClock)
                 ring.finish_write(ring.begin_write(14400), 4800, START_NS + 160 * MS_NS, 11800);
                 return ring;
             },
-            START_NS + 170 * MS_NS, 2600 + 110 * 48, 14400 },
+            START_NS + 170 * MS_NS, 2600 + 110 * MS_SAMPLES, 14400 },
         { "a device that told nothing in the run tells its first frame: counted on from the run's start",
             [] {
                 PlaybackRing ring = playing(9600, 30000);
@@ -282,7 +283,7 @@ TEST(PlaybackRing, SoundEndedAtTheEndOfTheProgramIsWrittenToItsEdgeAndPlayedOut)
     EXPECT_LE(target, heard + MOST_AHEAD_FRAMES);
     ring.finish_write(ring.begin_write(target), target - 4800, START_NS + 80 * MS_NS, std::nullopt);
     EXPECT_FALSE(ring.played_out(edge_end));
-    EXPECT_TRUE(ring.played_out(edge_end + 48));
+    EXPECT_TRUE(ring.played_out(edge_end + MS_SAMPLES));
 }
 
 namespace {
@@ -355,5 +356,5 @@ TEST(PlaybackRing, SoundEndedInASilenceRestsOnceItsLastMarkIsHeard)
     PlaybackRing ring = playing(9600, 30000);
     ring.end_sound_at(4896);
     EXPECT_FALSE(ring.played_out(4896 + 47));
-    EXPECT_TRUE(ring.played_out(4896 + 48));
+    EXPECT_TRUE(ring.played_out(4896 + MS_SAMPLES));
 }

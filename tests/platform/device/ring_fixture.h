@@ -9,13 +9,13 @@
 #include <optional>
 
 #include "platform/device/playback_ring.h"
+#include "platform/time_units.h"
 
 inline constexpr std::int64_t PERIOD_FRAMES = 960;
 inline constexpr std::int64_t RING_FRAMES = 9600;
 inline constexpr std::int64_t LEAD_FRAMES = 1248;
 inline constexpr std::int64_t MOST_AHEAD_FRAMES = 1728;
-inline constexpr std::int64_t START_NS = 1'000'000'000;
-inline constexpr std::int64_t MS_NS = 1'000'000;
+inline constexpr std::int64_t START_NS = SECOND_NS;
 
 inline PlaybackRing resting() { return PlaybackRing(PERIOD_FRAMES, RING_FRAMES, 0); }
 

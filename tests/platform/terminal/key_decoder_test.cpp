@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "platform/key_codes.h"
+#include "platform/time_units.h"
 
 void PrintTo(const KeyPress& press, std::ostream* out)
 {
@@ -19,8 +20,6 @@ void PrintTo(const KeyPress& press, std::ostream* out)
 }
 
 namespace {
-
-constexpr std::int64_t MS = 1'000'000;
 
 using Presses = std::vector<KeyPress>;
 
@@ -181,15 +180,15 @@ TEST(KeyDecoder, LoneEscapeComesAfterTheTimeout)
 {
     KeyDecoder decoder;
     Presses presses;
-    decoder.feed(0x1B, 100 * MS, presses);
+    decoder.feed(0x1B, 100 * MS_NS, presses);
     EXPECT_TRUE(presses.empty());
-    ASSERT_EQ(decoder.flush_deadline_ns(), 100 * MS + KeyDecoder::ESCAPE_TIMEOUT_NS);
-    decoder.flush_if_stale(100 * MS + KeyDecoder::ESCAPE_TIMEOUT_NS - 1, presses);
+    ASSERT_EQ(decoder.flush_deadline_ns(), 100 * MS_NS + KeyDecoder::ESCAPE_TIMEOUT_NS);
+    decoder.flush_if_stale(100 * MS_NS + KeyDecoder::ESCAPE_TIMEOUT_NS - 1, presses);
     EXPECT_TRUE(presses.empty());
-    decoder.flush_if_stale(100 * MS + KeyDecoder::ESCAPE_TIMEOUT_NS, presses);
+    decoder.flush_if_stale(100 * MS_NS + KeyDecoder::ESCAPE_TIMEOUT_NS, presses);
     EXPECT_EQ(presses, Presses { ESCAPE });
     EXPECT_EQ(decoder.flush_deadline_ns(), std::nullopt);
-    EXPECT_LE(KeyDecoder::ESCAPE_TIMEOUT_NS, 50 * MS);
+    EXPECT_LE(KeyDecoder::ESCAPE_TIMEOUT_NS, 50 * MS_NS);
 }
 
 TEST(KeyDecoder, EscapeTimingDecidesBetweenKeyAndSequence)
@@ -220,8 +219,8 @@ TEST(KeyDecoder, EscapeTimingDecidesBetweenKeyAndSequence)
         KeyDecoder decoder;
         Presses presses;
         for (const Timed& t : c.bytes)
-            decoder.feed(static_cast<std::uint8_t>(t.byte), t.at_ms * MS, presses);
-        decoder.flush_if_stale(c.flush_at_ms * MS, presses);
+            decoder.feed(static_cast<std::uint8_t>(t.byte), t.at_ms * MS_NS, presses);
+        decoder.flush_if_stale(c.flush_at_ms * MS_NS, presses);
         EXPECT_EQ(presses, c.expected);
     }
 }
@@ -257,7 +256,7 @@ TEST(KeyDecoder, TypedCharactersBeyondAsciiAreOneKeyOfTheCodePage)
     Presses presses;
     decoder.feed(0xC3, 0, presses);
     EXPECT_EQ(decoder.flush_deadline_ns(), KeyDecoder::ESCAPE_TIMEOUT_NS);
-    decoder.feed(0xA9, 100 * MS, presses);
+    decoder.feed(0xA9, 100 * MS_NS, presses);
     EXPECT_TRUE(presses.empty());
     EXPECT_EQ(decoder.flush_deadline_ns(), std::nullopt);
 }
