@@ -5,9 +5,11 @@
 #include <optional>
 
 #include "app/copy_check_end.h"
+#include "app/exercise_length.h"
 #include "app/fatal_report.h"
 #include "app/random_group_setup.h"
 #include "app/session.h"
+#include "app/start_delay.h"
 #include "app/stop_question.h"
 #include "app/title_screen.h"
 #include "controls/actions.h"
@@ -36,6 +38,8 @@ void seed_groups(Session& session)
     }
     if (!session.seeded_groups)
         session.seeded_groups = seeded_generator(*session.settings.seed, GROUPS_STREAM);
+    if (!session.seeded_group_lengths)
+        session.seeded_group_lengths = seeded_generator(*session.settings.seed, GROUP_LENGTHS_STREAM);
 }
 
 // The key checks pass through the copy check while it sends, and go straight to the key
@@ -71,9 +75,9 @@ private:
     CopyEcho m_echo;
 };
 
-// The sending loop: the counter, then one step of the source; the end of a text leads to
-// the stop question. With the copy check the window shows what is typed instead of what is
-// sent.
+// The sending loop: the counter, then one step of the source; the end of a text, or of the
+// exercise's length, leads to the stop question. With the copy check the window shows what is
+// typed instead of what is sent.
 [[noreturn]] void sending_loop(Session& session)
 {
     session.report_location = "sending";
@@ -83,13 +87,20 @@ private:
         copy_check.emplace(session);
     SentText& sent = copy_check ? copy_check->sent() : static_cast<SentText&>(window);
     const SourceContext source { session.keyer, session.key_hooks, sent, session.state };
+    const ExerciseLength length = exercise_length(session.settings, session.lesson ? KochLesson::Yes : KochLesson::No);
+    const GroupLengths group_lengths { session.settings.group_length, session.group_lengths_random() };
+    session.sending_started_ns = session.clock.now_ns();
+    session.sending_paused_ns = 0;
     for (;;) {
         if (session.keyboard.input_closed())
             throw InputClosed {};
         show_counter(session.console, session.state.sent_count);
-        if (session.state.source_mode == SourceMode::RandomGroups)
-            random_group_step(source, session.groups_random(), session.draw ? &*session.draw : nullptr);
-        else if (text_file_step(source, session.files) == SourceStep::TextEnded) {
+        std::int64_t sending_ns = session.clock.now_ns() - session.sending_started_ns - session.sending_paused_ns;
+        LengthReached reached = length_reached(length, session.state.sent_count, sending_ns) ? LengthReached::Yes : LengthReached::No;
+        SourceStep step = session.state.source_mode == SourceMode::RandomGroups
+            ? random_group_step(source, session.groups_random(), session.draw ? &*session.draw : nullptr, &group_lengths, reached)
+            : text_file_step(source, session.files, reached);
+        if (step == SourceStep::TextEnded) {
             // Keys typed while the text was sent answer nothing; with the copy check they are
             // the copy, which stays open a while for those that come behind the sound.
             if (copy_check) {
@@ -120,6 +131,7 @@ void arm_live_keys(Session& session)
         std::int64_t paused_ns = session.clock.now_ns();
         pause_until_key(session.live_keys());
         session.copy.paused_ns += session.clock.now_ns() - paused_ns;
+        session.sending_paused_ns += session.clock.now_ns() - paused_ns;
         session.report_location = location;
     });
     controls.arm_key(KeyEvent::ToneUp, [&session] { raise_tone(session.live_keys()); });
@@ -143,6 +155,7 @@ void run_exercise(Session& session)
     state.left_out = {};
     state.sent_count = 0;
     state.group_fill = 0;
+    state.group_length = 0;
     state.groups_on_line = 0;
 
     // From here on F10 asks the stop question at every step.
@@ -187,6 +200,7 @@ void run_exercise(Session& session)
     session.check_keys();
     session.timing = compute_timing(state.speed_wpm, session.settings.char_speed_wpm);
     show_status_line(session.live_keys());
+    count_down_to_start(session);
     prepare_random_groups(session);
     console.print(LINE_INDENT);
 

@@ -60,11 +60,17 @@ struct Session {
     // which starts at the first random exercise that draws from it and goes on from there.
     RandomGenerator random {};
     std::optional<RandomGenerator> seeded_groups {};
+    // The stream of the run's seed that draws the groups' lengths where they vary.
+    std::optional<RandomGenerator> seeded_group_lengths {};
     // How this exercise's random groups are drawn when not evenly from the whole table, and
     // the Koch lesson they practise.
     std::optional<CharacterDraw> draw {};
     std::optional<int> lesson {};
     CopyExercise copy {};
+    // When this exercise's sending began, and the time spent in pauses since: its length in
+    // minutes counts the rest.
+    std::int64_t sending_started_ns = 0;
+    std::int64_t sending_paused_ns = 0;
 
     // The key checks, passed on to the key controls once they exist.
     KeyHooksRelay key_hooks {};
@@ -89,6 +95,9 @@ struct Session {
 
     // The generator that this exercise's random groups draw from.
     RandomGenerator& groups_random() { return settings.seed && seeded_groups ? *seeded_groups : random; }
+    // The generator that the lengths of this exercise's groups are drawn from: the seed's own
+    // stream of them, else that of the groups.
+    RandomGenerator& group_lengths_random() { return settings.seed && seeded_group_lengths ? *seeded_group_lengths : groups_random(); }
 
     KeyInput keys() { return { keyboard, key_hooks }; }
     LiveKeyContext live_keys() { return { console, keys(), state, timing, settings.char_speed_wpm }; }

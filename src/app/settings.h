@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "sources/random_groups.h"
+
 struct Settings {
     // Type what is heard: the window shows the copy, and each exercise ends with its result
     // and a record of progress.
@@ -23,4 +25,15 @@ struct Settings {
     // derived, each its own; none: the random groups are seeded from the clock's seconds at
     // the start of each random exercise.
     std::optional<std::uint32_t> seed;
+    // The length of a live exercise: it ends by itself at the end of the group or word in which
+    // it has sent this many characters, or sent for this many minutes (pauses not counted),
+    // whichever comes first, as at the end of a text. None: F10 or the end of a text ends it,
+    // and the groups of a Koch lesson end at the characters that a lesson needs.
+    std::optional<int> exercise_characters;
+    std::optional<int> exercise_minutes;
+    // The characters of each random group: five, another length, or a range from which each
+    // group's length is drawn.
+    GroupLength group_length {};
+    // Seconds counted down in the window before an exercise's first sound; 0: none.
+    int start_delay_seconds = 0;
 };

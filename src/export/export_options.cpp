@@ -30,6 +30,16 @@ std::optional<int> bounded_number(std::string_view text, const ExportBound& boun
     return static_cast<int>(*value);
 }
 
+std::optional<GroupLength> group_length_of(std::string_view text)
+{
+    std::size_t hyphen = text.find('-');
+    std::optional<int> shortest = bounded_number(text.substr(0, hyphen), GROUP_LENGTHS);
+    std::optional<int> longest = hyphen == std::string_view::npos ? shortest : bounded_number(text.substr(hyphen + 1), GROUP_LENGTHS);
+    if (!shortest || !longest || *shortest > *longest)
+        return std::nullopt;
+    return GroupLength { *shortest, *longest };
+}
+
 std::optional<std::string> export_settings_error(const ExportSettings& settings)
 {
     struct Check {

@@ -5,7 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "app/exercise_length.h"
 #include "app/export.h"
+#include "app/start_delay.h"
 #include "controls/actions.h"
 #include "keying/timing.h"
 #include "lessons/koch_lessons.h"
@@ -32,6 +34,11 @@ inline constexpr ExportBound EXPORT_GROUPS { "--groups", 1, 100000, "groups" };
 // The choices that a run on the terminal takes as well.
 inline constexpr ExportBound CHAR_SPEED { "--char-speed", LOWEST_CHAR_SPEED_WPM, HIGHEST_SPEED_WPM, "words per minute" };
 inline constexpr ExportBound KOCH_LESSON { "--lesson", FIRST_LESSON, LAST_LESSON, "lesson" };
+// The choices of a live exercise alone: its length, its groups' length, the countdown before it.
+inline constexpr ExportBound EXERCISE_MINUTES { "--minutes", 1, HIGHEST_EXERCISE_MINUTES, "minutes" };
+inline constexpr ExportBound EXERCISE_CHARACTERS { "--chars", 1, HIGHEST_EXERCISE_CHARACTERS, "characters" };
+inline constexpr ExportBound GROUP_LENGTHS { "--group-length", SHORTEST_GROUP_LENGTH, LONGEST_GROUP_LENGTH, "characters" };
+inline constexpr ExportBound START_DELAY { "--delay", 0, HIGHEST_START_DELAY_SECONDS, "seconds" };
 
 // "--wpm must be a whole number from 1 to 32767 (words per minute), not '0'", for the value
 // as it was given (shown with its control bytes escaped).
@@ -41,5 +48,8 @@ std::string out_of_bounds_message(const ExportBound& bound, std::string_view giv
 std::optional<long long> whole_number(std::string_view text, long long lowest, long long highest);
 // The same within `bound`.
 std::optional<int> bounded_number(std::string_view text, const ExportBound& bound);
+// The group length that `text` gives: a whole number within GROUP_LENGTHS, or two joined by a
+// hyphen, the first not above the second ("3-7").
+std::optional<GroupLength> group_length_of(std::string_view text);
 // Why the settings cannot be exported, or nothing.
 std::optional<std::string> export_settings_error(const ExportSettings& settings);

@@ -28,6 +28,8 @@ inline constexpr int SPEED_PROMPT_ROW = 19;
 inline constexpr int PROMPT_COLUMN = 12;
 inline constexpr int FAREWELL_ROW = 12;
 inline constexpr int FAREWELL_COLUMN = 10;
+// The countdown before an exercise's first sound, centred.
+inline constexpr int COUNTDOWN_ROW = 12;
 
 inline constexpr int YELLOW = 14;
 inline constexpr int BLACK = 0;

@@ -19,5 +19,6 @@ struct ExerciseState {
     std::int16_t speed_wpm = 0;
     float sent_count = 0;
     float group_fill = 0;
+    float group_length = 0;  // the characters of the random group under way, once it has begun
     float groups_on_line = 0;
 };

@@ -46,9 +46,11 @@ float next_random(RandomGenerator& generator)
     return static_cast<float>(generator.random_state) / STATE_RANGE;
 }
 
-int next_random_index(RandomGenerator& generator)
+int next_random_index(RandomGenerator& generator) { return next_random_below(generator, MORSE_TABLE_SIZE); }
+
+int next_random_below(RandomGenerator& generator, int count)
 {
     next_random(generator);
-    // The integer part of the draw times 43, computed exactly: never 43.
-    return static_cast<int>((static_cast<std::uint64_t>(generator.random_state) * MORSE_TABLE_SIZE) >> 24);
+    // The integer part of the draw times `count`, computed exactly: never `count`.
+    return static_cast<int>((static_cast<std::uint64_t>(generator.random_state) * static_cast<std::uint64_t>(count)) >> 24);
 }

@@ -24,3 +24,5 @@ RandomGenerator seeded_generator(std::uint32_t seed, std::string_view name);
 float next_random(RandomGenerator& generator);
 // The index 0..42 of the next draw.
 int next_random_index(RandomGenerator& generator);
+// The next draw as a whole number from 0 to `count` - 1: its integer part times `count`.
+int next_random_below(RandomGenerator& generator, int count);

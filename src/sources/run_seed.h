@@ -9,6 +9,8 @@
 
 // The streams of a run, one a use.
 inline constexpr std::string_view GROUPS_STREAM = "groups";
+// The lengths of the random groups, where they vary.
+inline constexpr std::string_view GROUP_LENGTHS_STREAM = "group lengths";
 
 // The 64-bit state with which the stream `name` of `seed` starts; a different seed gives a
 // different state for every name.

@@ -14,6 +14,10 @@ struct SourceContext {
     ExerciseState& state;
 };
 
-// How a step of the sending loop ended: the text goes on, or it has no further character and
-// the exercise is over.
+// How a step of the sending loop ended: the text goes on, or it has no further character (or
+// has reached the exercise's length) and the exercise is over.
 enum class SourceStep { Continue, TextEnded };
+
+// Whether the exercise has reached the length chosen for it: the text then ends at the end of
+// the group or word under way.
+enum class LengthReached { No, Yes };

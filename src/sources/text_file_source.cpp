@@ -51,7 +51,7 @@ void open_text_file(
     files.open_for_reading(state.file_name, FileName::Typed);
 }
 
-SourceStep text_file_step(const SourceContext& source, FileService& files)
+SourceStep text_file_step(const SourceContext& source, FileService& files, LengthReached reached)
 {
     source.hooks.check_keys();
     // Every byte before the end is sent, the last one included; an empty file goes
@@ -60,6 +60,8 @@ SourceStep text_file_step(const SourceContext& source, FileService& files)
         return SourceStep::TextEnded;
     source.hooks.check_keys();
     MappedCharacter mapped = map_file_byte(source.state.file_bytes, files.read_byte());
+    if (mapped.verdict == CharacterVerdict::WordSeparator && reached == LengthReached::Yes)
+        return SourceStep::TextEnded;
     switch (mapped.verdict) {
     case CharacterVerdict::WordSeparator: word_gap(source.keyer); break;
     case CharacterVerdict::Send: send_entry(source.keyer, mapped.index); break;

@@ -21,5 +21,6 @@ std::string open_demo_text(FileService& files, const std::vector<std::string>& d
 void open_text_file(
     Console& console, KeyInput keys, FileService& files, ExerciseState& state, const std::vector<std::string>& demo_text_paths);
 // Reads, sounds, puts and counts one byte; at the end of the file it reports that the text has
-// ended, and the exercise goes to the stop question.
-SourceStep text_file_step(const SourceContext& source, FileService& files);
+// ended, and the exercise goes to the stop question. Once the exercise's length is reached, the
+// blank or line end after a word ends the text as well, without its word gap.
+SourceStep text_file_step(const SourceContext& source, FileService& files, LengthReached reached = LengthReached::No);

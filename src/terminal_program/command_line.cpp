@@ -11,7 +11,8 @@
 namespace {
 
 constexpr std::string_view USAGE = R"(Usage: quentaro [--copy [--weak]] [--char-speed C] [--koch [--lesson N]]
-                [--seed N]
+                [--seed N] [--minutes N] [--chars N] [--group-length N[-M]]
+                [--delay S]
        quentaro --export FILE [--wpm N] [--tone HZ] [--char-speed C]
                 [--groups N | --text PATH | --demo] [--koch [--lesson N]]
                 [--seed N]
@@ -52,6 +53,17 @@ Options:
       --seed N   draw the random groups from the seed N (0 to 4294967295):
                  the same seed repeats a run's groups; without it a run with
                  any option draws from a seed of the system's randomness
+      --minutes N, --chars N
+                 an exercise ends by itself, at the end of a group or word as
+                 at the end of a text, after N minutes of sending, 1 to 600
+                 (pauses do not count), or N characters, 1 to 100000; both
+                 given: whichever comes first; with --koch, random groups end
+                 at the 100 characters a lesson needs unless one is given
+      --group-length N, --group-length N-M
+                 random groups of N characters, 1 to 10 (5 when not given),
+                 or each of a length from N to M drawn for it
+      --delay S  count S seconds, 0 to 10, down in the window before an
+                 exercise's first sound
       --stats    print the progress report from the history and exit
   -h, --help     show this help and exit
       --version  show the version and exit
@@ -110,6 +122,10 @@ constexpr OptionSpec OPTIONS[] = {
     { "--koch", Takes::Nothing, Belongs::Exercise },
     { "--lesson", Takes::Value, Belongs::Exercise },
     { "--seed", Takes::Value, Belongs::Exercise },
+    { "--minutes", Takes::Value, Belongs::Run },
+    { "--chars", Takes::Value, Belongs::Run },
+    { "--group-length", Takes::Value, Belongs::Run },
+    { "--delay", Takes::Value, Belongs::Run },
 };
 
 // The choices of an exercise that a run and an export share, or the message why they cannot be.
@@ -136,6 +152,39 @@ std::optional<std::string> read_exercise(const std::map<std::string_view, std::s
             return "--seed must be a whole number from 0 to " + std::to_string(UINT32_MAX) + ", not '" + shown_argument(found->second)
                 + "'";
         settings.seed = static_cast<std::uint32_t>(*value);
+    }
+    return std::nullopt;
+}
+
+// The choices of a live exercise alone, or the message why they cannot be.
+std::optional<std::string> read_live_exercise(const std::map<std::string_view, std::string_view>& options, Settings& settings)
+{
+    struct Number {
+        const ExportBound& bound;
+        std::optional<int>& value;
+    };
+    std::optional<int> delay_seconds;
+    const Number numbers[] = {
+        { EXERCISE_MINUTES, settings.exercise_minutes },
+        { EXERCISE_CHARACTERS, settings.exercise_characters },
+        { START_DELAY, delay_seconds },
+    };
+    for (const Number& number : numbers) {
+        auto found = options.find(number.bound.option);
+        if (found == options.end())
+            continue;
+        number.value = bounded_number(found->second, number.bound);
+        if (!number.value)
+            return out_of_bounds_message(number.bound, found->second);
+    }
+    settings.start_delay_seconds = delay_seconds.value_or(0);
+    if (auto found = options.find(GROUP_LENGTHS.option); found != options.end()) {
+        std::optional<GroupLength> length = group_length_of(found->second);
+        if (!length)
+            return "--group-length must be a whole number from " + std::to_string(GROUP_LENGTHS.lowest) + " to "
+                + std::to_string(GROUP_LENGTHS.highest) + ", or a range of them such as 3-7 (characters), not '"
+                + shown_argument(found->second) + "'";
+        settings.group_length = *length;
     }
     return std::nullopt;
 }
@@ -188,7 +237,8 @@ Given read_options(std::span<const std::string_view> arguments)
             return refuse(std::string(name) + " takes no value", true);
         }
         // Help and version may be asked for more than once; a choice is made once.
-        if ((option->belongs == Belongs::Export || option->belongs == Belongs::Exercise) && given.options.contains(option->name))
+        if ((option->belongs == Belongs::Export || option->belongs == Belongs::Exercise || option->takes == Takes::Value)
+            && given.options.contains(option->name))
             return refuse(std::string(name) + " is given twice");
         given.options[option->name] = value;
     }
@@ -263,11 +313,16 @@ std::optional<std::string> read_run(const Given& given, CommandLine& answer)
     answer.progress_report = options.contains("--stats");
     if (std::optional<std::string> error = read_exercise(options, settings))
         return error;
+    if (std::optional<std::string> error = read_live_exercise(options, settings))
+        return error;
     // The Koch method needs the copy's score.
     settings.copy_check = settings.copy_check || settings.koch_lessons;
     if (settings.weak_characters && !settings.copy_check)
         return std::string("--weak needs --copy");
-    if (answer.progress_report && (settings.copy_check || settings.weak_characters || settings.char_speed_wpm > 0 || settings.seed))
+    bool live_choice = settings.exercise_characters || settings.exercise_minutes || settings.group_length != GroupLength {}
+        || options.contains("--delay");
+    if (answer.progress_report
+        && (settings.copy_check || settings.weak_characters || settings.char_speed_wpm > 0 || settings.seed || live_choice))
         return std::string("--stats takes no other option");
     return std::nullopt;
 }

@@ -11,8 +11,10 @@
 namespace {
 
 constexpr std::int64_t SECOND = SimWorld::SECOND;
-// The stop key, long after the first hundred characters at 20 wpm.
-constexpr std::int64_t F10_AT = 100 * SECOND;
+// The hundred characters of a lesson at 20 wpm end in some 75 s, and the result follows: the
+// copy is typed before their end, the next keys after the result.
+constexpr std::int64_t COPY_AT = 60 * SECOND;
+constexpr std::int64_t AFTER_THE_RESULT = 100 * SECOND;
 
 void start_koch_exercise(SimProgram& program, MemoryHistory& history)
 {
@@ -23,12 +25,12 @@ void start_koch_exercise(SimProgram& program, MemoryHistory& history)
                  "20\r");
 }
 
-// What the groups sent before F10: a run of the same script to the question.
-std::string sent_before_the_stop(MemoryHistory history)
+// What the groups of the lesson's exercise sent: a run of the same script to its end.
+std::string sent_in_the_exercise(MemoryHistory history)
 {
     SimProgram reference(SimTone::Timed);
     start_koch_exercise(reference, history);
-    reference.press_trap(F10_AT, KeyEvent::Stop);
+    reference.world.set_time_limit(AFTER_THE_RESULT);
     reference.run();
     std::string text;
     for (const SentSymbol& symbol : reference.session.copy.sent)
@@ -73,28 +75,28 @@ TEST(KochRun, ALessonPassedLeadsToTheNextOneCopiedPoorlyComesAgain)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         MemoryHistory history;
-        std::string sent = sent_before_the_stop(history);
-        ASSERT_GE(std::count_if(sent.begin(), sent.end(), [](char g) { return g != ' '; }), 100);
+        // The exercise ends by itself at the hundred characters that the lesson needs.
+        std::string sent = sent_in_the_exercise(history);
+        ASSERT_EQ(std::count_if(sent.begin(), sent.end(), [](char g) { return g != ' '; }), 100);
 
         SimProgram program(SimTone::Timed);
         start_koch_exercise(program, history);
         EXPECT_TRUE(program.trimmed(4).empty());
-        program.type(copy_with_errors(sent, c.every_nth_wrong, c.every_nth_extra), F10_AT - 10 * SECOND);
-        program.press_trap(F10_AT, KeyEvent::Stop);
+        program.type(copy_with_errors(sent, c.every_nth_wrong, c.every_nth_extra), COPY_AT);
         // The result (Escape: to its last page), then "N", the menu, random groups again.
         program.type("\x1b"
                      "N"
                      "2"
                      "20\r",
-            F10_AT + SECOND);
-        program.world.set_time_limit(F10_AT + 3 * SECOND);
+            AFTER_THE_RESULT);
+        program.world.set_time_limit(AFTER_THE_RESULT + 2 * SECOND);
         EXPECT_EQ(program.run(), std::nullopt);
         EXPECT_EQ(program.trimmed(4), c.next_introduction);
 
         HistoryReading reading = read_history(program.session.table, history.text);
         ASSERT_EQ(reading.records.size(), 1u);
         EXPECT_EQ(reading.records[0].lesson, 1);
-        EXPECT_GE(reading.records[0].sent, 100);
+        EXPECT_EQ(reading.records[0].sent, 100);
         const HistoryRecord& record = reading.records[0];
         EXPECT_EQ(copy_accuracy_percent(record.sent, record.right, record.extra) >= 90, c.passed);
     }

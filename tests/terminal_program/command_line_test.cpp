@@ -113,6 +113,22 @@ const std::vector<Case>& cases()
             "quentaro: --seed must be a whole number from 0 to 4294967295, not '-1'\n" },
         { "--seed given twice", { "--seed", "1", "--seed=2" }, 2, "", "quentaro: --seed is given twice\n" },
         { "--stats with a seed", { "--stats", "--seed", "1" }, 2, "", "quentaro: --stats takes no other option\n" + HINT },
+        // The length of a live exercise, its groups' length, the countdown before it.
+        { "--minutes and --chars together", { "--minutes", "600", "--chars=100000" }, std::nullopt, "", "" },
+        { "--minutes 0", { "--minutes", "0" }, 2, "",
+            "quentaro: --minutes must be a whole number from 1 to 600 (minutes), not '0'\n" + HINT },
+        { "--minutes 1.5", { "--minutes", "1.5" }, 2, "",
+            "quentaro: --minutes must be a whole number from 1 to 600 (minutes), not '1.5'\n" + HINT },
+        { "--chars past the bound", { "--chars", "100001" }, 2, "",
+            "quentaro: --chars must be a whole number from 1 to 100000 (characters), not '100001'\n" + HINT },
+        { "--chars given twice", { "--chars", "5", "--chars", "6" }, 2, "", "quentaro: --chars is given twice\n" },
+        { "--minutes of an export", { "--export", "a.wav", "--minutes", "5" }, 2, "",
+            "quentaro: --minutes is no option of --export FILE\n" + HINT },
+        { "--stats with a length", { "--stats", "--chars", "50" }, 2, "", "quentaro: --stats takes no other option\n" + HINT },
+        { "--stats with a delay of 0", { "--stats", "--delay", "0" }, 2, "", "quentaro: --stats takes no other option\n" + HINT },
+        { "--group-length 1-10", { "--group-length", "1-10" }, std::nullopt, "", "" },
+        { "--delay 10", { "--delay=10" }, std::nullopt, "", "" },
+        { "--delay 11", { "--delay", "11" }, 2, "", "quentaro: --delay must be a whole number from 0 to 10 (seconds), not '11'\n" + HINT },
     };
     return table;
 }
@@ -144,6 +160,9 @@ TEST(CommandLine, TheOptionsOfARunAreItsSettings)
         bool koch = false;
         std::optional<int> lesson {};
         std::optional<std::uint32_t> seed {};
+        std::optional<int> characters {};
+        std::optional<int> minutes {};
+        int delay_seconds = 0;
     };
     const Case cases[] = {
         { {}, false, false, false },
@@ -155,6 +174,8 @@ TEST(CommandLine, TheOptionsOfARunAreItsSettings)
         { { "--char-speed", "25" }, false, false, false, 25 },
         { { "--koch" }, true, false, false, 0, true },
         { { "--lesson=7", "--koch", "--weak" }, true, true, false, 0, true, 7 },
+        { { "--chars", "250", "--minutes=3", "--delay", "4" }, false, false, false, 0, false, {}, {}, 250, 3, 4 },
+        { { "--koch", "--minutes", "1" }, true, false, false, 0, true, {}, {}, {}, 1 },
     };
     for (const auto& c : cases) {
         std::ostringstream out;
@@ -168,6 +189,48 @@ TEST(CommandLine, TheOptionsOfARunAreItsSettings)
         EXPECT_EQ(choice.settings.koch_lessons, c.koch);
         EXPECT_EQ(choice.settings.lesson, c.lesson);
         EXPECT_EQ(choice.settings.seed, c.seed);
+        EXPECT_EQ(choice.settings.exercise_characters, c.characters);
+        EXPECT_EQ(choice.settings.exercise_minutes, c.minutes);
+        EXPECT_EQ(choice.settings.start_delay_seconds, c.delay_seconds);
+    }
+}
+
+TEST(CommandLine, AGroupLengthIsOneNumberOrARangeWithinOneToTen)
+{
+    struct Case {
+        const char* value;
+        std::optional<GroupLength> length;
+    };
+    const Case cases[] = {
+        { "5", GroupLength { 5, 5 } },
+        { "1", GroupLength { 1, 1 } },
+        { "010", GroupLength { 10, 10 } },
+        { "3-7", GroupLength { 3, 7 } },
+        { "4-4", GroupLength { 4, 4 } },
+        { "0", std::nullopt },
+        { "11", std::nullopt },
+        { "7-3", std::nullopt },
+        { "3-", std::nullopt },
+        { "-3", std::nullopt },
+        { "3-7-9", std::nullopt },
+        { "3 - 7", std::nullopt },
+        { "", std::nullopt },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        std::vector<std::string_view> arguments { "--group-length", c.value };
+        std::ostringstream out;
+        std::ostringstream err;
+        CommandLine choice = read_command_line(arguments, "1", out, err);
+        if (c.length) {
+            EXPECT_EQ(choice.exit_status, std::nullopt) << err.str();
+            EXPECT_EQ(choice.settings.group_length, *c.length);
+        } else {
+            EXPECT_EQ(choice.exit_status, BAD_ARGUMENT_EXIT_STATUS);
+            EXPECT_EQ(err.str(),
+                "quentaro: --group-length must be a whole number from 1 to 10, or a range of them such as 3-7 (characters), not '"
+                    + std::string(c.value) + "'\n" + HINT);
+        }
     }
 }
 
@@ -177,9 +240,9 @@ TEST(CommandLine, HelpNamesEveryKeyAndTheBoundsThatTheProgramKeeps)
     std::ostringstream out;
     std::ostringstream err;
     read_command_line(arguments, "1", out, err);
-    for (const char* key :
-        { "Up / Down", "Right / Left", "F9", "F10", "Ctrl+C", "Ctrl+Z", "--version", "VORLIK", "--copy", "--weak", "--stats", "history.tsv",
-            "--export FILE", "quentaro --export ", "--char-speed", "--koch", "--lesson", "--seed N", "0 to 4294967295" })
+    for (const char* key : { "Up / Down", "Right / Left", "F9", "F10", "Ctrl+C", "Ctrl+Z", "--version", "VORLIK", "--copy", "--weak",
+             "--stats", "history.tsv", "--export FILE", "quentaro --export ", "--char-speed", "--koch", "--lesson", "--seed N",
+             "0 to 4294967295", "--minutes N", "--chars N", "--group-length N-M", "--delay S" })
         EXPECT_NE(out.str().find(key), std::string::npos) << key;
     // Every line fits a terminal of 80 columns.
     std::istringstream lines(out.str());
@@ -189,7 +252,8 @@ TEST(CommandLine, HelpNamesEveryKeyAndTheBoundsThatTheProgramKeeps)
     for (const char* bound : { "1 to 32767", "37 to 32767 Hz", "\"*Break*\", and the next key" })
         EXPECT_NE(out.str().find(bound), std::string::npos) << bound;
     // The bounds of the export's choices as the program checks them.
-    for (const ExportBound* bound : { &EXPORT_SPEED, &EXPORT_TONE, &EXPORT_GROUPS }) {
+    for (const ExportBound* bound :
+        { &EXPORT_SPEED, &EXPORT_TONE, &EXPORT_GROUPS, &EXERCISE_MINUTES, &EXERCISE_CHARACTERS, &GROUP_LENGTHS, &START_DELAY }) {
         std::string range = std::to_string(bound->lowest) + " to " + std::to_string(bound->highest);
         EXPECT_NE(out.str().find(range), std::string::npos) << range;
     }
