@@ -80,7 +80,7 @@ private:
 // typed instead of what is sent.
 [[noreturn]] void sending_loop(Session& session)
 {
-    session.report_location = "sending";
+    session.report_location = ProgramLocation::Sending;
     WindowText window(session.console);
     std::optional<CopyCheckSending> copy_check;
     if (session.settings.copy_check)
@@ -126,8 +126,8 @@ void arm_live_keys(Session& session)
 {
     KeyControls& controls = *session.controls;
     controls.arm_key(KeyEvent::Pause, [&session] {
-        const char* location = session.report_location;
-        session.report_location = "pause";
+        ProgramLocation location = session.report_location;
+        session.report_location = ProgramLocation::Pause;
         std::int64_t paused_ns = session.clock.now_ns();
         pause_until_key(session.live_keys());
         session.copy.paused_ns += session.clock.now_ns() - paused_ns;
@@ -177,17 +177,17 @@ void run_exercise(Session& session)
         seed_groups(session);
     session.check_keys();
     if (state.menu_choice == "1" || state.menu_choice == "3") {
-        session.report_location = "opening the text file";
+        session.report_location = ProgramLocation::OpeningTextFile;
         open_text_file(console, session.keys(), session.files, state, session.demo_text_paths);
     }
 
     // The speed. A speed below 1 would end the program, so it is asked again.
-    session.report_location = "speed question";
+    session.report_location = ProgramLocation::SpeedQuestion;
     console.put_position(layout::SPEED_PROMPT_ROW, layout::PROMPT_COLUMN);
     state.speed_wpm = enter_whole_number(console, session.keys(), SPEED_PROMPT, QuestionMark::None, 1);
 
     // The empty window, the live keys, the tone, the timing, the status line.
-    session.report_location = "exercise set-up";
+    session.report_location = ProgramLocation::ExerciseSetUp;
     // The options as they are now: the page's switches may have changed while the menu and the
     // prompts waited. The random groups keep the seed that they were drawn with.
     std::optional<std::uint32_t> drawn_seed = session.settings.seed;

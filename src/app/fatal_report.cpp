@@ -23,7 +23,7 @@ int fatal_error_report(Session& session, const std::string& message)
     console.set_cursor_visible(false);
 
     console.line_break();
-    console.print(message + " in " + session.report_location, LineEnd::Break);
+    console.print(message + " in " + location_label(session.report_location), LineEnd::Break);
     console.line_break();
     console.print("Hit any key to return to system");
 

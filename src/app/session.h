@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/program_location.h"
 #include "app/settings.h"
 #include "controls/actions.h"
 #include "copycheck/copy_exercise.h"
@@ -76,7 +77,7 @@ struct Session {
     KeyHooksRelay key_hooks {};
     KeyControls* controls = nullptr;
     // Where the program is: the location that a fatal error report names.
-    const char* report_location = "start-up";
+    ProgramLocation report_location = ProgramLocation::StartUp;
 
     // The keyer, on this session's tone output, key checks, table, tone and timing.
     Keyer keyer { tone, key_hooks, table, state.tone_hz, timing };

@@ -13,8 +13,8 @@
 void stop_question(Session& session)
 {
     Console& console = session.console;
-    const char* location = session.report_location;
-    session.report_location = "stop question";
+    ProgramLocation location = session.report_location;
+    session.report_location = ProgramLocation::StopQuestion;
     std::string answer;
     session.files.close_all();
     std::vector<std::vector<std::string>> result;

@@ -11,7 +11,7 @@
 void show_title_screen(Session& session)
 {
     Console& console = session.console;
-    session.report_location = "title screen";
+    session.report_location = ProgramLocation::TitleScreen;
     console.clear();
     console.set_print_limits_whole_screen();
 
@@ -40,7 +40,7 @@ void show_title_screen(Session& session)
 void choose_from_menu(Session& session)
 {
     Console& console = session.console;
-    session.report_location = "menu";
+    session.report_location = ProgramLocation::Menu;
     console.line_break();
     console.print("        Met dit programma gaan wij er van uit dat u ALLE morsetekens", LineEnd::Break);
     console.print("                met tenminste 6 Wpm. foutloos kunt opnemen.", LineEnd::Break);

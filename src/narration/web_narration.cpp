@@ -72,7 +72,7 @@ bool one_glyph_throughout(const std::array<std::uint8_t, Console::COLUMNS>& row)
 
 }
 
-ScreenNarration::ScreenNarration(ConsoleObserver& next, const char* const& location, NarrationSink& sink, const bool* copying)
+ScreenNarration::ScreenNarration(ConsoleObserver& next, const ProgramLocation& location, NarrationSink& sink, const bool* copying)
     : m_next(next)
     , m_location(location)
     , m_sink(sink)
@@ -85,20 +85,20 @@ ScreenNarration::ScreenNarration(ConsoleObserver& next, const char* const& locat
 void ScreenNarration::console_changed(const Console& console, std::uint32_t dirty_rows)
 {
     m_next.console_changed(console, dirty_rows);
-    std::string_view location = m_location ? m_location : "";
-    bool sending = location == "sending";
-    if (location != "stop question")
+    const ProgramLocation location = m_location;
+    bool sending = location == ProgramLocation::Sending;
+    if (location != ProgramLocation::StopQuestion)
         m_result_rows.clear();
     bool copying = sending && m_copying && *m_copying;
     if (m_sending && !sending)
         end_word();
     m_sending = sending && !copying;
-    m_awake = sending || location == "pause" || location == "exercise set-up";
+    m_awake = sending || location == ProgramLocation::Pause || location == ProgramLocation::ExerciseSetUp;
 
     bool visible = console.cursor_visible();
     // What is typed at a prompt, and the copy, the listener hears as typed: the rows are
     // followed quietly.
-    follow_rows(console, dirty_rows, visible || copying || location == "title screen");
+    follow_rows(console, dirty_rows, visible || copying || location == ProgramLocation::TitleScreen);
     if (visible != m_cursor_visible || copying != m_copy_line) {
         m_cursor_visible = visible;
         m_copy_line = copying;
@@ -112,7 +112,7 @@ void ScreenNarration::console_changed(const Console& console, std::uint32_t dirt
             const Row& row = m_rows[static_cast<std::size_t>(at.row - 1)];
             auto before = static_cast<std::size_t>(std::min(at.column, AFTER_LAST_COLUMN) - 1);
             m_prompt = trimmed(to_utf8(as_text(row, 0, std::min(before, used_length(row)))));
-            m_line = location == "speed question" ? NarrationSink::Line::Number : NarrationSink::Line::Text;
+            m_line = location == ProgramLocation::SpeedQuestion ? NarrationSink::Line::Number : NarrationSink::Line::Text;
         }
     }
     // A line break while sending ends the word.

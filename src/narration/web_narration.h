@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "app/program_location.h"
 #include "platform/console.h"
 
 struct CopyResult;
@@ -32,13 +33,13 @@ public:
 
 // Watches the console as its observer, passing every change on to `next`, and tells `sink`
 // at flush() (before the flow gives the browser its turn) what appeared since the last one.
-// `location` is the session's record of where the program is ("sending", "menu", ...), read
+// `location` is the session's record of where the program is (sending, the menu, ...), read
 // at every change: the characters printed while sending are the sent ones, unless `copying`
 // (the session's copy check under way) holds: then they are the copy that the user types, not
 // said again.
 class ScreenNarration final : public ConsoleObserver {
 public:
-    ScreenNarration(ConsoleObserver& next, const char* const& location, NarrationSink& sink, const bool* copying = nullptr);
+    ScreenNarration(ConsoleObserver& next, const ProgramLocation& location, NarrationSink& sink, const bool* copying = nullptr);
 
     void console_changed(const Console& console, std::uint32_t dirty_rows) override;
     void console_beep() override { m_next.console_beep(); }
@@ -59,7 +60,7 @@ private:
     void say(NarrationSink::Kind kind, const std::string& text);
 
     ConsoleObserver& m_next;
-    const char* const& m_location;
+    const ProgramLocation& m_location;
     NarrationSink& m_sink;
     const bool* m_copying;
     std::array<Row, Console::ROWS> m_rows {};
