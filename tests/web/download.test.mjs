@@ -8,8 +8,9 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { length_text, size_text } from '../../src/platform/web/page/download.js';
+import { pathToFileURL } from 'node:url';
 import {
+    SITE_DIR,
     SOURCE_DIR,
     counter,
     open_page,
@@ -18,6 +19,9 @@ import {
     type_keys,
     wait_for_screen,
 } from './support/page_harness.mjs';
+
+// The form's module as the site holds it, beside the numbers that the build wrote for it.
+const { length_text, size_text } = await import(pathToFileURL(path.join(SITE_DIR, 'download.js')));
 
 const QUENTARO = process.env.QUENTARO_BINARY || path.join(SOURCE_DIR, 'build/quentaro');
 const TEXT = 'CQ CQ DE PA0XYZ\r\nPSE K\r\n';

@@ -5,11 +5,10 @@
 // measures and renders the file with the program's own core, so that an exercise running in the
 // page goes on undisturbed. The file comes in parts and is put together as a Blob of them, never
 // as one array of all samples.
+import { SAMPLE_RATE_HZ, WAV_HEADER_BYTES } from './numbers.js';
 
-const RATE_HZ = 48000;
-const WAV_HEADER_BYTES = 44;
 // The page makes files of up to an hour (345.6 MB of WAV).
-const LONGEST_SAMPLES = 3600 * RATE_HZ;
+const LONGEST_SAMPLES = 3600 * SAMPLE_RATE_HZ;
 const MEASURE_AFTER_MS = 150;
 
 const utf8 = new TextEncoder();
@@ -22,7 +21,7 @@ function element(tag, properties = {}, children = []) {
 
 // "7 min 10 s", or "1 h 2 min" from an hour on.
 export function length_text(samples) {
-    const seconds = Math.round(samples / RATE_HZ);
+    const seconds = Math.round(samples / SAMPLE_RATE_HZ);
     if (seconds >= 3600) return `${Math.floor(seconds / 3600)} h ${Math.floor(seconds / 60) % 60} min`;
     return `${Math.floor(seconds / 60)} min ${seconds % 60} s`;
 }

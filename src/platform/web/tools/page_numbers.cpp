@@ -15,6 +15,7 @@
 #include "platform/web/web_keyboard.h"
 #include "platform/web/web_screen.h"
 #include "platform/web/web_tone_output.h"
+#include "platform/web/web_wav_parts.h"
 
 namespace {
 
@@ -119,6 +120,8 @@ int main(int argc, char** argv)
     write_object(out, "AUDIO", AUDIO_STATES, "%d");
     std::fprintf(out, "\n// The frames a second of the audio context and of the program's tone output.\n");
     std::fprintf(out, "export const SAMPLE_RATE_HZ = %lld;\n", static_cast<long long>(TONE_SAMPLE_RATE_HZ));
+    std::fprintf(out, "// The bytes of the header of an exercise's WAV file, before its samples.\n");
+    std::fprintf(out, "export const WAV_HEADER_BYTES = %zu;\n", WAV_HEADER_BYTES);
     std::fprintf(out, "\n// The kinds of the program's announcements, and of the line that it reads.\n");
     write_object(out, "ANNOUNCEMENT", ANNOUNCEMENTS, "%d");
     write_object(out, "LINE", LINES, "%d");
