@@ -9,7 +9,9 @@
 
 #include "app/export.h"
 #include "export/export_options.h"
+#include "platform/time_units.h"
 #include "platform/tone/offline_tone_output.h"
+#include "platform/web/web_clock.h"
 #include "platform/web/web_file_service.h"
 #include "platform/web/web_wav_parts.h"
 #include "sources/sent_text_record.h"
@@ -26,7 +28,7 @@ namespace {
 constexpr const char* TEXT_NAME = "TEXT";
 // How many steps of the exercise pass between two looks at the clock for the progress.
 constexpr int STEPS_PER_LOOK = 256;
-constexpr double PROGRESS_EVERY_MS = 100.0;
+constexpr std::int64_t PROGRESS_EVERY_NS = 100 * MS_NS;
 
 enum class PageSource { RandomGroups = 0, Text = 1 };
 
@@ -121,11 +123,12 @@ EMSCRIPTEN_KEEPALIVE double quentaro_export(int source, int groups, int speed_wp
     OfflineToneOutput tone(parts, EXPORT_LEAD_SAMPLES);
     SentTextRecord sent([](std::string_view piece) { web_export_text(piece); });
     int steps = 0;
-    double reported_ms = emscripten_get_now();
+    const WebClock clock;
+    std::int64_t reported_ns = clock.now_ns();
     auto report = [&](const ExerciseExport& exercise) {
-        if (++steps % STEPS_PER_LOOK != 0 || emscripten_get_now() - reported_ms < PROGRESS_EVERY_MS)
+        if (++steps % STEPS_PER_LOOK != 0 || clock.now_ns() - reported_ns < PROGRESS_EVERY_NS)
             return;
-        reported_ms = emscripten_get_now();
+        reported_ns = clock.now_ns();
         web_export_progress(exercise.sent_fraction(), tone.scheduled_samples());
     };
     PageChoice choice { source, groups, speed_wpm, tone_hz, char_speed_wpm, seed };
