@@ -16,6 +16,7 @@ import {
     type_keys,
     wait_for_screen,
 } from './support/page_harness.mjs';
+import { QUEUE_RULE_BEHIND, RATE_HZ } from './support/wave.mjs';
 
 const SCREEN_DUMP = process.env.QUENTARO_SCREEN_DUMP || path.join(SOURCE_DIR, 'build/tests/screen_dump');
 
@@ -307,16 +308,18 @@ describe('the page', () => {
 
 describe('the page without sound', () => {
     // The intervals follow each other on the clock, and the flow queued them at the pace at
-    // which they would have sounded. By the queue's rule, interval k is queued while interval
-    // k-2 is heard in its last period, so at the start of interval k-1: from the third interval
-    // on, the times of queueing keep step with the starts of the intervals before, not with
-    // their own starts, which come later by the length of the interval before (a dot or a dash,
-    // 53 ms apart at 40 wpm).
+    // which they would have sounded. By the queue's rule (the C++ tests' table), interval k is
+    // queued while interval k - QUEUE_RULE_BEHIND (two before it) is heard in its last period,
+    // so at the start of the one after that: from then on, the times of queueing keep step
+    // with the starts of the intervals before, not with their own starts, which come later by
+    // the length of the interval before (a dot or a dash, 53 ms apart at 40 wpm).
     function assert_same_timing(log) {
         for (let i = 1; i < log.length; ++i) assert.equal(log[i].start_frame, log[i - 1].end_frame, `interval ${i} follows without a gap`);
-        const [first, last] = [2, log.length - 1];
+        const [first, last] = [QUEUE_RULE_BEHIND, log.length - 1];
+        // The interval that starts as the one that the rule waits for ends.
+        const next = QUEUE_RULE_BEHIND - 1;
         const queued_ms = log[last].at_ms - log[first].at_ms;
-        const sound_ms = (log[last - 1].start_frame - log[first - 1].start_frame) / 48;
+        const sound_ms = ((log[last - next].start_frame - log[first - next].start_frame) * 1000) / RATE_HZ;
         assert.ok(Math.abs(queued_ms - sound_ms) < 60, `queued over ${queued_ms} ms, sounding over ${sound_ms} ms`);
     }
 

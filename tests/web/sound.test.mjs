@@ -13,6 +13,9 @@ import {
     wait_for_screen,
 } from './support/page_harness.mjs';
 import {
+    PLAYER_CLOCK_HZ,
+    PLAYER_PERIOD_CYCLES,
+    QUEUE_RULE_BEHIND,
     RATE_HZ,
     edge_span_samples,
     half_amplitude_edges,
@@ -142,9 +145,10 @@ describe('the sound', () => {
         assert.deepEqual(errors, []);
         // The audio context's clock keeps step with the page's: a frame is heard at this moment.
         const heard_at_ms = (frame) => heard.at_ms + ((frame - heard.frame) * 1000) / RATE_HZ;
-        const period_ms = (2048 * 1000) / 1193182;
+        const period_ms = (PLAYER_PERIOD_CYCLES * 1000) / PLAYER_CLOCK_HZ;
         const late_ms = [];
-        for (let k = 2; k < log.length; ++k) late_ms.push(log[k].at_ms - (heard_at_ms(log[k - 2].end_frame) - period_ms));
+        for (let k = QUEUE_RULE_BEHIND; k < log.length; ++k)
+            late_ms.push(log[k].at_ms - (heard_at_ms(log[k - QUEUE_RULE_BEHIND].end_frame) - period_ms));
         // A wake comes a few milliseconds after the moment it waits for; a dot lasts 120 ms.
         assert.ok(
             late_ms.every((ms) => ms > -10 && ms < 25),

@@ -14,6 +14,8 @@ import { chromium } from 'playwright-core';
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const SOURCE_DIR = path.resolve(here, '../../..');
 export const SITE_DIR = process.env.QUENTARO_SITE_DIR || path.join(SOURCE_DIR, 'build-web/site');
+// What the build wrote for the page's tests from the C++ tests' tables (tone-rules.mjs).
+export const WEB_TESTS_DIR = process.env.QUENTARO_WEB_TESTS_DIR || path.join(SITE_DIR, '../tests');
 export const ARTIFACT_DIR = process.env.QUENTARO_ARTIFACT_DIR || path.join(SOURCE_DIR, 'build-web/artifacts');
 
 const TYPES = {

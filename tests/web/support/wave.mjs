@@ -2,10 +2,16 @@
 // them: the envelope of a sine, the half-amplitude edges of marks, the pitch; and the lengths
 // that the duration rule gives the queued intervals.
 
-export const RATE_HZ = 48000;
-const PLAYER_CLOCK_HZ = 1193182;
-const PLAYER_PERIOD_CYCLES = 2048;
-export const SILENT_FREQUENCY = 32767;
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { SITE_DIR, WEB_TESTS_DIR } from './page_harness.mjs';
+
+// The sample rate of the page's numbers.js, and the tone rules with the queue's, as the build
+// wrote them from the C++ constants and the C++ tests' table of the queue's rule.
+export const { SAMPLE_RATE_HZ: RATE_HZ } = await import(pathToFileURL(path.join(SITE_DIR, 'numbers.js')));
+export const { PLAYER_CLOCK_HZ, PLAYER_PERIOD_CYCLES, PITCH_DIVIDEND, SILENT_FREQUENCY, QUEUE_RULE_BEHIND } = await import(
+    pathToFileURL(path.join(WEB_TESTS_DIR, 'tone-rules.mjs'))
+);
 
 // The envelope of a sine of about `pitch_hz`: from each sample and the difference of its
 // neighbours a quarter period away, the sine's quadrature.
@@ -73,9 +79,9 @@ export function measure_pitch_hz(samples) {
     return crossings < 2 ? 0 : ((crossings - 1) * RATE_HZ) / (last - first);
 }
 
-// The pitch that a frequency sounds at: the player clock divided by 1193180 div f.
+// The pitch that a frequency sounds at: the player clock divided by PITCH_DIVIDEND div f.
 export function pitch_hz(frequency_hz) {
-    return PLAYER_CLOCK_HZ / Math.floor(1193180 / frequency_hz);
+    return PLAYER_CLOCK_HZ / Math.floor(PITCH_DIVIDEND / frequency_hz);
 }
 
 // The exact length, in samples and unrounded, of an interval of n units: n + n/2 periods.
