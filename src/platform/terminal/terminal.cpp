@@ -14,12 +14,12 @@
 #include "platform/terminal/terminal_title.h"
 
 struct Terminal::Impl {
-    Impl(Console& console_, Keyboard& keyboard_, const TerminalDevice& device_)
-        : console(console_)
-        , device(device_)
-        , renderer(device_)
-        , restore(device_, renderer)
-        , input(device_.input_fd, keyboard_)
+    Impl(Console& shown, Keyboard& keys, const TerminalDevice& opened)
+        : console(shown)
+        , device(opened)
+        , renderer(opened)
+        , restore(opened, renderer)
+        , input(opened.input_fd, keys)
     {
     }
 

@@ -62,7 +62,7 @@ bool is_ending_signal(int signal)
 
 const std::vector<int>& terminal_signals()
 {
-    static const std::vector<int> signals = [] {
+    static const std::vector<int> SIGNALS = [] {
         std::vector<int> all { SIGWINCH, SIGTSTP, SIGCONT };
         for (int signal = 1; signal <= SIGRTMAX; ++signal) {
             if (is_ending_signal(signal))
@@ -70,7 +70,7 @@ const std::vector<int>& terminal_signals()
         }
         return all;
     }();
-    return signals;
+    return SIGNALS;
 }
 
 void block_terminal_signals()
