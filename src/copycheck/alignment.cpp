@@ -21,7 +21,7 @@ constexpr int UNREACHED = std::numeric_limits<int>::min() / 2;
 // Past this cost the fronts kept would take some tens of MiB: the halving takes over.
 constexpr int MAX_FRONTS_COST = 16384;
 
-enum Step : std::uint8_t { NONE, DIAGONAL, MISS, EXTRA };
+enum Step : std::uint8_t { None, Diagonal, Miss, Extra };
 
 int substitution_cost(int sent, int copied)
 {
@@ -35,8 +35,8 @@ int substitution_cost(int sent, int copied)
 AlignedColumn column_of(Step step, int sent, int copied)
 {
     switch (step) {
-    case DIAGONAL: return { sent, copied, sent == copied ? Verdict::Right : Verdict::Wrong };
-    case MISS: return { sent, NO_SYMBOL, Verdict::Missed };
+    case Diagonal: return { sent, copied, sent == copied ? Verdict::Right : Verdict::Wrong };
+    case Miss: return { sent, NO_SYMBOL, Verdict::Missed };
     default: return { NO_SYMBOL, copied, Verdict::Extra };
     }
 }
@@ -57,13 +57,13 @@ struct Cell {
 };
 Cell best_of(int diagonal_cost, int miss_cost, int extra_cost)
 {
-    Cell cell { FORBIDDEN, NONE };
+    Cell cell { FORBIDDEN, None };
     if (diagonal_cost < cell.cost)
-        cell = { diagonal_cost, DIAGONAL };
+        cell = { diagonal_cost, Diagonal };
     if (miss_cost < cell.cost)
-        cell = { miss_cost, MISS };
+        cell = { miss_cost, Miss };
     if (extra_cost < cell.cost)
-        cell = { extra_cost, EXTRA };
+        cell = { extra_cost, Extra };
     return cell;
 }
 
@@ -74,7 +74,7 @@ void align_in_table(Span sent, Span copied, std::vector<AlignedColumn>& out)
 {
     const std::size_t n = sent.size;
     const std::size_t m = copied.size;
-    std::vector<std::uint8_t> steps((n + 1) * (m + 1), NONE);
+    std::vector<std::uint8_t> steps((n + 1) * (m + 1), None);
     std::vector<int> previous(m + 1, FORBIDDEN);
     std::vector<int> current(m + 1, FORBIDDEN);
     for (std::size_t i = 0; i <= n; ++i) {
@@ -96,9 +96,9 @@ void align_in_table(Span sent, Span copied, std::vector<AlignedColumn>& out)
     for (std::size_t i = n, j = m; i > 0 || j > 0;) {
         auto step = static_cast<Step>(steps[i * (m + 1) + j]);
         columns.push_back(column_of(step, i > 0 ? sent[i - 1] : NO_SYMBOL, j > 0 ? copied[j - 1] : NO_SYMBOL));
-        if (step != EXTRA)
+        if (step != Extra)
             --i;
-        if (step != MISS)
+        if (step != Miss)
             --j;
     }
     out.insert(out.end(), columns.rbegin(), columns.rend());
@@ -289,17 +289,17 @@ void align_by_fronts(const Diagonals& diagonals, Fronts& fronts, std::vector<Ali
     for (int i = diagonals.sent_size(), j = diagonals.copy_size(); i > 0 || j > 0;) {
         int k = j - i;
         int substitution = i > 0 && j > 0 ? substitution_cost(diagonals.sent_at(i - 1), diagonals.copied_at(j - 1)) : FORBIDDEN;
-        Step step = EXTRA;
+        Step step = Extra;
         if (substitution == 0 || (substitution == 1 && fronts.within(i - 1, k, cost - 1)))
-            step = DIAGONAL;
+            step = Diagonal;
         else if (i > 0 && fronts.within(i - 1, k + 1, cost - 1))
-            step = MISS;
-        assert(step != EXTRA || (j > 0 && fronts.within(i, k - 1, cost - 1)));
-        cost -= step == DIAGONAL ? substitution : 1;
+            step = Miss;
+        assert(step != Extra || (j > 0 && fronts.within(i, k - 1, cost - 1)));
+        cost -= step == Diagonal ? substitution : 1;
         columns.push_back(column_of(step, i > 0 ? diagonals.sent_at(i - 1) : NO_SYMBOL, j > 0 ? diagonals.copied_at(j - 1) : NO_SYMBOL));
-        if (step != EXTRA)
+        if (step != Extra)
             --i;
-        if (step != MISS)
+        if (step != Miss)
             --j;
     }
     assert(cost == 0);

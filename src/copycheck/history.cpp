@@ -155,13 +155,13 @@ enum Column {
     Seed,
     BrokenOff,
     Copied,
-    COLUMNS
+    ColumnCount
 };
 constexpr int TEN_COLUMNS = 10;
-constexpr std::string_view COLUMN_NAMES[COLUMNS] = { "time_utc", "source", "speed_wpm", "char_speed_wpm", "lesson", "tone_hz", "seconds",
-    "sent", "right", "characters", "extra", "seed", "broken_off", "copied" };
+constexpr std::string_view COLUMN_NAMES[ColumnCount] = { "time_utc", "source", "speed_wpm", "char_speed_wpm", "lesson", "tone_hz",
+    "seconds", "sent", "right", "characters", "extra", "seed", "broken_off", "copied" };
 
-using Fields = std::array<std::string_view, COLUMNS>;
+using Fields = std::array<std::string_view, ColumnCount>;
 
 // A yes-or-no column: empty (a record written before it) reads as `otherwise`.
 std::optional<bool> parse_yes_no(std::string_view text, bool otherwise)
@@ -310,7 +310,7 @@ bool CharacterColumn::read(std::string_view characters, HistoryRecord& record) c
     return true;
 }
 
-// The columns of a header: for each, the column this version knows it as, or COLUMNS for one it
+// The columns of a header: for each, the column this version knows it as, or ColumnCount for one it
 // does not know.
 struct HistoryReader::Layout {
     std::vector<int> columns;
@@ -407,10 +407,10 @@ void HistoryReader::line(std::string_view text)
     Fields fields {};
     if (m_layout && m_fields.size() == m_layout->columns.size()) {
         for (std::size_t i = 0; i < m_fields.size(); ++i) {
-            if (m_layout->columns[i] < COLUMNS)
+            if (m_layout->columns[i] < ColumnCount)
                 fields[static_cast<std::size_t>(m_layout->columns[i])] = m_fields[i];
         }
-    } else if (m_fields.size() == COLUMNS || m_fields.size() == TEN_COLUMNS) {
+    } else if (m_fields.size() == ColumnCount || m_fields.size() == TEN_COLUMNS) {
         // No header, a damaged one, or another's: the columns of this version or the one before.
         std::copy(m_fields.begin(), m_fields.end(), fields.begin());
     } else {
