@@ -121,9 +121,9 @@ TEST(FatalErrorReport, MessageKeyWaitAndExitStatus)
 TEST(ExerciseSetUp, OptionsChangedAtTheMenuApplyToTheExerciseItStarts)
 {
     SimProgram program;
-    constexpr std::int64_t changed_ns = 2 * SimWorld::SECOND;
+    constexpr std::int64_t CHANGED_NS = 2 * SimWorld::SECOND;
     program.session.refresh_settings = [&program](Settings& settings) {
-        bool changed = program.world.clock().now_ns() >= changed_ns;
+        bool changed = program.world.clock().now_ns() >= CHANGED_NS;
         settings.copy_check = changed;
         settings.char_speed_wpm = changed ? 20 : 0;
         settings.seed = changed ? std::optional<std::uint32_t>(7) : std::nullopt;

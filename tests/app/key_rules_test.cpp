@@ -203,8 +203,8 @@ bool same_request(const ToneRequestRecord& a, const ToneRequestRecord& b)
 // The screen of `run` at `at_ns`: the last one shown by then.
 const std::string& screen_at(const PlaceRun& run, std::int64_t at_ns)
 {
-    static const std::string none;
-    const std::string* found = &none;
+    static const std::string NOTHING_SHOWN;
+    const std::string* found = &NOTHING_SHOWN;
     for (const auto& shown : run.screens) {
         if (shown.at_ns > at_ns)
             break;

@@ -36,14 +36,14 @@ std::set<std::string> lines_of(const std::string& text)
 // a heading of its own are not files. The pages it links to are followed in turn.
 std::set<std::string> linked_files(const fs::path& docs, const std::string& first_page)
 {
-    static const std::regex link(R"((?:\]\(|src=")([^):#" ]+)[)#"])");
+    static const std::regex LINK(R"((?:\]\(|src=")([^):#" ]+)[)#"])");
     std::set<std::string> files;
     std::vector<std::string> pages { first_page };
     while (!pages.empty()) {
         fs::path page = pages.back();
         pages.pop_back();
         std::string text = read_file(docs / page);
-        for (auto found = std::sregex_iterator(text.begin(), text.end(), link); found != std::sregex_iterator(); ++found) {
+        for (auto found = std::sregex_iterator(text.begin(), text.end(), LINK); found != std::sregex_iterator(); ++found) {
             std::string file = (page.parent_path() / (*found)[1].str()).lexically_normal().string();
             if (file == first_page || !files.insert(file).second)
                 continue;

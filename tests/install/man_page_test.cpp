@@ -50,12 +50,12 @@ std::vector<std::string> tags(const std::vector<std::string>& lines)
 // ".RB [ \-c | \-\-copy" as in ".BI \-\-char\-speed " C"".
 std::set<std::string> options_named(const std::vector<std::string>& lines)
 {
-    static const std::regex font(R"(\\f[BIRP]|\\&)");
-    static const std::regex option(R"((?:^|[\s\[|"(])(--?[a-z][a-z-]*))");
+    static const std::regex FONT(R"(\\f[BIRP]|\\&)");
+    static const std::regex OPTION(R"((?:^|[\s\[|"(])(--?[a-z][a-z-]*))");
     std::set<std::string> names;
     for (const std::string& line : lines) {
-        std::string text = std::regex_replace(std::regex_replace(line, font, ""), std::regex(R"(\\-)"), "-");
-        for (auto found = std::sregex_iterator(text.begin(), text.end(), option); found != std::sregex_iterator(); ++found)
+        std::string text = std::regex_replace(std::regex_replace(line, FONT, ""), std::regex(R"(\\-)"), "-");
+        for (auto found = std::sregex_iterator(text.begin(), text.end(), OPTION); found != std::sregex_iterator(); ++found)
             names.insert((*found)[1].str());
     }
     return names;

@@ -26,7 +26,7 @@ struct Case {
 
 const std::vector<Case>& cases()
 {
-    static const std::vector<Case> table {
+    static const std::vector<Case> TABLE {
         { "no argument: the program runs", {}, std::nullopt, "", "" },
         { "--help", { "--help" }, 0, "Usage: quentaro [--copy [--weak]] [--char-speed C] [--koch [--lesson N]]\n", "" },
         { "-h", { "-h" }, 0, "Usage: quentaro [--copy [--weak]] [--char-speed C] [--koch [--lesson N]]\n", "" },
@@ -130,7 +130,7 @@ const std::vector<Case>& cases()
         { "--delay 10", { "--delay=10" }, std::nullopt, "", "" },
         { "--delay 11", { "--delay", "11" }, 2, "", "quentaro: --delay must be a whole number from 0 to 10 (seconds), not '11'\n" + HINT },
     };
-    return table;
+    return TABLE;
 }
 
 }

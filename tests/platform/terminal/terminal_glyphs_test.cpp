@@ -21,6 +21,11 @@ std::string latin1(char32_t character) { return character < 0x100 ? std::string(
 const std::string XTERM_LINE_DRAWING = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
 const std::string LINUX_LINE_DRAWING = "++,,--..00``aaffgghhiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
 
+const CharacterSet UTF8 { utf8, XTERM_LINE_DRAWING, "\x1b(0", "\x1b(B" };
+const CharacterSet XTERM_ASCII { ascii, XTERM_LINE_DRAWING, "\x1b(0", "\x1b(B" };
+const CharacterSet LINUX_ASCII { ascii, LINUX_LINE_DRAWING, "\x0e", "\x0f" };
+const CharacterSet XTERM_LATIN1 { latin1, XTERM_LINE_DRAWING, "\x1b(0", "\x1b(B" };
+
 }
 
 TEST(TerminalGlyphs, OwnCharacterElseLineDrawingElseAscii)
@@ -33,10 +38,6 @@ TEST(TerminalGlyphs, OwnCharacterElseLineDrawingElseAscii)
         char32_t character;
         std::string bytes;
     };
-    const CharacterSet UTF8 { utf8, XTERM_LINE_DRAWING, "\x1b(0", "\x1b(B" };
-    const CharacterSet XTERM_ASCII { ascii, XTERM_LINE_DRAWING, "\x1b(0", "\x1b(B" };
-    const CharacterSet LINUX_ASCII { ascii, LINUX_LINE_DRAWING, "\x0e", "\x0f" };
-    const CharacterSet XTERM_LATIN1 { latin1, XTERM_LINE_DRAWING, "\x1b(0", "\x1b(B" };
     const Case cases[] = {
         { "UTF-8: an arrow", UTF8, 24, GlyphForm::Character, U'↑', "\xE2\x86\x91" },
         { "UTF-8: the block", UTF8, 219, GlyphForm::Character, U'█', "\xE2\x96\x88" },
