@@ -41,7 +41,7 @@ bool g_real_stream = false;
 // Random-looking Morse at 50 wpm.
 std::vector<ToneRequest> morse_stream(double seconds) { return random_morse(seconds, 0.3768f); }
 
-void BM_SynthesiseOneSecond(benchmark::State& state)
+void synthesise_one_second(benchmark::State& state)
 {
     SimWorld world;
     SimToneOutput tone(world);
@@ -61,7 +61,7 @@ void BM_SynthesiseOneSecond(benchmark::State& state)
     }
     state.SetLabel("per second of audio");
 }
-BENCHMARK(BM_SynthesiseOneSecond)->Unit(benchmark::kMicrosecond);
+BENCHMARK(synthesise_one_second)->Unit(benchmark::kMicrosecond);
 
 // Largest distance, in samples, of a rendered half-amplitude edge from the exact moment of
 // its boundary (the cumulative period count, not rounded), over a minute at 50 wpm.
