@@ -69,7 +69,7 @@ void offline_boundary_error()
 {
     SimWorld world;
     SimToneOutput tone(world, ToneRendering::On);
-    world.advance_to(100 * SimWorld::MS);
+    world.advance_to(100 * MS_NS);
     std::vector<ToneRequest> requests = morse_stream(60.0);
     for (const auto& r : requests)
         tone.sound(r.frequency_hz, r.ticks);

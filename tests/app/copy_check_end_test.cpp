@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr std::int64_t MS = SimWorld::MS;
-
 // A text of one T a line, so that each line of it is a line of the result.
 const std::string T_LINES = "T\rT\rT\rT\rT\rT\rT\rT\rT\rT\rT\rT\r";
 
@@ -101,11 +99,11 @@ TEST(CopyCheckEnd, APageTurnsOnlyOnAKeyPressedAfterItWasDrawnAndUpGoesBack)
     TempDir dir;
     // F10 acted upon 50 ms after its press, when a tone request returns, and a history that
     // takes a second to write: a key typed 0.3 s after F10 comes before the first page.
-    auto probe = run_copy_check(dir, T_LINES, {}, 20'000 * MS);
+    auto probe = run_copy_check(dir, T_LINES, {}, 20'000 * MS_NS);
     std::int64_t f10_ns = 0;
     for (const ToneRequestRecord& request : probe->program.timed_tone.requests()) {
-        if (request.requested_ns > 13'000 * MS && request.returned_ns - request.requested_ns > 100 * MS) {
-            f10_ns = request.returned_ns - 50 * MS;
+        if (request.requested_ns > 13'000 * MS_NS && request.returned_ns - request.requested_ns > 100 * MS_NS) {
+            f10_ns = request.returned_ns - 50 * MS_NS;
             break;
         }
     }
@@ -114,12 +112,12 @@ TEST(CopyCheckEnd, APageTurnsOnlyOnAKeyPressedAfterItWasDrawnAndUpGoesBack)
     const KeyPress x = KeyPress::character('x');
     const std::vector<ScriptedKey> keys = {
         { f10_ns, trap_key_press(KeyEvent::Stop) },
-        { f10_ns + 300 * MS, x },
-        { f10_ns + 2000 * MS, x },
-        { f10_ns + 3000 * MS, KeyPress::scan_code(scan::PAGE_UP) },
-        { f10_ns + 4000 * MS, up },
-        { f10_ns + 5000 * MS, x },
-        { f10_ns + 6000 * MS, up },
+        { f10_ns + 300 * MS_NS, x },
+        { f10_ns + 2000 * MS_NS, x },
+        { f10_ns + 3000 * MS_NS, KeyPress::scan_code(scan::PAGE_UP) },
+        { f10_ns + 4000 * MS_NS, up },
+        { f10_ns + 5000 * MS_NS, x },
+        { f10_ns + 6000 * MS_NS, up },
     };
     struct Step {
         const char* name;
@@ -128,16 +126,16 @@ TEST(CopyCheckEnd, APageTurnsOnlyOnAKeyPressedAfterItWasDrawnAndUpGoesBack)
         bool question;
     };
     const Step steps[] = {
-        { "the key typed before the first page was drawn does not turn it", f10_ns + 1900 * MS, true, false },
-        { "a key after it shows the last page, with the question", f10_ns + 2500 * MS, false, true },
-        { "Page Up goes back from the question", f10_ns + 3500 * MS, true, false },
-        { "Up on the first page stays there", f10_ns + 4500 * MS, true, false },
-        { "a key shows the last page again, with the question", f10_ns + 5500 * MS, false, true },
-        { "Up goes back from the question", f10_ns + 6500 * MS, true, false },
+        { "the key typed before the first page was drawn does not turn it", f10_ns + 1900 * MS_NS, true, false },
+        { "a key after it shows the last page, with the question", f10_ns + 2500 * MS_NS, false, true },
+        { "Page Up goes back from the question", f10_ns + 3500 * MS_NS, true, false },
+        { "Up on the first page stays there", f10_ns + 4500 * MS_NS, true, false },
+        { "a key shows the last page again, with the question", f10_ns + 5500 * MS_NS, false, true },
+        { "Up goes back from the question", f10_ns + 6500 * MS_NS, true, false },
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
-        auto run = run_copy_check(dir, T_LINES, keys, step.until_ns, 1000 * MS);
+        auto run = run_copy_check(dir, T_LINES, keys, step.until_ns, 1000 * MS_NS);
         const SimProgram& program = run->program;
         EXPECT_EQ(shows(program, "tekens goed"), step.first_page);
         EXPECT_EQ(shows(program, " Blad 2 van 2"), !step.first_page);
@@ -151,7 +149,7 @@ TEST(CopyCheckEnd, TheCopyStaysOpenAfterTheTextUntilEnterOr2sQuietAndAnswersNoth
     TempDir dir;
     // The last byte of a file is never sent: the line end.
     const std::string text = "KM JAN\r";
-    auto probe = run_copy_check(dir, text, {}, 60'000 * MS);
+    auto probe = run_copy_check(dir, text, {}, 60'000 * MS_NS);
     const std::vector<std::int64_t> ends = character_ends_ns(probe->program, "KMJAN");
     ASSERT_EQ(ends.size(), 5u);
 
@@ -164,11 +162,11 @@ TEST(CopyCheckEnd, TheCopyStaysOpenAfterTheTextUntilEnterOr2sQuietAndAnswersNoth
         bool result;
     };
     const Case cases[] = {
-        { "0.8 s behind: the last word is in the copy", 800 * MS, "", 0, 10'000 * MS, true },
-        { "open while less than 2 s pass without a key", 800 * MS, "", 0, 2'700 * MS, false },
-        { "Enter closes it at once; a key typed with it answers nothing", 800 * MS, "\rj", 0, 1'100 * MS, true },
-        { "a pause does not count as quiet", 800 * MS, "", 3000 * MS, 5'600 * MS, false },
-        { "the quiet after the pause", 800 * MS, "", 3000 * MS, 6'000 * MS, true },
+        { "0.8 s behind: the last word is in the copy", 800 * MS_NS, "", 0, 10'000 * MS_NS, true },
+        { "open while less than 2 s pass without a key", 800 * MS_NS, "", 0, 2'700 * MS_NS, false },
+        { "Enter closes it at once; a key typed with it answers nothing", 800 * MS_NS, "\rj", 0, 1'100 * MS_NS, true },
+        { "a pause does not count as quiet", 800 * MS_NS, "", 3000 * MS_NS, 5'600 * MS_NS, false },
+        { "the quiet after the pause", 800 * MS_NS, "", 3000 * MS_NS, 6'000 * MS_NS, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,14 +174,14 @@ TEST(CopyCheckEnd, TheCopyStaysOpenAfterTheTextUntilEnterOr2sQuietAndAnswersNoth
         const std::string copy = "KMJAN";
         for (std::size_t i = 0; i < copy.size(); ++i) {
             if (i == 2)
-                keys.push_back({ ends[i] + c.behind_ns - MS, KeyPress::character(' ') });
+                keys.push_back({ ends[i] + c.behind_ns - MS_NS, KeyPress::character(' ') });
             keys.push_back({ ends[i] + c.behind_ns, KeyPress::character(static_cast<char>(copy[i] - 'A' + 'a')) });
         }
         for (const char* key = c.after; *key; ++key)
-            keys.push_back({ ends.back() + c.behind_ns + 100 * MS, KeyPress::character(*key) });
+            keys.push_back({ ends.back() + c.behind_ns + 100 * MS_NS, KeyPress::character(*key) });
         if (c.pause_ns > 0) {
-            keys.push_back({ ends.back() + c.behind_ns + 500 * MS, trap_key_press(KeyEvent::Pause) });
-            keys.push_back({ ends.back() + c.behind_ns + 500 * MS + c.pause_ns, KeyPress::character('\x1b') });
+            keys.push_back({ ends.back() + c.behind_ns + 500 * MS_NS, trap_key_press(KeyEvent::Pause) });
+            keys.push_back({ ends.back() + c.behind_ns + 500 * MS_NS + c.pause_ns, KeyPress::character('\x1b') });
         }
         auto run = run_copy_check(dir, text, keys, ends.back() + c.until_ns);
         const SimProgram& program = run->program;
@@ -233,7 +231,7 @@ TEST(CopyCheckEnd, TheResultNamesWhatTheTextHeldWithoutACodeWithTheCounts)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto run = run_copy_check(dir, c.text, {}, 120'000 * MS);
+        auto run = run_copy_check(dir, c.text, {}, 120'000 * MS_NS);
         const SimProgram& program = run->program;
         ASSERT_TRUE(shows(program, "tekens goed"));
         int row = program.find_row(" Overgeslagen:");

@@ -104,7 +104,7 @@ TEST(FatalErrorReport, MessageKeyWaitAndExitStatus)
     SimProgram program;
     std::int64_t t = program.type("1"
                                   "no-such-file\r");
-    program.world.script_key(t + 5 * SimWorld::SECOND, KeyPress::character('x'));
+    program.world.script_key(t + 5 * SECOND_NS, KeyPress::character('x'));
     EXPECT_EQ(program.run(), 1);
     // Below the typed name: a line break, the message with its location, an empty line and
     // the request for a key, then a line break after the key.
@@ -121,7 +121,7 @@ TEST(FatalErrorReport, MessageKeyWaitAndExitStatus)
 TEST(ExerciseSetUp, OptionsChangedAtTheMenuApplyToTheExerciseItStarts)
 {
     SimProgram program;
-    constexpr std::int64_t CHANGED_NS = 2 * SimWorld::SECOND;
+    constexpr std::int64_t CHANGED_NS = 2 * SECOND_NS;
     program.session.refresh_settings = [&program](Settings& settings) {
         bool changed = program.world.clock().now_ns() >= CHANGED_NS;
         settings.copy_check = changed;
@@ -130,7 +130,7 @@ TEST(ExerciseSetUp, OptionsChangedAtTheMenuApplyToTheExerciseItStarts)
     };
     program.type("2"
                  "10\r",
-        5 * SimWorld::SECOND);
+        5 * SECOND_NS);
     program.end_after_requests(1);
     EXPECT_EQ(program.run(), std::nullopt);
     EXPECT_EQ(program.session.timing.char_speed_wpm, 20);

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr std::int64_t MS = SimWorld::MS;
-constexpr std::int64_t SECOND = SimWorld::SECOND;
 const std::string QUESTION = " Wilt U stoppen <J/N>";
 
 // The window's first rows, up to the first empty one, as they are printed.
@@ -112,10 +110,10 @@ TEST(ExerciseLength, MinutesCountTheSendingWithoutItsPausesAndEndAtAGroupsEnd)
     };
     // A group of five at 20 wpm with its word gap lasts at most 7 s.
     const Case cases[] = {
-        { "one minute", 1, {}, false, 60 * SECOND, 67 * SECOND },
-        { "a pause does not count", 1, {}, true, 70 * SECOND, 77 * SECOND },
-        { "the count comes first", 1, 20, false, 10 * SECOND, 30 * SECOND },
-        { "the minutes come first", 1, 10000, false, 60 * SECOND, 67 * SECOND },
+        { "one minute", 1, {}, false, 60 * SECOND_NS, 67 * SECOND_NS },
+        { "a pause does not count", 1, {}, true, 70 * SECOND_NS, 77 * SECOND_NS },
+        { "the count comes first", 1, 20, false, 10 * SECOND_NS, 30 * SECOND_NS },
+        { "the minutes come first", 1, 10000, false, 60 * SECOND_NS, 67 * SECOND_NS },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,10 +123,10 @@ TEST(ExerciseLength, MinutesCountTheSendingWithoutItsPausesAndEndAtAGroupsEnd)
         program.type("2"
                      "20\r");
         if (c.pause_10_s) {
-            program.press_trap(30 * SECOND, KeyEvent::Pause);
-            program.type("x", 40 * SECOND);
+            program.press_trap(30 * SECOND_NS, KeyEvent::Pause);
+            program.type("x", 40 * SECOND_NS);
         }
-        program.world.set_time_limit(200 * SECOND);
+        program.world.set_time_limit(200 * SECOND_NS);
         EXPECT_EQ(program.run(), std::nullopt);
         ASSERT_NE(program.find_row(QUESTION), 0);
         std::int64_t lasted_ns = program.world.now_ns() - program.session.sending_started_ns;
@@ -166,9 +164,9 @@ TEST(ExerciseLength, AKochLessonEndsAtTheCharactersItNeedsUnlessALengthIsChosen)
                      "20\r");
         // A hundred characters of lesson 1 at 20 wpm take some 80 s: the limit stops the run
         // at 55 s of sending.
-        program.world.set_time_limit((c.sent && *c.sent == 30 ? 55 : 150) * SECOND);
+        program.world.set_time_limit((c.sent && *c.sent == 30 ? 55 : 150) * SECOND_NS);
         if (!c.sent)
-            program.world.set_time_limit(55 * SECOND);
+            program.world.set_time_limit(55 * SECOND_NS);
         EXPECT_EQ(program.run(), std::nullopt);
         HistoryReading reading = read_history(program.session.table, history.text);
         if (!c.sent) {
@@ -238,10 +236,10 @@ TEST(StartDelay, TheSecondsCountDownInTheWindowThenTheFirstSoundComes)
         const char* row_12;
     };
     const Moment moments[] = {
-        { 500 * MS, "                       Het seinen begint over 3 seconden" },
-        { 1500 * MS, "                       Het seinen begint over 2 seconden" },
-        { 2500 * MS, "                        Het seinen begint over 1 seconde" },
-        { 4500 * MS, "" },
+        { 500 * MS_NS, "                       Het seinen begint over 3 seconden" },
+        { 1500 * MS_NS, "                       Het seinen begint over 2 seconden" },
+        { 2500 * MS_NS, "                        Het seinen begint over 1 seconde" },
+        { 4500 * MS_NS, "" },
     };
     for (const auto& moment : moments) {
         SCOPED_TRACE(moment.after_ns);
@@ -249,7 +247,7 @@ TEST(StartDelay, TheSecondsCountDownInTheWindowThenTheFirstSoundComes)
         program.session.settings.start_delay_seconds = 3;
         std::int64_t entered_ns = program.type("2"
                                                "20\r")
-            - MS;
+            - MS_NS;
         program.world.set_time_limit(entered_ns + moment.after_ns);
         EXPECT_EQ(program.run(), std::nullopt);
         EXPECT_EQ(program.trimmed(12), moment.row_12);
@@ -271,9 +269,9 @@ TEST(StartDelay, TheSecondsCountDownInTheWindowThenTheFirstSoundComes)
     };
     const Case cases[] = {
         { "no delay", 0, false, 0 },
-        { "three seconds", 3, false, 3 * SECOND },
-        { "a pause holds it up", 3, true, 5 * SECOND },
-        { "ten seconds", 10, false, 10 * SECOND },
+        { "three seconds", 3, false, 3 * SECOND_NS },
+        { "a pause holds it up", 3, true, 5 * SECOND_NS },
+        { "ten seconds", 10, false, 10 * SECOND_NS },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -281,16 +279,16 @@ TEST(StartDelay, TheSecondsCountDownInTheWindowThenTheFirstSoundComes)
         program.session.settings.start_delay_seconds = c.delay_seconds;
         std::int64_t entered_ns = program.type("2"
                                                "20\r")
-            - MS;
+            - MS_NS;
         if (c.pause_2_s) {
-            program.press_trap(entered_ns + 1500 * MS, KeyEvent::Pause);
-            program.type("x", entered_ns + 3500 * MS);
+            program.press_trap(entered_ns + 1500 * MS_NS, KeyEvent::Pause);
+            program.type("x", entered_ns + 3500 * MS_NS);
         }
-        program.world.set_time_limit(entered_ns + 12 * SECOND);
+        program.world.set_time_limit(entered_ns + 12 * SECOND_NS);
         EXPECT_EQ(program.run(), std::nullopt);
         ASSERT_FALSE(program.timed_tone.requests().empty());
         std::int64_t first_sound_ns = program.sound_start_ns(0) - entered_ns;
         EXPECT_GE(first_sound_ns, c.first_sound_after_ns);
-        EXPECT_LE(first_sound_ns, c.first_sound_after_ns + 50 * MS);
+        EXPECT_LE(first_sound_ns, c.first_sound_after_ns + 50 * MS_NS);
     }
 }

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr std::int64_t MS = SimWorld::MS;
-
 enum class Outcome {
     Nothing,         // the run is the same as without the key
     ActsNow,         // something other than the typed line changes right away
@@ -76,50 +74,50 @@ PlaceScript script_place(SimProgram& program, Place place, std::int64_t start_ns
     };
     // A typed line with the cursor inside it: "ab", Home, "c" gives "cab" with the cursor after "c".
     auto type_line = [&](const char* first, const char* at_start) {
-        std::int64_t at = program.type(first, t + 50 * MS);
+        std::int64_t at = program.type(first, t + 50 * MS_NS);
         program.press(at, scan::HOME);
-        program.type(at_start, at + MS);
+        program.type(at_start, at + MS_NS);
     };
     switch (place) {
     case Place::Title: script.key_ns = answer_ns; break;
-    case Place::Menu: script.key_ns = t + 100 * MS; break;
+    case Place::Menu: script.key_ns = t + 100 * MS_NS; break;
     case Place::FileNamePrompt:
         program.type("1", t);
         type_line("ab", "c");
-        script.key_ns = t + 100 * MS;
-        script.enter_ns = t + 200 * MS;
+        script.key_ns = t + 100 * MS_NS;
+        script.enter_ns = t + 200 * MS_NS;
         script.prompt_row = 17;
         break;
     case Place::SpeedPrompt:
         program.type("2", t);
         type_line("2", "1");
-        script.key_ns = t + 100 * MS;
-        script.enter_ns = t + 200 * MS;
+        script.key_ns = t + 100 * MS_NS;
+        script.enter_ns = t + 200 * MS_NS;
         script.prompt_row = 19;
         break;
     case Place::Sending:
         start_sending();
-        script.key_ns = t + 500 * MS;
+        script.key_ns = t + 500 * MS_NS;
         break;
     case Place::Pause:
         start_sending();
-        program.press_trap(t + 400 * MS, KeyEvent::Pause);
-        script.key_ns = t + 1000 * MS;
+        program.press_trap(t + 400 * MS_NS, KeyEvent::Pause);
+        script.key_ns = t + 1000 * MS_NS;
         break;
     case Place::StopQuestion:
         start_sending();
-        program.press_trap(t + 400 * MS, KeyEvent::Stop);
-        script.key_ns = t + 1000 * MS;
+        program.press_trap(t + 400 * MS_NS, KeyEvent::Stop);
+        script.key_ns = t + 1000 * MS_NS;
         break;
     case Place::FatalReport:
         program.type("1"
                      "no-such-file\r",
             t);
-        program.type("x", t + 150 * MS);  // typed during the report's delay: dropped
-        script.key_ns = t + 1000 * MS;
+        program.type("x", t + 150 * MS_NS);  // typed during the report's delay: dropped
+        script.key_ns = t + 1000 * MS_NS;
         break;
     }
-    script.end_ns = (script.enter_ns ? *script.enter_ns : script.key_ns) + 600 * MS;
+    script.end_ns = (script.enter_ns ? *script.enter_ns : script.key_ns) + 600 * MS_NS;
     return script;
 }
 
@@ -176,10 +174,10 @@ PlaceRun run_place(Place place, bool later_exercise, const KeyPress* key, PlaceS
         // The first exercise sends, F10 asks, "N" answers: the next title screen.
         program.type("2"
                      "12\r");
-        program.press_trap(500 * MS, KeyEvent::Stop);
-        answer_ns = 600 * MS;
+        program.press_trap(500 * MS_NS, KeyEvent::Stop);
+        answer_ns = 600 * MS_NS;
         program.type("N", answer_ns);
-        start_ns = 700 * MS;
+        start_ns = 700 * MS_NS;
     }
     script = script_place(program, place, start_ns, answer_ns);
     if (key)

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr std::int64_t MS = SimWorld::MS;
-
 // The first line of groups of the first random exercise, begun at `second` of the clock.
 std::string first_line(int second, std::optional<std::uint32_t> seed)
 {
@@ -41,10 +39,10 @@ std::vector<std::vector<ToneRequest>> exercises(int count, std::uint32_t seed)
         std::int64_t typed = program.type("2"
                                           "30\r",
             t);
-        program.press_trap(typed + 2000 * MS, KeyEvent::Stop);
-        t = typed + 2500 * MS;
+        program.press_trap(typed + 2000 * MS_NS, KeyEvent::Stop);
+        t = typed + 2500 * MS_NS;
         program.type(i + 1 < count ? "N" : "J", t);
-        t += 500 * MS;
+        t += 500 * MS_NS;
     }
     EXPECT_EQ(program.run(), 0);
     std::vector<std::vector<ToneRequest>> sent(static_cast<std::size_t>(count));
@@ -114,9 +112,9 @@ TEST(RandomDraw, TheHistoryKeepsTheSeedOfARandomExerciseAndNoneOfAText)
         program.session.settings.copy_check = true;
         program.session.settings.seed = c.seed;
         std::int64_t t = program.type(c.keys);
-        program.type("cq", t + 500 * MS);
-        program.press_trap(t + 3000 * MS, KeyEvent::Stop);
-        program.world.set_time_limit(t + 5000 * MS);
+        program.type("cq", t + 500 * MS_NS);
+        program.press_trap(t + 3000 * MS_NS, KeyEvent::Stop);
+        program.world.set_time_limit(t + 5000 * MS_NS);
         EXPECT_EQ(program.run(), std::nullopt);
         HistoryReading reading = read_history(program.session.table, history.text);
         ASSERT_EQ(reading.records.size(), 1u) << history.text;

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr std::int64_t MS = SimWorld::MS;
-
 }
 
 TEST(StopQuestion, AnswersInEitherCaseOthersDroppedUnseen)
@@ -32,7 +30,7 @@ TEST(StopQuestion, AnswersInEitherCaseOthersDroppedUnseen)
         SCOPED_TRACE(c.keys);
         SimProgram program;
         program.press_trap(0, KeyEvent::Stop);
-        program.type(c.keys, MS);
+        program.type(c.keys, MS_NS);
         EXPECT_EQ(program.run(), c.exit_status);
         if (c.exit_status) {
             // The farewell: the window cleared, the closing line at row 12, column 10.
@@ -79,7 +77,7 @@ TEST(StopQuestion, F10WhileTheSpeedIsTypedWaitsForAnAcceptedLine)
     program.press_trap(t, KeyEvent::Stop);
     program.type("c\r"
                  "12\r",
-        t + MS);
+        t + MS_NS);
     EXPECT_EQ(program.run(), std::nullopt);
     // Before the window was cleared: the rejected line and the accepted one stand above it.
     int question = program.find_row(STOP_QUESTION);
@@ -94,7 +92,7 @@ TEST(StopQuestion, F10WhileACharacterSoundsAbandonsIt)
     SimProgram reference(SimTone::Timed);
     reference.type("2"
                    "12\r");
-    reference.world.set_time_limit(5 * SimWorld::SECOND);
+    reference.world.set_time_limit(5 * SECOND_NS);
     reference.run();
     // Request 12 is the dash of "P", the second character: press while it sounds.
     std::int64_t dash_ns = reference.sound_start_ns(12);
@@ -102,7 +100,7 @@ TEST(StopQuestion, F10WhileACharacterSoundsAbandonsIt)
     SimProgram program(SimTone::Timed);
     program.type("2"
                  "12\r");
-    program.press_trap(dash_ns + 30 * MS, KeyEvent::Stop);
+    program.press_trap(dash_ns + 30 * MS_NS, KeyEvent::Stop);
     EXPECT_EQ(program.run(), std::nullopt);
     EXPECT_EQ(program.trimmed(4), "    6");
     EXPECT_EQ(program.session.state.sent_count, 1);
@@ -116,8 +114,8 @@ TEST(StopQuestion, F10DuringThePauseAsksOnRow25InThePauseColours)
         SimProgram program(SimTone::Timed);
         std::int64_t t = program.type("2"
                                       "12\r");
-        program.press_trap(t + 100 * MS, KeyEvent::Pause);
-        program.press_trap(t + 1000 * MS, KeyEvent::Stop);
+        program.press_trap(t + 100 * MS_NS, KeyEvent::Pause);
+        program.press_trap(t + 1000 * MS_NS, KeyEvent::Stop);
         EXPECT_EQ(program.run(), std::nullopt);
         // Asked on row 25; its line break scrolled the whole screen up by one row.
         EXPECT_EQ(program.row(22), PAUSE_TEXT);
@@ -130,16 +128,16 @@ TEST(StopQuestion, F10DuringThePauseAsksOnRow25InThePauseColours)
         SimProgram program(SimTone::Timed);
         std::int64_t t = program.type("2"
                                       "12\r");
-        program.press_trap(t + 100 * MS, KeyEvent::Pause);
-        program.press_trap(t + 1000 * MS, KeyEvent::Stop);
-        program.press_trap(t + 1500 * MS, KeyEvent::Pause);  // waits while Pause is held
-        program.type(answer, t + 2000 * MS);
+        program.press_trap(t + 100 * MS_NS, KeyEvent::Pause);
+        program.press_trap(t + 1000 * MS_NS, KeyEvent::Stop);
+        program.press_trap(t + 1500 * MS_NS, KeyEvent::Pause);  // waits while Pause is held
+        program.type(answer, t + 2000 * MS_NS);
         if (std::string(answer) == "N") {
             program.type("2"
                          "12\r",
-                t + 3000 * MS);
-            program.world.script_key(t + 9000 * MS, KeyPress::character('x'));
-            program.world.set_time_limit(t + 5000 * MS);
+                t + 3000 * MS_NS);
+            program.world.script_key(t + 9000 * MS_NS, KeyPress::character('x'));
+            program.world.set_time_limit(t + 5000 * MS_NS);
         }
         std::optional<int> status = program.run();
         if (std::string(answer) == "J") {
@@ -174,9 +172,9 @@ TEST(StopQuestion, F10PressedDuringItsOwnQuestionAsksAgainBeforeTheTitle)
         SCOPED_TRACE(c.answers);
         SimProgram program;
         program.press_trap(0, KeyEvent::Stop);
-        program.press_trap(MS, KeyEvent::Stop);
-        program.press_trap(2 * MS, KeyEvent::Stop);
-        program.type(c.answers, 3 * MS);
+        program.press_trap(MS_NS, KeyEvent::Stop);
+        program.press_trap(2 * MS_NS, KeyEvent::Stop);
+        program.type(c.answers, 3 * MS_NS);
         EXPECT_EQ(program.run(), std::nullopt);
         EXPECT_EQ(program.count_rows(STOP_QUESTION), c.questions);
         EXPECT_EQ(program.console.position(), c.position);
@@ -188,16 +186,16 @@ TEST(StopQuestion, SpeedKeysActDuringThePromptsFromTheSecondExercise)
     SimProgram program(SimTone::Timed);
     std::int64_t t = program.type("2"
                                   "12\r");
-    program.press_trap(t + 500 * MS, KeyEvent::Stop);
+    program.press_trap(t + 500 * MS_NS, KeyEvent::Stop);
     t = program.type("N"
                      "x"
                      "2"
                      "2",
-        t + 600 * MS);  // the menu drops "x"
+        t + 600 * MS_NS);  // the menu drops "x"
     for (int i = 0; i < 3; ++i)
-        program.press_trap(t + i * MS, KeyEvent::SpeedUp);
-    t = program.type("1\r", t + 10 * MS);
-    program.world.set_time_limit(t + 10 * MS);
+        program.press_trap(t + i * MS_NS, KeyEvent::SpeedUp);
+    t = program.type("1\r", t + 10 * MS_NS);
+    program.world.set_time_limit(t + 10 * MS_NS);
     EXPECT_EQ(program.run(), std::nullopt);
     // The accepted 21 was raised once, at the first check after the entry.
     EXPECT_EQ(program.session.state.speed_wpm, 22);
@@ -210,7 +208,7 @@ TEST(StopQuestion, TenThousandExercisesInARow)
     std::int64_t t = 0;
     for (int i = 0; i < 10000; ++i) {
         program.press_trap(t, KeyEvent::Stop);
-        t = program.type("N", t + MS) + MS;
+        t = program.type("N", t + MS_NS) + MS_NS;
     }
     program.type("0", t);
     EXPECT_EQ(program.run(), 0);

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr std::int64_t MS = SimWorld::MS;
-
 struct TitleRow {
     int row;
     const char* text;
@@ -65,8 +63,8 @@ TEST(TitleScreen, FirstExerciseCellByCell)
 {
     SimProgram program;
     program.type("x\r\x1b"
-                 "5");                             // dropped, nothing echoed
-    program.press_trap(MS * 10, KeyEvent::Pause);  // not armed yet: read and dropped
+                 "5");                                // dropped, nothing echoed
+    program.press_trap(MS_NS * 10, KeyEvent::Pause);  // not armed yet: read and dropped
     EXPECT_EQ(program.run(), std::nullopt);
     expect_title_rows(program, { 7, 0 });
     EXPECT_EQ(program.text(23, 1, 80), "      " + compose_status_line(0, 0) + "      " + std::string(1, layout::FULL_BLOCK));
@@ -83,10 +81,10 @@ TEST(TitleScreen, LaterExerciseClearsOnlyTheWindowAndShowsTheLastValues)
     SimProgram program(SimTone::Timed);
     std::int64_t t = program.type("2"
                                   "12\r");
-    program.press_trap(t + 300 * MS, KeyEvent::ToneUp);
-    program.press_trap(t + 700 * MS, KeyEvent::ToneUp);
-    program.press_trap(t + 1500 * MS, KeyEvent::Stop);
-    program.type("N", t + 1600 * MS);
+    program.press_trap(t + 300 * MS_NS, KeyEvent::ToneUp);
+    program.press_trap(t + 700 * MS_NS, KeyEvent::ToneUp);
+    program.press_trap(t + 1500 * MS_NS, KeyEvent::Stop);
+    program.type("N", t + 1600 * MS_NS);
     EXPECT_EQ(program.run(), std::nullopt);
     expect_title_rows(program, { 7, 0 });  // columns beyond the runs keep the first clearing
     EXPECT_NE(program.row(23).find(compose_status_line(850, 12)), std::string::npos);
@@ -99,9 +97,9 @@ TEST(TitleScreen, ToneKeyAtTheSecondMenuRedrawsTheStatusLine)
     SimProgram program(SimTone::Timed);
     std::int64_t t = program.type("2"
                                   "12\r");
-    program.press_trap(t + 500 * MS, KeyEvent::Stop);
-    program.type("N", t + 600 * MS);
-    program.press_trap(t + 700 * MS, KeyEvent::ToneDown);
+    program.press_trap(t + 500 * MS_NS, KeyEvent::Stop);
+    program.type("N", t + 600 * MS_NS);
+    program.press_trap(t + 700 * MS_NS, KeyEvent::ToneDown);
     EXPECT_EQ(program.run(), std::nullopt);
     EXPECT_NE(program.row(23).find(compose_status_line(775, 12)), std::string::npos);
     EXPECT_EQ(program.console.position(), (Position { 15, 12 }));

@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr std::int64_t MS = SimWorld::MS;
-constexpr std::int64_t SECOND = SimWorld::SECOND;
-
 }
 
 TEST(TypeAhead, KeysTypedWhileSendingAnswerNeitherTheStopQuestionNorThePause)
@@ -37,10 +34,10 @@ TEST(TypeAhead, KeysTypedWhileSendingAnswerNeitherTheStopQuestionNorThePause)
         SimProgram program(SimTone::Timed);
         std::int64_t t = program.type("2"
                                       "20\r");
-        program.type(c.typed_while_sending, t + 500 * MS);
-        program.press_trap(t + 1500 * MS, c.key);
-        program.type(c.typed_after_the_key, t + 1500 * MS + MS);
-        program.world.set_time_limit(t + 4 * SECOND);
+        program.type(c.typed_while_sending, t + 500 * MS_NS);
+        program.press_trap(t + 1500 * MS_NS, c.key);
+        program.type(c.typed_after_the_key, t + 1500 * MS_NS + MS_NS);
+        program.world.set_time_limit(t + 4 * SECOND_NS);
         std::optional<int> status = program.run();
         switch (c.then) {
         case Then::Asks:
@@ -69,8 +66,8 @@ TEST(TypeAhead, EndOfATextDiscardsTheKeysTypedWhileItWasSent)
         TempDir dir;
         SimProgram program(SimTone::Timed);
         std::int64_t t = program.type("1" + dir.write("cq", "CQ").string() + "\r" + "20\r");
-        program.type("j", typed_after_the_end ? t + 5 * SECOND : t + 300 * MS);
-        program.world.set_time_limit(t + 6 * SECOND);
+        program.type("j", typed_after_the_end ? t + 5 * SECOND_NS : t + 300 * MS_NS);
+        program.world.set_time_limit(t + 6 * SECOND_NS);
         std::optional<int> status = program.run();
         if (typed_after_the_end) {
             EXPECT_EQ(status, 0);

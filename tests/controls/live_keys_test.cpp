@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr std::int64_t MS = SimWorld::MS;
-
 // A random group exercise at `speed`, seconds 00: the first character is "6" (-....).
 struct Sending {
     SimProgram program { SimTone::Timed };
@@ -35,13 +33,13 @@ TEST(ToneKeys, UpDuringADashChangesTheNextToneAndTheStatusLineAsItSounds)
 {
     // The modifier forms (Shift+Up, Ctrl+Up) decode to the same trapped press.
     Sending reference;
-    reference.run_until(reference.typed_ns + 2 * SimWorld::SECOND);
+    reference.run_until(reference.typed_ns + 2 * SECOND_NS);
     std::int64_t dash_ns = reference.program.sound_start_ns(0);
 
     Sending s;
-    s.program.press_trap(dash_ns + 100 * MS, KeyEvent::ToneUp);
+    s.program.press_trap(dash_ns + 100 * MS_NS, KeyEvent::ToneUp);
     std::int64_t next_start = reference.program.sound_start_ns(1);
-    s.run_until(next_start + 5 * MS);
+    s.run_until(next_start + 5 * MS_NS);
     ASSERT_GE(s.requests().size(), 3u);
     EXPECT_EQ(s.requests()[0].frequency_hz, 800);
     EXPECT_EQ(s.requests()[1].frequency_hz, SILENT_FREQUENCY);
@@ -49,30 +47,30 @@ TEST(ToneKeys, UpDuringADashChangesTheNextToneAndTheStatusLineAsItSounds)
     EXPECT_NE(s.status().find(status_for(825, 12)), std::string::npos);
     // The status line changed only once the dash was in its last period.
     Sending early;
-    early.program.press_trap(dash_ns + 100 * MS, KeyEvent::ToneUp);
-    early.run_until(next_start - 5 * MS);
+    early.program.press_trap(dash_ns + 100 * MS_NS, KeyEvent::ToneUp);
+    early.run_until(next_start - 5 * MS_NS);
     EXPECT_NE(early.status().find(status_for(800, 12)), std::string::npos);
 }
 
 TEST(SpeedKeys, RepeatedPressesDuringOneIntervalGiveOneStep)
 {
     Sending reference;
-    reference.run_until(reference.typed_ns + 2 * SimWorld::SECOND);
+    reference.run_until(reference.typed_ns + 2 * SECOND_NS);
     std::int64_t dash_ns = reference.program.sound_start_ns(0);
     Sending s;
     for (int i = 0; i < 3; ++i)
-        s.program.press_trap(dash_ns + (50 + 20 * i) * MS, KeyEvent::SpeedUp);
-    s.run_until(dash_ns + 2 * SimWorld::SECOND);
+        s.program.press_trap(dash_ns + (50 + 20 * i) * MS_NS, KeyEvent::SpeedUp);
+    s.run_until(dash_ns + 2 * SECOND_NS);
     EXPECT_EQ(s.program.session.state.speed_wpm, 13);
 }
 
 TEST(SpeedKeys, AutoRepeatGivesAtMostAboutOneStepPerInterval)
 {
     Sending s;
-    std::int64_t start = s.typed_ns + 10 * MS;
+    std::int64_t start = s.typed_ns + 10 * MS_NS;
     for (int i = 0; i < 100; ++i)  // held for 3 s at 33 presses a second
-        s.program.press_trap(start + i * (30 * MS), KeyEvent::SpeedUp);
-    s.run_until(start + 3000 * MS);
+        s.program.press_trap(start + i * (30 * MS_NS), KeyEvent::SpeedUp);
+    s.run_until(start + 3000 * MS_NS);
     int rise = s.program.session.state.speed_wpm - 12;
     std::size_t intervals = s.requests().size();
     EXPECT_GT(rise, 5);
@@ -85,12 +83,12 @@ TEST(SpeedKeys, StepTakenRightAfterTheFirstElementAppliesFromTheNextRequest)
     // Request 11 is the dot of the second character, "P" (.--.); a press while it waits is
     // acted upon right after it returns.
     Sending reference;
-    reference.run_until(reference.typed_ns + 5 * SimWorld::SECOND);
+    reference.run_until(reference.typed_ns + 5 * SECOND_NS);
     const ToneRequestRecord& first = reference.requests().at(11);
     ASSERT_LT(first.requested_ns, first.returned_ns);
     Sending s;
     s.program.press_trap((first.requested_ns + first.returned_ns) / 2, KeyEvent::SpeedUp);
-    s.run_until(reference.typed_ns + 5 * SimWorld::SECOND);
+    s.run_until(reference.typed_ns + 5 * SECOND_NS);
     const float dot_13 = compute_timing(13).dot_ticks;
     EXPECT_EQ(s.requests()[11].duration_ticks, 1.57f);                           // the dot already requested
     EXPECT_EQ(s.requests()[12].duration_ticks, dot_13);                          // its element gap
@@ -133,13 +131,13 @@ TEST(ToneAndSpeedKeys, StepsThatWouldLeaveThePlayableRangeChangeNothing)
 TEST(Pause, ShowsWhileTheNextIntervalSoundsThenSilenceThenGoesOn)
 {
     Sending reference;
-    reference.run_until(reference.typed_ns + 2 * SimWorld::SECOND);
+    reference.run_until(reference.typed_ns + 2 * SECOND_NS);
     std::int64_t dash_ns = reference.program.sound_start_ns(0);
 
     Sending s;
-    s.program.press_trap(dash_ns + 50 * MS, KeyEvent::Pause);
-    s.program.world.script_key(dash_ns + 3 * SimWorld::SECOND, KeyPress::character('x'));
-    s.run_until(dash_ns + 2 * SimWorld::SECOND);
+    s.program.press_trap(dash_ns + 50 * MS_NS, KeyEvent::Pause);
+    s.program.world.script_key(dash_ns + 3 * SECOND_NS, KeyPress::character('x'));
+    s.run_until(dash_ns + 2 * SECOND_NS);
     EXPECT_EQ(s.program.row(23), PAUSE_TEXT);
     EXPECT_EQ(s.program.colour(23, 1), (Colour { 31, 7 }));
     EXPECT_EQ(s.requests().size(), 2u);  // the dash and the gap requested after the press
@@ -147,9 +145,9 @@ TEST(Pause, ShowsWhileTheNextIntervalSoundsThenSilenceThenGoesOn)
     EXPECT_EQ(s.program.console.print_state().top, 1);
 
     Sending resumed;
-    resumed.program.press_trap(dash_ns + 50 * MS, KeyEvent::Pause);
-    resumed.program.world.script_key(dash_ns + 3 * SimWorld::SECOND, KeyPress::character('x'));
-    resumed.run_until(dash_ns + 3 * SimWorld::SECOND + 100 * MS);
+    resumed.program.press_trap(dash_ns + 50 * MS_NS, KeyEvent::Pause);
+    resumed.program.world.script_key(dash_ns + 3 * SECOND_NS, KeyPress::character('x'));
+    resumed.run_until(dash_ns + 3 * SECOND_NS + 100 * MS_NS);
     EXPECT_NE(resumed.status().find(status_for(800, 12)), std::string::npos);
     EXPECT_GT(resumed.requests().size(), 2u);
     EXPECT_EQ(resumed.program.console.print_state().top, 4);
@@ -159,12 +157,12 @@ TEST(Pause, ShowsWhileTheNextIntervalSoundsThenSilenceThenGoesOn)
 TEST(Pause, SecondF9DuringThePauseStartsItAgainAfterward)
 {
     Sending s;
-    std::int64_t t = s.typed_ns + 100 * MS;
+    std::int64_t t = s.typed_ns + 100 * MS_NS;
     s.program.press_trap(t, KeyEvent::Pause);
-    s.program.press_trap(t + SimWorld::SECOND, KeyEvent::Pause);
-    s.program.world.script_key(t + 2 * SimWorld::SECOND, KeyPress::character('x'));
-    s.program.world.script_key(t + 9 * SimWorld::SECOND, KeyPress::character('y'));
-    s.run_until(t + 3 * SimWorld::SECOND);
+    s.program.press_trap(t + SECOND_NS, KeyEvent::Pause);
+    s.program.world.script_key(t + 2 * SECOND_NS, KeyPress::character('x'));
+    s.program.world.script_key(t + 9 * SECOND_NS, KeyPress::character('y'));
+    s.run_until(t + 3 * SECOND_NS);
     // Paused again at the next check, after the one request that the check came before.
     EXPECT_EQ(s.program.row(23), PAUSE_TEXT);
     EXPECT_EQ(s.program.timed_tone.sounding_request(), std::nullopt);
@@ -177,7 +175,7 @@ TEST(Pause, SecondF9DuringThePauseStartsItAgainAfterward)
 TEST(Pause, KeysInOneBurstWithF9ActDuringThePause)
 {
     Sending reference;
-    reference.run_until(reference.typed_ns + 2 * SimWorld::SECOND);
+    reference.run_until(reference.typed_ns + 2 * SECOND_NS);
     std::int64_t dash_ns = reference.program.sound_start_ns(0);
 
     struct Case {
@@ -195,16 +193,16 @@ TEST(Pause, KeysInOneBurstWithF9ActDuringThePause)
             SCOPED_TRACE(std::string(c.name) + (resume ? ", resumed" : ", paused"));
             Sending s;
             for (KeyEvent event : c.burst)
-                s.program.press_trap(dash_ns + 50 * MS, event);
-            s.program.world.script_key(dash_ns + 3 * SimWorld::SECOND, KeyPress::character('x'));
+                s.program.press_trap(dash_ns + 50 * MS_NS, event);
+            s.program.world.script_key(dash_ns + 3 * SECOND_NS, KeyPress::character('x'));
             if (!resume) {
-                s.run_until(dash_ns + 2 * SimWorld::SECOND);
+                s.run_until(dash_ns + 2 * SECOND_NS);
                 EXPECT_NE(s.status().find(status_for(c.tone_hz, c.speed_wpm)), std::string::npos) << s.status();
                 EXPECT_EQ(s.program.timed_tone.sounding_request(), std::nullopt);
                 EXPECT_EQ(s.requests().size(), 2u);
                 continue;
             }
-            s.run_until(dash_ns + 3 * SimWorld::SECOND + 200 * MS);
+            s.run_until(dash_ns + 3 * SECOND_NS + 200 * MS_NS);
             EXPECT_NE(s.status().find(status_for(c.tone_hz, c.speed_wpm)), std::string::npos);
             ASSERT_GT(s.requests().size(), 2u);
             EXPECT_EQ(s.requests()[2].frequency_hz, c.tone_hz);

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr std::int64_t MS = SimWorld::MS;
-
 // The first `count` characters of the random groups of a first exercise started at seconds 00.
 std::string first_groups(const MorseTable& table, int count)
 {
@@ -44,10 +42,10 @@ TEST(CopyCheckRun, TypedCopyShownWhileSendingThenTheResultMarkedAndTheRecordKept
     // The copy, typed as the groups are heard: the fifth character taken for another (and put
     // right with Backspace once, then wrong again), one missed in the second group, the third
     // group missed whole.
-    std::int64_t typed = program.type("6pe4", t + 4000 * MS);
-    typed = program.type("Q\bD x50r", typed + 200 * MS);
-    program.press_trap(t + 22'000 * MS, KeyEvent::Stop);
-    program.world.set_time_limit(t + 21'000 * MS);
+    std::int64_t typed = program.type("6pe4", t + 4000 * MS_NS);
+    typed = program.type("Q\bD x50r", typed + 200 * MS_NS);
+    program.press_trap(t + 22'000 * MS_NS, KeyEvent::Stop);
+    program.world.set_time_limit(t + 21'000 * MS_NS);
     EXPECT_EQ(program.run(), std::nullopt);
     EXPECT_EQ(program.trimmed(4), "    6PE4D X50R") << "the window shows the copy while it sends";
     EXPECT_GE(program.session.state.sent_count, 15);
@@ -58,9 +56,9 @@ TEST(CopyCheckRun, TypedCopyShownWhileSendingThenTheResultMarkedAndTheRecordKept
     ended.session.history = &history;
     t = ended.type("2"
                    "12\r");
-    typed = ended.type("6pe4", t + 4000 * MS);
-    ended.type("Q\bD x50r", typed + 200 * MS);
-    ended.press_trap(t + 22'000 * MS, KeyEvent::Stop);
+    typed = ended.type("6pe4", t + 4000 * MS_NS);
+    ended.type("Q\bD x50r", typed + 200 * MS_NS);
+    ended.press_trap(t + 22'000 * MS_NS, KeyEvent::Stop);
     EXPECT_EQ(ended.run(), std::nullopt);
     int count = static_cast<int>(ended.session.state.sent_count);
     ASSERT_GE(count, 15);
@@ -114,9 +112,9 @@ TEST(CopyCheckRun, CtrlCKeepsTheRecordMarkedBrokenOffAndShowsOnlyTheBreak)
     program.session.history = &history;
     std::int64_t t = program.type("2"
                                   "12\r");
-    program.type("6pe4c", t + 4000 * MS);
-    program.world.script_key(t + 9000 * MS, KeyPress::ctrl_break());
-    program.type("x", t + 10'000 * MS);
+    program.type("6pe4c", t + 4000 * MS_NS);
+    program.world.script_key(t + 9000 * MS_NS, KeyPress::ctrl_break());
+    program.type("x", t + 10'000 * MS_NS);
     EXPECT_EQ(program.run(), FATAL_EXIT_STATUS);
     EXPECT_NE(program.find_row("*Break* in sending"), 0);
     EXPECT_EQ(program.find_row(" Wilt U stoppen"), 0);
@@ -152,8 +150,8 @@ TEST(CopyCheckRun, AnExerciseWithNothingTypedIsRecordedAsNotCopied)
         std::int64_t t = program.type("2"
                                       "12\r");
         if (!c.typed.empty())
-            program.type(c.typed, t + 4000 * MS);
-        program.press_trap(t + 10'000 * MS, KeyEvent::Stop);
+            program.type(c.typed, t + 4000 * MS_NS);
+        program.press_trap(t + 10'000 * MS_NS, KeyEvent::Stop);
         EXPECT_EQ(program.run(), std::nullopt);
         HistoryReading reading = read_history(program.session.table, history.text);
         ASSERT_EQ(reading.records.size(), 1u);
@@ -170,7 +168,7 @@ TEST(CopyCheckRun, CharactersTypedTooManyCostTheResultAndAreKeptInTheRecord)
     program.session.history = &history;
     std::int64_t t = program.type("1" + dir.write("text", "AR -").string() + "\r" + "12\r");
     // An E after each character, and "=" for the "-" that the text sends as -...-.
-    program.type("aere =", t + 500 * MS);
+    program.type("aere =", t + 500 * MS_NS);
     EXPECT_EQ(program.run(), std::nullopt);
     EXPECT_NE(program.find_row(" 3 van 3 tekens goed, 2 te veel: 33%"), 0) << program.trimmed(4);
     EXPECT_NE(program.find_row(" Kopie AERE -"), 0);

@@ -106,9 +106,9 @@ TEST(CopyResult, AnyKeyTurnsThePageUpGoesBackEscapeGoesToTheLastAndItStays)
         SCOPED_TRACE(c.name);
         SimProgram program;
         program.world.keyboard().deliver(c.typed_before);
-        std::int64_t at_ns = SimWorld::MS;
+        std::int64_t at_ns = MS_NS;
         for (const KeyPress& key : c.keys)
-            program.world.script_key(at_ns += SimWorld::MS, key);
+            program.world.script_key(at_ns += MS_NS, key);
         bool returned = false;
         try {
             show_result_pages(program.console, program.session.keys(), pages);

@@ -10,11 +10,10 @@
 
 namespace {
 
-constexpr std::int64_t SECOND = SimWorld::SECOND;
 // The hundred characters of a lesson at 20 wpm end in some 75 s, and the result follows: the
 // copy is typed before their end, the next keys after the result.
-constexpr std::int64_t COPY_AT = 60 * SECOND;
-constexpr std::int64_t AFTER_THE_RESULT = 100 * SECOND;
+constexpr std::int64_t COPY_AT = 60 * SECOND_NS;
+constexpr std::int64_t AFTER_THE_RESULT = 100 * SECOND_NS;
 
 void start_koch_exercise(SimProgram& program, MemoryHistory& history)
 {
@@ -89,7 +88,7 @@ TEST(KochRun, ALessonPassedLeadsToTheNextOneCopiedPoorlyComesAgain)
                      "2"
                      "20\r",
             AFTER_THE_RESULT);
-        program.world.set_time_limit(AFTER_THE_RESULT + 2 * SECOND);
+        program.world.set_time_limit(AFTER_THE_RESULT + 2 * SECOND_NS);
         EXPECT_EQ(program.run(), std::nullopt);
         EXPECT_EQ(program.trimmed(4), c.next_introduction);
 
@@ -108,7 +107,7 @@ TEST(KochRun, TheIntroductionNamesAndSoundsTheNewCharacterThenTheGroupsDrawTheLe
     SimProgram program(SimTone::Timed);
     start_koch_exercise(program, history);
     program.session.settings.lesson = 3;
-    program.world.set_time_limit(40 * SECOND);
+    program.world.set_time_limit(40 * SECOND_NS);
     EXPECT_EQ(program.run(), std::nullopt);
     EXPECT_EQ(program.trimmed(4), "Les 3: nieuw S ...");
     // Three times S (three dots each) before the groups, then only K, M, R and S.
@@ -132,7 +131,7 @@ TEST(FarnsworthRun, ElementsAtTheCharacterSpeedGapsByTheRuleAndTheStatusLineShow
     program.session.settings.char_speed_wpm = 20;
     program.type("3"
                  "10\r");
-    program.world.set_time_limit(20 * SECOND);
+    program.world.set_time_limit(20 * SECOND_NS);
     TempDir dir;
     dir.write("VORLIK", "CQ DE PA0\r\n");
     program.session.demo_text_paths = { (dir.path() / "VORLIK").string() };

@@ -89,7 +89,7 @@ bool contains(const std::vector<std::string>& texts, const std::string& text)
 TEST(WebNarration, MenuPromptsStatusAndEveryGroupOnceThroughScrolling)
 {
     NarratedRun run;
-    run.program.type("250\r", SimWorld::MS);
+    run.program.type("250\r", MS_NS);
     // Far more groups than the window holds: it scrolls many times.
     run.request_limit = 20'000;
     EXPECT_EQ(run.run(), std::nullopt);
@@ -132,8 +132,8 @@ TEST(WebNarration, WordsOfATextEndAtBlanksAndLineEndsAndTheStopQuestionFollows)
     NarratedRun run;
     TempDir dir;
     std::string path = dir.write("cq.txt", "CQ CQ\r\nDE PA0XYZ\r\nK\r\n").string();
-    run.program.type("1" + path + "\r50\r", SimWorld::MS);
-    run.program.type("n", 60 * SimWorld::SECOND);
+    run.program.type("1" + path + "\r50\r", MS_NS);
+    run.program.type("n", 60 * SECOND_NS);
     run.request_limit = 5000;
     EXPECT_EQ(run.run(), std::nullopt);
     EXPECT_EQ(run.sink.of(Kind::Sent), (std::vector<std::string> { "CQ", "CQ", "DE", "PA0XYZ", "K" }));
@@ -158,9 +158,9 @@ TEST(WebNarration, TheCopyTypedAlongIsNotSaidAsSentItsLineIsTheCopyAndTheResultI
     };
     TempDir dir;
     std::string path = dir.write("cq.txt", "CQ DE PA0\r\n").string();
-    std::int64_t t = run.program.type("1" + path + "\r50\r", SimWorld::MS);
-    run.program.type("cq de pa9", t + 300 * SimWorld::MS);
-    run.program.world.set_time_limit(t + 10 * SimWorld::SECOND);
+    std::int64_t t = run.program.type("1" + path + "\r50\r", MS_NS);
+    run.program.type("cq de pa9", t + 300 * MS_NS);
+    run.program.world.set_time_limit(t + 10 * SECOND_NS);
     EXPECT_EQ(run.run(), std::nullopt);
     EXPECT_EQ(run.sink.of(Kind::Sent), (std::vector<std::string> {}));
     std::vector<std::string> screen = run.sink.of(Kind::Screen);
@@ -189,12 +189,12 @@ TEST(WebNarration, TheCopyTypedAlongIsNotSaidAsSentItsLineIsTheCopyAndTheResultI
 TEST(WebNarration, TheTonesAndSpeedsThatKeysChangeAndThePause)
 {
     NarratedRun run(SimTone::Timed);
-    run.program.type("230\r", SimWorld::MS);
-    run.program.press_trap(500 * SimWorld::MS, KeyEvent::ToneUp);
-    run.program.press_trap(1000 * SimWorld::MS, KeyEvent::SpeedUp);
-    run.program.press_trap(1500 * SimWorld::MS, KeyEvent::Pause);
-    run.program.type("x", 3 * SimWorld::SECOND);
-    run.program.world.set_time_limit(4 * SimWorld::SECOND);
+    run.program.type("230\r", MS_NS);
+    run.program.press_trap(500 * MS_NS, KeyEvent::ToneUp);
+    run.program.press_trap(1000 * MS_NS, KeyEvent::SpeedUp);
+    run.program.press_trap(1500 * MS_NS, KeyEvent::Pause);
+    run.program.type("x", 3 * SECOND_NS);
+    run.program.world.set_time_limit(4 * SECOND_NS);
     EXPECT_EQ(run.run(), std::nullopt);
     EXPECT_EQ(
         run.sink.of(Kind::Status), (std::vector<std::string> { "TOON = 800 Hz. SPEED = 30 Wpm.", "TOON = 825 Hz.", "SPEED = 31 Wpm." }));

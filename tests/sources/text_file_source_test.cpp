@@ -90,8 +90,8 @@ TEST(TextFileSource, EachFileStartsWithoutTheLineEndOfTheFileBefore)
     TempDir dir;
     SimProgram program;
     std::int64_t t = program.type("1" + dir.write("first", "A\r").string() + "\r" + "12\r");
-    t = program.type("N", t + SimWorld::SECOND);
-    program.type("1" + dir.write("second", "\nB").string() + "\r" + "12\r", t + SimWorld::SECOND);
+    t = program.type("N", t + SECOND_NS);
+    program.type("1" + dir.write("second", "\nB").string() + "\r" + "12\r", t + SECOND_NS);
     EXPECT_EQ(program.run(), std::nullopt);
     EXPECT_EQ(program.trimmed(4), "");
     EXPECT_EQ(program.trimmed(5), "B");
@@ -167,7 +167,7 @@ TEST(TextFileSource, DemonstrationFileFromTheFirstPlaceThatHasOne)
         program.session.demo_text_paths = c.paths;
         std::int64_t t = program.type("3"
                                       "12\r");
-        program.world.script_key(t + SimWorld::SECOND, KeyPress::character(' '));
+        program.world.script_key(t + SECOND_NS, KeyPress::character(' '));
         auto status = program.run();
         if (c.sent) {
             EXPECT_EQ(status, std::nullopt);
@@ -204,7 +204,7 @@ TEST(TextFileSource, FileNameFailuresEndThroughTheReport)
         SCOPED_TRACE(c.typed);
         SimProgram program;
         std::int64_t t = program.type("1" + c.typed + "\r");
-        program.world.script_key(t + SimWorld::SECOND, KeyPress::character(' '));
+        program.world.script_key(t + SECOND_NS, KeyPress::character(' '));
         EXPECT_EQ(program.run(), 1);
         int row = program.find_row(std::string(c.message) + " in opening the text file");
         EXPECT_GT(row, 17);

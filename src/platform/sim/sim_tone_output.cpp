@@ -11,11 +11,11 @@ SimToneOutput::SimToneOutput(SimWorld& world, ToneRendering rendering)
 {
 }
 
-std::int64_t SimToneOutput::sample_at(std::int64_t time_ns) { return time_ns * TONE_SAMPLE_RATE_HZ / SimWorld::SECOND; }
+std::int64_t SimToneOutput::sample_at(std::int64_t time_ns) { return time_ns * TONE_SAMPLE_RATE_HZ / SECOND_NS; }
 
 std::int64_t SimToneOutput::time_of_sample(std::int64_t sample)
 {
-    return (sample * SimWorld::SECOND + TONE_SAMPLE_RATE_HZ - 1) / TONE_SAMPLE_RATE_HZ;
+    return (sample * SECOND_NS + TONE_SAMPLE_RATE_HZ - 1) / TONE_SAMPLE_RATE_HZ;
 }
 
 void SimToneOutput::sound(std::int16_t frequency_hz, float duration_ticks)

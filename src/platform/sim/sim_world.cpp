@@ -50,7 +50,7 @@ SimWorld::SimWorld(TimeOfDay start)
 TimeOfDay SimWorld::time_of_day() const
 {
     std::int64_t hundredths = (m_start.hours * 360000LL + m_start.minutes * 6000LL + m_start.seconds * 100LL + m_start.hundredths
-                                  + m_now_ns / (10 * MS))
+                                  + m_now_ns / (10 * MS_NS))
         % (24 * 360000LL);
     return { static_cast<int>(hundredths / 360000), static_cast<int>(hundredths / 6000 % 60), static_cast<int>(hundredths / 100 % 60),
         static_cast<int>(hundredths % 100) };

@@ -64,16 +64,13 @@ private:
 
 class SimWorld {
 public:
-    static constexpr std::int64_t MS = MS_NS;
-    static constexpr std::int64_t SECOND = SECOND_NS;
-
     explicit SimWorld(TimeOfDay start = { 12, 0, 0, 0 });
 
     std::int64_t now_ns() const { return m_now_ns; }
     TimeOfDay time_of_day() const;
     // The calendar: the world starts at `start_utc_seconds` (2026-12-26 12:00:00 UTC unless
     // set), with the local time `local_offset_seconds` ahead of UTC.
-    std::int64_t utc_seconds() const { return m_start_utc_seconds + m_now_ns / SECOND; }
+    std::int64_t utc_seconds() const { return m_start_utc_seconds + m_now_ns / SECOND_NS; }
     void set_calendar(std::int64_t start_utc_seconds, std::int32_t local_offset_seconds)
     {
         m_start_utc_seconds = start_utc_seconds;
@@ -86,7 +83,7 @@ public:
     void script_key(std::int64_t at_ns, const KeyPress& press);
     // Each character of `text` as a key, `gap_ns` apart, from `at_ns`; returns the moment
     // after the last one.
-    std::int64_t script_text(std::int64_t at_ns, std::string_view text, std::int64_t gap_ns = MS);
+    std::int64_t script_text(std::int64_t at_ns, std::string_view text, std::int64_t gap_ns = MS_NS);
     std::optional<std::int64_t> next_key_ns() const;
 
     // Moves the virtual clock forward to `at_ns`, delivering every scripted press on the way.

@@ -34,7 +34,7 @@ Played play(const std::vector<ToneRequest>& requests, double pitch_hz = PITCH_80
     SimToneOutput tone(world, ToneRendering::On);
     // Start a little later than the rendering's first sample, so that the whole rising edge
     // of a first tone is in it.
-    world.advance_to(PLAY_START_SAMPLE * SimWorld::SECOND / 48000);
+    world.advance_to(PLAY_START_SAMPLE * SECOND_NS / 48000);
     for (const auto& r : requests)
         tone.sound(r.frequency_hz, r.ticks);
     Played played;
@@ -107,9 +107,9 @@ TEST(ToneQueueRule, QueueThatRanEmptyStartsAtTheCurrentPosition)
     SimWorld world;
     SimToneOutput tone(world);
     tone.sound(800, 1.0f);
-    world.advance_to(SimWorld::SECOND);
+    world.advance_to(SECOND_NS);
     tone.sound(800, 1.0f);
-    EXPECT_EQ(tone.requests()[1].returned_ns, SimWorld::SECOND);
+    EXPECT_EQ(tone.requests()[1].returned_ns, SECOND_NS);
     EXPECT_EQ(tone.requests()[1].start_sample, 48000);
     EXPECT_EQ(tone.requests()[1].end_sample, 48000 + periods_to_samples(33));
 }
@@ -120,18 +120,18 @@ TEST(ToneQueueRule, WaitPollsAtEveryKeyAndSurvivesItsException)
     SimToneOutput tone(world);
     RecordingPoll poll(world);
     tone.set_key_hooks(&poll);
-    world.script_key(100 * SimWorld::MS, KeyPress::scan_code(0x48));
-    world.script_key(200 * SimWorld::MS, KeyPress::character('a'));
-    world.script_key(300 * SimWorld::MS, KeyPress::character('b'));
+    world.script_key(100 * MS_NS, KeyPress::scan_code(0x48));
+    world.script_key(200 * MS_NS, KeyPress::character('a'));
+    world.script_key(300 * MS_NS, KeyPress::character('b'));
     tone.sound(800, 10.0f);
     EXPECT_TRUE(poll.polled_ns.empty()) << "an empty queue does not wait";
 
     tone.sound(SILENT_FREQUENCY, 1.0f);
-    EXPECT_EQ(poll.polled_ns, (std::vector<std::int64_t> { 100 * SimWorld::MS, 200 * SimWorld::MS, 300 * SimWorld::MS }));
+    EXPECT_EQ(poll.polled_ns, (std::vector<std::int64_t> { 100 * MS_NS, 200 * MS_NS, 300 * MS_NS }));
     EXPECT_EQ(tone.requests().back().returned_ns, SimToneOutput::time_of_sample(periods_to_samples(329)));
 
     // A break taken over in the poll leaves the request unqueued and the output usable.
-    world.script_key(world.now_ns() + 10 * SimWorld::MS, KeyPress::ctrl_break());
+    world.script_key(world.now_ns() + 10 * MS_NS, KeyPress::ctrl_break());
     tone.sound(800, 1.0f);  // returns at once: A is in its last period
     poll.throw_next = true;
     EXPECT_THROW(tone.sound(SILENT_FREQUENCY, 1.0f), std::runtime_error);
@@ -162,7 +162,7 @@ TEST(ToneQueueRule, SoundingRequestFollowsTheVirtualClock)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        world.advance_to(c.at_ms * SimWorld::MS);
+        world.advance_to(c.at_ms * MS_NS);
         EXPECT_EQ(tone.sounding_request(), c.sounding);
     }
 }
@@ -172,13 +172,13 @@ TEST(ToneQueueRule, StopNowSilencesAtOnceAndForGood)
     SimWorld world;
     SimToneOutput tone(world, ToneRendering::On);
     tone.sound(800, 10.0f);
-    world.advance_to(100 * SimWorld::MS);
+    world.advance_to(100 * MS_NS);
     tone.stop_now();
     tone.stop_now();
     EXPECT_EQ(tone.sounding_request(), std::nullopt);
     tone.sound(800, 10.0f);
     tone.sound(800, 10.0f);
-    EXPECT_EQ(tone.requests().back().returned_ns, 100 * SimWorld::MS) << "no wait after the stop";
+    EXPECT_EQ(tone.requests().back().returned_ns, 100 * MS_NS) << "no wait after the stop";
     EXPECT_EQ(tone.rendered_samples().size(), 4800u);
 }
 
