@@ -2,10 +2,11 @@
 #include "app/exercise_length.h"
 
 #include "lessons/koch_lessons.h"
+#include "platform/time_units.h"
 
 namespace {
 
-constexpr std::int64_t MINUTE_NS = 60'000'000'000;
+constexpr std::int64_t MINUTE_NS = 60 * SECOND_NS;
 
 }
 

@@ -5,12 +5,11 @@
 #include <string>
 
 #include "app/session.h"
+#include "platform/time_units.h"
 #include "screen/layout.h"
 #include "screen/print_centred.h"
 
 namespace {
-
-constexpr std::int64_t SECOND_NS = 1'000'000'000;
 
 std::string countdown_text(int seconds)
 {

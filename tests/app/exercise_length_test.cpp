@@ -197,7 +197,7 @@ TEST(GroupLength, FixedLengthsFillALineAndARangeDrawsEachGroupsFromTheSeed)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto run = [&c](std::uint32_t seed, GroupLength length) {
+        auto run = [](std::uint32_t seed, GroupLength length) {
             SimProgram program;
             program.session.settings.seed = seed;
             program.session.settings.group_length = length;
