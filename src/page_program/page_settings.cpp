@@ -4,9 +4,11 @@
 #include <emscripten.h>
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "controls/actions.h"
+#include "export/export_options.h"
 #include "keying/timing.h"
 #include "lessons/koch_lessons.h"
 
@@ -39,4 +41,16 @@ void read_page_settings(Settings& settings)
     settings.lesson.reset();
     if (settings.koch_lessons && lesson >= FIRST_LESSON && lesson <= LAST_LESSON)
         settings.lesson = lesson;
+    // The length of an exercise, its groups' length and the countdown, each none (or five)
+    // out of its bounds.
+    auto within = [](std::string_view name, const ExportBound& bound) {
+        int value = page_setting(name);
+        return value >= bound.lowest && value <= bound.highest ? std::optional(value) : std::nullopt;
+    };
+    settings.exercise_minutes = within("minutes", EXERCISE_MINUTES);
+    settings.exercise_characters = within("chars", EXERCISE_CHARACTERS);
+    std::optional<int> shortest = within("group_length_shortest", GROUP_LENGTHS);
+    std::optional<int> longest = within("group_length_longest", GROUP_LENGTHS);
+    settings.group_length = shortest && longest && *shortest <= *longest ? GroupLength { *shortest, *longest } : GroupLength {};
+    settings.start_delay_seconds = within("delay", START_DELAY).value_or(0);
 }

@@ -70,7 +70,9 @@ int main()
     const auto seed = static_cast<std::uint32_t>(std::random_device {}());
     session.refresh_settings = [seed](Settings& settings) {
         read_page_settings(settings);
-        bool plain = !settings.copy_check && !settings.weak_characters && !settings.koch_lessons && settings.char_speed_wpm == 0;
+        bool plain = !settings.copy_check && !settings.weak_characters && !settings.koch_lessons && settings.char_speed_wpm == 0
+            && !settings.exercise_minutes && !settings.exercise_characters && settings.group_length == GroupLength {}
+            && settings.start_delay_seconds == 0;
         settings.seed = plain ? std::nullopt : std::optional(seed);
     };
     PageSink sink;

@@ -37,17 +37,17 @@ async function lesson_shown(page, lesson) {
     await page.waitForFunction((expected) => document.getElementById('lesson').value === expected, String(lesson));
 }
 
-// Random groups at a high speed until `characters` are sent, `while_sending(page)`, then F10:
-// the result's sent rows, named "Tekst" (each stands above the copy's, "Kopie", all "_" for a copy
-// never typed).
-async function groups_until(page, characters, while_sending) {
+// A lesson's random groups at a high speed: once `characters` are sent, `while_sending(page)`;
+// then the exercise ends by itself at the hundred characters that a lesson needs. The result's
+// sent rows, named "Tekst" (each stands above the copy's, "Kopie", all "_" for a copy never
+// typed).
+async function lesson_groups(page, characters, while_sending) {
     await type_keys(page, ['2']);
     await wait_for_screen(page, has_text('Met welke snelheid seinen ?'));
     await type_keys(page, [...'300', 'Enter']);
     const sending = await wait_for_screen(page, (rows) => counter(rows) >= characters, { timeout_ms: 30000, what: 'the groups' });
     await while_sending(page);
-    await type_keys(page, ['F10']);
-    const rows = await wait_for_screen(page, has_text('Wilt U stoppen <J/N>'), { what: 'the result' });
+    const rows = await wait_for_screen(page, has_text('Wilt U stoppen <J/N>'), { timeout_ms: 30000, what: 'the result' });
     const sent_rows = rows.filter((row, i) => row.startsWith(' Tekst ') && /^ Kopie [ _]*_[ _]*$/.test(rows[i + 1] ?? ''));
     return {
         sending,
@@ -79,7 +79,7 @@ describe('Koch lessons in the page', () => {
         // Meanwhile another page of the site passes lesson 3: after this exercise's record, the
         // list shows the lesson that the history now gives.
         const passed = '2026-12-09T10:00:00Z\tgroups\t20\t\t3\t800\t300\t100\t100\tK:25:0 M:25:0 R:25:0 S:25:0\n';
-        const { sending, rows, sent } = await groups_until(page, 120, (sending_page) =>
+        const { sending, rows, sent } = await lesson_groups(page, 20, (sending_page) =>
             sending_page.evaluate(
                 (line) => localStorage.setItem('quentaro.history', localStorage.getItem('quentaro.history') + line),
                 passed,
@@ -87,7 +87,7 @@ describe('Koch lessons in the page', () => {
         );
         assert.ok(has_text('Les 3: nieuw S ...')(sending), sending.join('\n'));
         const lesson = new Set(KOCH_ORDER.slice(0, 4));
-        assert.ok(sent.length >= 100, `the sent text on the result screen: ${sent}\n${rows.join('\n')}`);
+        assert.equal(sent.length, 100, `the sent text on the result screen: ${sent}\n${rows.join('\n')}`);
         assert.deepEqual(
             [...new Set(sent)].filter((glyph) => !lesson.has(glyph)),
             [],

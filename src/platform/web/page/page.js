@@ -10,13 +10,23 @@ import { Keypad } from './keypad.js';
 import { Keys } from './keys.js';
 import { LineField } from './line-field.js';
 import { LessonChoice } from './lesson-choice.js';
-import { CHAR_SPEED_WPM, LINE, ROWS, COLUMNS, SAMPLE_RATE_HZ } from './numbers.js';
+import {
+    CHAR_SPEED_WPM,
+    EXERCISE_CHARACTERS,
+    EXERCISE_MINUTES,
+    GROUP_LENGTH,
+    LINE,
+    ROWS,
+    COLUMNS,
+    SAMPLE_RATE_HZ,
+    START_DELAY_SECONDS,
+} from './numbers.js';
 import { keep_offline } from './offline.js';
 import { make_platform } from './platform.js';
 import { Reader } from './reader.js';
 import { Screen } from './screen.js';
 import { Progress, offer_history_download } from './progress.js';
-import { PageSettings, number_setting, switch_setting } from './settings.js';
+import { PageSettings, number_setting, switch_setting, text_setting } from './settings.js';
 import { TextList } from './texts.js';
 import { Tone } from './tone.js';
 import { WakeLock } from './wake-lock.js';
@@ -179,6 +189,29 @@ async function main() {
     });
     settings.define('koch', () => koch.checked);
     settings.define('lesson', () => lesson_choice.chosen);
+    // An exercise's length in minutes or characters, its groups' length, the countdown before it.
+    for (const [id, bounds] of [
+        ['minutes', EXERCISE_MINUTES],
+        ['chars', EXERCISE_CHARACTERS],
+        ['delay', START_DELAY_SECONDS],
+    ]) {
+        const field = element(id);
+        field.min = bounds.LOWEST;
+        field.max = bounds.HIGHEST;
+        settings.define(id, number_setting(id, field));
+    }
+    const group_length = element('group-length');
+    // One length, or two joined by a hyphen, each of one or two digits; the bounds and their
+    // order are checked as the text is read.
+    group_length.pattern = '\\s*\\d{1,2}(\\s*-\\s*\\d{1,2})?\\s*';
+    const group_length_text = text_setting('group-length', group_length);
+    const group_lengths = () => {
+        const [shortest, longest = shortest] = group_length_text().split('-').map(Number);
+        const within = (length) => length >= GROUP_LENGTH.SHORTEST && length <= GROUP_LENGTH.LONGEST;
+        return within(shortest) && within(longest) && shortest <= longest ? [shortest, longest] : [GROUP_LENGTH.USUAL, GROUP_LENGTH.USUAL];
+    };
+    settings.define('group_length_shortest', () => group_lengths()[0]);
+    settings.define('group_length_longest', () => group_lengths()[1]);
     const [font, demo] = await Promise.all([
         fetch('font-8x16.bin').then((response) => response.arrayBuffer()),
         fetch('VORLIK').then((response) => (response.ok ? response.arrayBuffer() : null)),

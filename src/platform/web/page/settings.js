@@ -59,3 +59,12 @@ export function number_setting(name, input) {
     input.addEventListener('input', () => save(name, input.value === '' ? null : input.value));
     return () => (input.value !== '' && input.checkValidity() ? Number(input.value) : 0);
 }
+
+// Wires the text field `input` as the setting `name`, its value kept for the next visit; gives
+// what reads it: the text when the field's pattern takes it, or '' (the option is off).
+export function text_setting(name, input) {
+    const kept = load(name);
+    if (kept !== null) input.value = kept;
+    input.addEventListener('input', () => save(name, input.value === '' ? null : input.value));
+    return () => (input.checkValidity() ? input.value.trim() : '');
+}

@@ -130,6 +130,15 @@ int main(int argc, char** argv)
     write_object(out, "CHAR_SPEED_WPM", char_speed, "%d");
     const Named lessons[] = { { "FIRST", KOCH_LESSON.lowest }, { "LAST", KOCH_LESSON.highest } };
     write_object(out, "LESSONS", lessons, "%d");
+    std::fprintf(out, "\n// The bounds of an exercise's length, of its groups' length and of the countdown before it.\n");
+    const Named minutes[] = { { "LOWEST", EXERCISE_MINUTES.lowest }, { "HIGHEST", EXERCISE_MINUTES.highest } };
+    write_object(out, "EXERCISE_MINUTES", minutes, "%d");
+    const Named characters[] = { { "LOWEST", EXERCISE_CHARACTERS.lowest }, { "HIGHEST", EXERCISE_CHARACTERS.highest } };
+    write_object(out, "EXERCISE_CHARACTERS", characters, "%d");
+    const Named group_lengths[] = { { "SHORTEST", GROUP_LENGTHS.lowest }, { "LONGEST", GROUP_LENGTHS.highest }, { "USUAL", GROUP_LENGTH } };
+    write_object(out, "GROUP_LENGTH", group_lengths, "%d");
+    const Named delay[] = { { "LOWEST", START_DELAY.lowest }, { "HIGHEST", START_DELAY.highest } };
+    write_object(out, "START_DELAY_SECONDS", delay, "%d");
     std::fprintf(out, "\n// The character that each byte of code page 437 shows, as a code point.\n");
     std::fprintf(out, "// prettier-ignore\nexport const CP437 = Object.freeze([");
     for (int byte = 0; byte < 256; ++byte)
