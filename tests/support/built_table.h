@@ -5,10 +5,10 @@
 
 inline const MorseTable& built_table()
 {
-    static const MorseTable table = [] {
+    static const MorseTable TABLE = [] {
         MorseTable built;
         build_morse_table(built);
         return built;
     }();
-    return table;
+    return TABLE;
 }

@@ -178,7 +178,7 @@ PtyProgram::PtyProgram(const PtyOptions& options)
     vterm_set_utf8(m_vterm, 1);
     vterm_output_set_callback(m_vterm, &PtyCallbacks::output, this);
     m_screen = vterm_obtain_screen(m_vterm);
-    static const VTermScreenCallbacks callbacks {
+    static const VTermScreenCallbacks CALLBACKS {
         nullptr,
         nullptr,
         &PtyCallbacks::move_cursor,
@@ -188,7 +188,7 @@ PtyProgram::PtyProgram(const PtyOptions& options)
         nullptr,
         nullptr,
     };
-    vterm_screen_set_callbacks(m_screen, &callbacks, this);
+    vterm_screen_set_callbacks(m_screen, &CALLBACKS, this);
     vterm_screen_enable_altscreen(m_screen, 1);
     vterm_screen_reset(m_screen, 1);
 }
