@@ -53,6 +53,7 @@ HistoryRecord record_of(const Session& session, const CopyScore& score, std::int
     record.extra = score.extra;
     record.sent_of = score.sent_of;
     record.wrong_of = score.wrong_of;
+    record.confusions = score.confusions;
     // Nothing typed, or blanks alone: no copy to count in the accuracy.
     const std::vector<int>& typed = session.copy.typed.symbols();
     record.copied = std::any_of(typed.begin(), typed.end(), [](int symbol) { return symbol >= 0; });

@@ -15,6 +15,11 @@ constexpr const char* COPY_ROW_NAME = "Kopie ";
 constexpr const char* MARKS_ROW_NAME = "      ";
 constexpr std::size_t LINE_COLUMNS = 72;
 constexpr std::size_t LINES_PER_PAGE = 3;
+constexpr std::size_t ROWS_PER_LINE = 4;  // the legend or a blank row, then the line's three
+// A last page leaves the stop question's four rows of the window free.
+constexpr std::size_t LAST_PAGE_ROWS = layout::WINDOW_BOTTOM - layout::WINDOW_TOP + 1 - 4;
+constexpr std::size_t CONFUSIONS_SHOWN = 5;
+constexpr std::size_t ROW_COLUMNS = 79;  // a row ends before the window's last column
 constexpr const char* TURN_HINT = " Een toets: volgend blad    PgUp: vorig blad    Esc: meteen naar de vraag";
 constexpr char ESCAPE = '\x1b';
 
@@ -86,11 +91,25 @@ std::vector<std::vector<std::string>> result_pages(const MorseTable& table, cons
     if (most.empty())
         wrong = " Geen fouten.";
     summary.push_back(wrong);
+    // Which character was taken for which, as many of the most frequent as the row holds.
+    std::string confused = " Verwisseld:";
+    for (const Confusion& confusion : most_confused(score.confusions, CONFUSIONS_SHOWN)) {
+        std::string item = "  " + table[confusion.sent].glyph + " als " + table[confusion.copied].glyph + " "
+            + std::to_string(confusion.count) + "x";
+        if (confused.size() + item.size() > ROW_COLUMNS)
+            break;
+        confused += item;
+    }
+    if (!score.confusions.empty())
+        summary.push_back(confused);
     for (const std::string& note : notes)
         summary.push_back(" " + note);
 
-    // A note above the lines takes the room of one of the first page's lines.
-    const std::size_t first_page_lines = notes.empty() ? LINES_PER_PAGE : LINES_PER_PAGE - 1;
+    // A note above the lines takes the room of one of the first page's lines; so does the row of
+    // confusions where the first page is the last and would otherwise take the question's rows.
+    std::size_t first_page_lines = notes.empty() ? LINES_PER_PAGE : LINES_PER_PAGE - 1;
+    if (result.lines.size() <= first_page_lines && summary.size() + ROWS_PER_LINE * result.lines.size() > LAST_PAGE_ROWS)
+        first_page_lines = result.lines.size() - 1;
     std::size_t later_lines = result.lines.size() > first_page_lines ? result.lines.size() - first_page_lines : 0;
     std::size_t page_count = 1 + (later_lines + LINES_PER_PAGE - 1) / LINES_PER_PAGE;
     std::vector<std::vector<std::string>> pages;

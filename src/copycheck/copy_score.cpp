@@ -2,6 +2,7 @@
 #include "copycheck/copy_score.h"
 
 #include <algorithm>
+#include <map>
 
 int whole_percent(int part, int whole)
 {
@@ -27,9 +28,18 @@ std::vector<std::pair<int, int>> CopyScore::most_wrong(std::size_t count) const
     return wrong;
 }
 
+std::vector<Confusion> most_confused(std::vector<Confusion> confusions, std::size_t count)
+{
+    std::stable_sort(confusions.begin(), confusions.end(), [](const Confusion& a, const Confusion& b) { return a.count > b.count; });
+    if (confusions.size() > count)
+        confusions.resize(count);
+    return confusions;
+}
+
 CopyScore score_copy(const std::vector<AlignedColumn>& columns)
 {
     CopyScore score;
+    std::map<std::pair<int, int>, int> confused;
     for (const AlignedColumn& column : columns) {
         if (column.sent < 0) {
             if (column.copied >= 0)
@@ -42,6 +52,10 @@ CopyScore score_copy(const std::vector<AlignedColumn>& columns)
             ++score.right;
         else
             ++score.wrong_of[column.sent];
+        if (column.verdict == Verdict::Wrong && column.copied >= 0)
+            ++confused[{ column.sent, column.copied }];
     }
+    for (const auto& [pair, count] : confused)
+        score.confusions.push_back({ pair.first, pair.second, count });
     return score;
 }

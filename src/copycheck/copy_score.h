@@ -8,12 +8,27 @@
 
 #include "copycheck/alignment.h"
 
+// A character of the table copied as another, and how often.
+struct Confusion {
+    int sent = 0;
+    int copied = 0;
+    int count = 0;
+    bool operator==(const Confusion&) const = default;
+};
+
+// The confusions most often made, most first (by the order they come in where counts are
+// equal), at most `count` of them.
+std::vector<Confusion> most_confused(std::vector<Confusion> confusions, std::size_t count);
+
 struct CopyScore {
     int sent = 0;   // characters of the table sent
     int right = 0;  // of them, copied right
     int extra = 0;  // copied beyond those sent
     std::array<int, MORSE_TABLE_SIZE> sent_of {};
     std::array<int, MORSE_TABLE_SIZE> wrong_of {};  // copied as another character, or missed
+    // Each character copied as another, by the table's order of the one sent, then of the one
+    // copied.
+    std::vector<Confusion> confusions;
 
     // As copy_accuracy_percent() gives it.
     int accuracy_percent() const;

@@ -129,17 +129,23 @@ std::string history_line(const MorseTable& table, const HistoryRecord& record)
             characters += ' ';
         characters += table[index].glyph + ":" + std::to_string(record.sent_of[index]) + ":" + std::to_string(record.wrong_of[index]);
     }
+    std::string confusions;
+    for (const Confusion& confusion : record.confusions) {
+        if (!confusions.empty())
+            confusions += ' ';
+        confusions += table[confusion.sent].glyph + ":" + table[confusion.copied].glyph + ":" + std::to_string(confusion.count);
+    }
     return iso_utc(record.utc_seconds) + '\t' + source + '\t' + optional(record.speed_wpm) + '\t' + optional(record.char_speed_wpm) + '\t'
         + optional(record.lesson) + '\t' + optional(record.tone_hz) + '\t' + optional(record.seconds) + '\t' + std::to_string(record.sent)
         + '\t' + std::to_string(record.right) + '\t' + characters + '\t' + std::to_string(record.extra) + '\t'
         + (record.seed ? std::to_string(*record.seed) : std::string()) + '\t' + (record.broken_off ? "yes" : "no") + '\t'
-        + (record.copied ? "yes" : "no") + '\n';
+        + (record.copied ? "yes" : "no") + '\t' + confusions + '\n';
 }
 
 namespace {
 
-// The columns this version knows, in the order it writes them; the version before wrote the
-// first TEN_COLUMNS of them.
+// The columns this version knows, in the order it writes them; the versions before wrote the
+// first FOURTEEN_COLUMNS and TEN_COLUMNS of them.
 enum Column {
     TimeUtc,
     Source,
@@ -155,11 +161,13 @@ enum Column {
     Seed,
     BrokenOff,
     Copied,
+    Confusions,
     ColumnCount
 };
+constexpr int FOURTEEN_COLUMNS = 14;
 constexpr int TEN_COLUMNS = 10;
 constexpr std::string_view COLUMN_NAMES[ColumnCount] = { "time_utc", "source", "speed_wpm", "char_speed_wpm", "lesson", "tone_hz",
-    "seconds", "sent", "right", "characters", "extra", "seed", "broken_off", "copied" };
+    "seconds", "sent", "right", "characters", "extra", "seed", "broken_off", "copied", "confusions" };
 
 using Fields = std::array<std::string_view, ColumnCount>;
 
@@ -226,7 +234,7 @@ bool read_record(const Fields& field, HistoryRecord& record, const CharacterColu
         return false;
     record.broken_off = *broken_off;
     record.copied = *copied;
-    return characters == nullptr || characters->read(field[Characters], record);
+    return characters == nullptr || (characters->read(field[Characters], record) && characters->read_confusions(field[Confusions], record));
 }
 
 // Whether `names` are a header's: names of lowercase letters, digits and '_', none twice, with
@@ -306,6 +314,36 @@ bool CharacterColumn::read(std::string_view characters, HistoryRecord& record) c
         }
         if (sent_total != record.sent || wrong_total != record.sent - record.right)
             return false;
+    }
+    return true;
+}
+
+bool CharacterColumn::read_confusions(std::string_view confusions, HistoryRecord& record) const
+{
+    std::array<std::int64_t, MORSE_TABLE_SIZE> confused_of {};
+    for (std::size_t at = 0; at < confusions.size();) {
+        std::size_t end = std::min(confusions.find(' ', at), confusions.size());
+        std::string_view item = confusions.substr(at, end - at);
+        at = end + 1;
+        if (at == confusions.size())
+            return false;  // a blank at the end
+        if (item.size() < 5 || item[1] != ':' || item[3] != ':')
+            return false;
+        int sent = m_index_of[static_cast<unsigned char>(item[0])];
+        int copied = m_index_of[static_cast<unsigned char>(item[2])];
+        auto count = parse_count(item.substr(4));
+        if (sent < 0 || copied < 0 || sent == copied || !count || *count == 0)
+            return false;
+        // In the order they are written, so that none comes twice.
+        if (!record.confusions.empty()) {
+            const Confusion& last = record.confusions.back();
+            if (std::pair(last.sent, last.copied) >= std::pair(sent, copied))
+                return false;
+        }
+        confused_of[static_cast<std::size_t>(sent)] += *count;
+        if (confused_of[static_cast<std::size_t>(sent)] > record.wrong_of[static_cast<std::size_t>(sent)])
+            return false;
+        record.confusions.push_back({ sent, copied, *count });
     }
     return true;
 }
@@ -410,8 +448,8 @@ void HistoryReader::line(std::string_view text)
             if (m_layout->columns[i] < ColumnCount)
                 fields[static_cast<std::size_t>(m_layout->columns[i])] = m_fields[i];
         }
-    } else if (m_fields.size() == ColumnCount || m_fields.size() == TEN_COLUMNS) {
-        // No header, a damaged one, or another's: the columns of this version or the one before.
+    } else if (m_fields.size() == ColumnCount || m_fields.size() == FOURTEEN_COLUMNS || m_fields.size() == TEN_COLUMNS) {
+        // No header, a damaged one, or another's: the columns of this version or one before.
         std::copy(m_fields.begin(), m_fields.end(), fields.begin());
     } else {
         ++m_damage.damaged_lines;

@@ -9,7 +9,9 @@
 // (the characters typed beyond those sent), seed (the number the exercise's draw came from, empty
 // where it came from none), broken_off ("yes" where Ctrl+C broke the exercise off, else "no") and
 // copied ("no" where nothing at all was typed, else "yes"); a record written before these columns
-// reads with 0, no seed, "no" and "yes". In the source a
+// reads with 0, no seed, "no" and "yes". Last, confusions: every character copied as another,
+// the one sent, the one copied and how often, as "E:I:2", separated by blanks (none in a record
+// written before it). In the source a
 // backslash, a tab, a line end and every other byte outside printable ASCII are written as \\,
 // \t, \n, \r and \xNN.
 //
@@ -19,8 +21,9 @@
 // passed over, never taken. A line may end in a carriage return and a line feed, as one written
 // on another system does. Where there is no header, or it is damaged (its names are not names, or
 // time_utc, sent or right is missing), and where a line has not the header's number of columns,
-// a record is read in the columns of this version or of the version before the last four columns
-// (by its number of columns): a header cut short costs no records.
+// a record is read in the columns of this version, of the version before confusions, or of the
+// version before the four columns ahead of it (by its number of columns): a header cut short
+// costs no records.
 #pragma once
 
 #include <array>
@@ -32,11 +35,12 @@
 #include <string_view>
 #include <vector>
 
+#include "copycheck/copy_score.h"
 #include "morse/morse_table.h"
 #include "platform/history_store.h"
 
-inline constexpr std::string_view HISTORY_HEADER
-    = "time_utc\tsource\tspeed_wpm\tchar_speed_wpm\tlesson\ttone_hz\tseconds\tsent\tright\tcharacters\textra\tseed\tbroken_off\tcopied\n";
+inline constexpr std::string_view HISTORY_HEADER = "time_utc\tsource\tspeed_wpm\tchar_speed_wpm\tlesson\ttone_"
+                                                   "hz\tseconds\tsent\tright\tcharacters\textra\tseed\tbroken_off\tcopied\tconfusions\n";
 
 // The most that a record's count (of characters, or of seconds) may be: more than an exercise
 // can hold (at the top speed it sends some 2 700 characters a second: 4 days of it), and room
@@ -66,6 +70,7 @@ struct HistoryRecord {
     std::optional<std::uint32_t> seed;  // where the exercise's draw came from one
     bool broken_off = false;            // by Ctrl+C
     bool copied = true;                 // false where nothing at all was typed
+    std::vector<Confusion> confusions;  // as CopyScore has them
 };
 
 // The record as one line of the history, with its line feed.
@@ -85,6 +90,9 @@ public:
     explicit CharacterColumn(const MorseTable& table);
     // Into `record`'s characters: false where the column does not read as one, or does not add up.
     bool read(std::string_view characters, HistoryRecord& record) const;
+    // The confusions column ("E:I:2 K:R:1") into `record`, whose characters are read: false where
+    // it does not read, or names more confusions of a character than it was wrong.
+    bool read_confusions(std::string_view confusions, HistoryRecord& record) const;
 
 private:
     std::array<int, 256> m_index_of {};  // the table's index of a glyph's byte, or -1

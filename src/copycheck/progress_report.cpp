@@ -8,6 +8,7 @@
 namespace {
 
 constexpr std::size_t WEAKEST_SHOWN = 10;
+constexpr std::size_t CONFUSIONS_SHOWN = 10;
 // The local time's offset is asked once a quarter of an hour of the records: it changes on
 // such a moment only.
 constexpr std::int64_t OFFSET_STEP_SECONDS = 900;
@@ -97,6 +98,8 @@ void ProgressTally::add(const HistoryRecord& record)
             sent_of[i] += record.sent_of[i];
             wrong_of[i] += record.wrong_of[i];
         }
+        for (const Confusion& confusion : record.confusions)
+            confused[{ confusion.sent, confusion.copied }] += confusion.count;
     }
     std::int64_t day = local_day(record.utc_seconds);
     int speed = record.speed_wpm.value_or(0);
@@ -193,6 +196,19 @@ std::string progress_report(
         std::snprintf(line, sizeof line, "  %s  %3d%%  (%lld of %lld right)\n", table[index].glyph.c_str(),
             percent_of(sent_of[index] - wrong_of[index], sent_of[index]), static_cast<long long>(sent_of[index] - wrong_of[index]),
             static_cast<long long>(sent_of[index]));
+        report += line;
+    }
+
+    // The most frequent first; where counts are equal, by the table's order.
+    std::vector<std::pair<std::pair<int, int>, std::int64_t>> confused(tally.confused.begin(), tally.confused.end());
+    std::stable_sort(confused.begin(), confused.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    if (confused.size() > CONFUSIONS_SHOWN)
+        confused.resize(CONFUSIONS_SHOWN);
+    if (!confused.empty())
+        report += "\nMost often copied as another\n";
+    for (const auto& [pair, count] : confused) {
+        std::snprintf(line, sizeof line, "  %s as %s  %s\n", table[pair.first].glyph.c_str(), table[pair.second].glyph.c_str(),
+            plural(count, "time", "times").c_str());
         report += line;
     }
 

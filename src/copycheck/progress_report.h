@@ -1,5 +1,6 @@
 // The progress report of `quentaro --stats`, made from the history: how much was practised, the
-// accuracy by day and speed, the weakest characters, and a chart of the last 30 days.
+// accuracy by day and speed, the weakest characters, those most often copied as another, and a
+// chart of the last 30 days.
 #pragma once
 
 #include <array>
@@ -56,6 +57,8 @@ public:
     // Of the exercises copied.
     std::array<std::int64_t, MORSE_TABLE_SIZE> sent_of {};
     std::array<std::int64_t, MORSE_TABLE_SIZE> wrong_of {};
+    // How often each character was copied as another: (sent, copied) by the table's index.
+    std::map<std::pair<int, int>, std::int64_t> confused;
     std::map<std::pair<std::int64_t, int>, ExerciseTotals> by_day_and_speed;
     std::map<std::int64_t, ExerciseTotals> by_day;
     std::map<std::int64_t, int> top_speed_of_day;

@@ -44,17 +44,18 @@ TEST(CopyCheckEndToEnd, TypeAlongTheResultMarkedThenJEndsAndTheRecordIsKept)
     // At the end of the text: the result, then the question below it.
     ASSERT_TRUE(program.wait_until([&] { return program.shows(STOP_QUESTION); })) << program.screen_text();
     EXPECT_EQ(program.row_text(4), " 6 van 7 tekens goed: 86%    40 Wpm    0:" + program.text(4, 42, 2)) << program.screen_text();
-    EXPECT_EQ(program.row_text(6), RESULT_LEGEND);
-    EXPECT_EQ(program.row_text(7), " Tekst CQ DE PA0");
-    EXPECT_EQ(program.row_text(8), " Kopie CQ DE PA9");
-    EXPECT_EQ(program.row_text(9), "               ^");
+    EXPECT_EQ(program.row_text(6), " Verwisseld:  0 als 9 1x");
+    EXPECT_EQ(program.row_text(7), RESULT_LEGEND);
+    EXPECT_EQ(program.row_text(8), " Tekst CQ DE PA0");
+    EXPECT_EQ(program.row_text(9), " Kopie CQ DE PA9");
+    EXPECT_EQ(program.row_text(10), "               ^");
     program.type("J");
     EXPECT_EQ(program.wait_exit(), ExitStatus::exited(0));
     std::string history = read_file(dir.path() / "state" / "quentaro" / "history.tsv");
     ASSERT_TRUE(history.starts_with(HISTORY_HEADER)) << history;
     EXPECT_NE(history.find("\tfile:qso.txt\t40\t\t\t800\t"), std::string::npos) << history;
     EXPECT_NE(history.find("\t7\t6\tA:1:0 C:1:0 D:1:0 E:1:0 P:1:0 Q:1:0 0:1:1\t0\t"), std::string::npos) << history;
-    EXPECT_TRUE(history.ends_with("\tno\tyes\n")) << history;
+    EXPECT_TRUE(history.ends_with("\tno\tyes\t0:9:1\n")) << history;
 }
 
 TEST(CopyCheckEndToEnd, AHistoryThatCannotBeKeptCostsTheRecordAndANoticeNeverTheExercise)
@@ -133,8 +134,10 @@ TEST(CopyCheckEndToEnd, AKochLessonIntroducesItsCharacterAndTheResultSaysHowFarI
     program.type("\x1b[21~");  // F10
     ASSERT_TRUE(program.wait_until([&] { return program.shows(STOP_QUESTION); })) << program.screen_text();
     // Too few characters to pass: how far it is.
-    EXPECT_TRUE(program.row_text(6).starts_with(" Les 3: ")) << program.screen_text();
-    EXPECT_TRUE(program.row_text(6).ends_with(" nodig")) << program.screen_text();
+    // Below the confusions, where the random groups were copied with any.
+    const int verdict_row = program.row_text(6).starts_with(" Verwisseld:") ? 7 : 6;
+    EXPECT_TRUE(program.row_text(verdict_row).starts_with(" Les 3: ")) << program.screen_text();
+    EXPECT_TRUE(program.row_text(verdict_row).ends_with(" nodig")) << program.screen_text();
     program.type("J");
     EXPECT_EQ(program.wait_exit(), ExitStatus::exited(0));
     std::string history = read_file(dir.path() / "state" / "quentaro" / "history.tsv");

@@ -81,13 +81,14 @@ TEST(CopyCheckRun, TypedCopyShownWhileSendingThenTheResultMarkedAndTheRecordKept
     std::snprintf(figures, sizeof figures, " %d van %d tekens goed: %d%%    12 Wpm", right, count, whole_percent(right, count));
     EXPECT_TRUE(ended.trimmed(4).starts_with(figures)) << ended.trimmed(4);
     EXPECT_TRUE(ended.trimmed(5).starts_with(" Vaakst fout:  C 1x")) << ended.trimmed(5);
-    EXPECT_EQ(ended.trimmed(6), RESULT_LEGEND);
-    EXPECT_EQ(ended.trimmed(7), sent_row);
-    EXPECT_EQ(ended.row(8).substr(0, copy_row.size()), copy_row);
-    EXPECT_EQ(ended.row(9).substr(0, marks_row.size()), marks_row);
-    EXPECT_EQ(ended.colour(7, 2), (Colour { 14, 0 }));
+    EXPECT_EQ(ended.trimmed(6), " Verwisseld:  C als D 1x");
+    EXPECT_EQ(ended.trimmed(7), RESULT_LEGEND);
+    EXPECT_EQ(ended.trimmed(8), sent_row);
+    EXPECT_EQ(ended.row(9).substr(0, copy_row.size()), copy_row);
+    EXPECT_EQ(ended.row(10).substr(0, marks_row.size()), marks_row);
+    EXPECT_EQ(ended.colour(8, 2), (Colour { 14, 0 }));
     // The stop question below the result.
-    EXPECT_EQ(ended.trimmed(12), STOP_QUESTION);
+    EXPECT_EQ(ended.trimmed(13), STOP_QUESTION);
 
     // One record: the header, then the exercise.
     HistoryReading reading = read_history(table, history.text);
@@ -100,8 +101,9 @@ TEST(CopyCheckRun, TypedCopyShownWhileSendingThenTheResultMarkedAndTheRecordKept
     EXPECT_EQ(record.speed_wpm, 12);
     EXPECT_EQ(record.tone_hz, 800);
     EXPECT_EQ(iso_utc(record.utc_seconds).substr(0, 14), "2026-12-26T12:");
-    EXPECT_EQ(record.wrong_of[2], 1);   // C
-    EXPECT_EQ(record.wrong_of[10], 1);  // K
+    EXPECT_EQ(record.wrong_of[2], 1);                                        // C
+    EXPECT_EQ(record.wrong_of[10], 1);                                       // K
+    EXPECT_EQ(record.confusions, (std::vector<Confusion> { { 2, 3, 1 } }));  // C copied as D; K was missed
 }
 
 TEST(CopyCheckRun, CtrlCKeepsTheRecordMarkedBrokenOffAndShowsOnlyTheBreak)

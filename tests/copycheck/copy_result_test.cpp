@@ -21,8 +21,9 @@ std::vector<SentSymbol> sent_text(const std::string& text)
     return sent;
 }
 
-// `lines` lines of two groups each, copied right but for the first character of the first line.
-CopyResult lines_of_groups(int lines)
+// `lines` lines of two groups each, copied right but for the first character of the first line,
+// copied as `first` (missed for 0).
+CopyResult lines_of_groups(int lines, char first = 'X')
 {
     std::vector<SentSymbol> sent;
     std::vector<int> typed;
@@ -30,7 +31,11 @@ CopyResult lines_of_groups(int lines)
         for (const char* group : { "ABCDE", "FGHIJ" }) {
             for (const char* c = group; *c; ++c) {
                 sent.push_back({ symbol_of_character(table(), static_cast<std::uint8_t>(*c)), false });
-                typed.push_back(line == 0 && c == group && *c == 'A' ? symbol_of_character(table(), 'X') : sent.back().symbol);
+                bool changed = line == 0 && c == group && *c == 'A';
+                if (changed && first != 0)
+                    typed.push_back(symbol_of_character(table(), static_cast<std::uint8_t>(first)));
+                else if (!changed)
+                    typed.push_back(sent.back().symbol);
             }
             sent.push_back({ GAP, false });
             typed.push_back(GAP);
@@ -53,14 +58,15 @@ TEST(CopyResult, PagesOfThreeLinesTheFiguresFirstAndRoomForTheQuestion)
     ASSERT_EQ(pages.size(), 3u);
     EXPECT_EQ(pages[0][0], " 69 van 70 tekens goed: 99%    20 Wpm    2:05");
     EXPECT_TRUE(pages[0][1].starts_with(" Vaakst fout:  A 1x")) << pages[0][1];
+    EXPECT_EQ(pages[0][2], " Verwisseld:  A als X 1x");
     // The legend above the first line of every page, each row named.
-    EXPECT_EQ(pages[0][2], RESULT_LEGEND);
-    EXPECT_EQ(pages[0][3], " Tekst ABCDE FGHIJ ");
-    EXPECT_EQ(pages[0][4], " Kopie XBCDE FGHIJ ");
-    EXPECT_EQ(pages[0][5], "       ^           ");
-    EXPECT_EQ(pages[0][6], "");
+    EXPECT_EQ(pages[0][3], RESULT_LEGEND);
+    EXPECT_EQ(pages[0][4], " Tekst ABCDE FGHIJ ");
+    EXPECT_EQ(pages[0][5], " Kopie XBCDE FGHIJ ");
+    EXPECT_EQ(pages[0][6], "       ^           ");
+    EXPECT_EQ(pages[0][7], "");
     EXPECT_EQ(pages[1][0], " Blad 2 van 3");
-    EXPECT_EQ(pages[1][1], pages[0][2]);
+    EXPECT_EQ(pages[1][1], RESULT_LEGEND);
     EXPECT_EQ(pages[2][0], " Blad 3 van 3");
     // Every page but the last ends on the window's last row with the keys that turn it.
     for (std::size_t page = 0; page < 2; ++page) {
@@ -69,8 +75,16 @@ TEST(CopyResult, PagesOfThreeLinesTheFiguresFirstAndRoomForTheQuestion)
     }
     // The last page leaves the question's four rows, so that nothing scrolls away.
     EXPECT_LE(pages[2].size(), 14u);
-    EXPECT_LE(result_pages(table(), lines_of_groups(3), "20", 5)[0].size(), 14u);
-    EXPECT_EQ(result_pages(table(), lines_of_groups(3), "20", 5).size(), 1u);
+    // Three lines fit a page that is the last; the row of a confusion sends the third on to a
+    // second page.
+    std::vector<std::vector<std::string>> three = result_pages(table(), lines_of_groups(3, 'X'), "20", 5);
+    ASSERT_EQ(three.size(), 2u);
+    EXPECT_EQ(three[0].size(), 18u);
+    EXPECT_LE(three[1].size(), 14u);
+    std::vector<std::vector<std::string>> missed = result_pages(table(), lines_of_groups(3, 0), "20", 5);
+    ASSERT_EQ(missed.size(), 1u);
+    EXPECT_LE(missed[0].size(), 14u);
+    EXPECT_EQ(missed[0][2], RESULT_LEGEND) << "no row of confusions without one";
     EXPECT_EQ(duration_text(3725), "1:02:05");
 }
 
@@ -165,4 +179,34 @@ TEST(CopyResult, EveryCharacterTooManyCostsOneAndTypedCharactersCountByTheirCode
     ASSERT_EQ(long_line.lines.size(), 2u);
     EXPECT_EQ(result_pages(table(), long_line, "20", 60)[0][3], " Tekst " + std::string(72, 'E'));
     EXPECT_EQ(long_line.lines[1].sent, std::string(8, 'E'));
+}
+
+TEST(CopyResult, ConfusionsNameWhichCharacterWasCopiedAsWhichTheMostFrequentFirst)
+{
+    struct Case {
+        const char* name;
+        std::string sent;
+        std::string keys;
+        std::string row;  // empty where the result shows none
+    };
+    const std::string hundreds = std::string(100, 'A') + std::string(100, 'B') + std::string(100, 'C') + std::string(100, 'D')
+        + std::string(100, 'E');
+    const Case cases[] = {
+        { "a character copied as another", "SEES TEST", "siis mist", " Verwisseld:  E als I 3x  T als M 1x" },
+        { "missed and extra are none", "PARIS PARIS", "pris pariss", "" },
+        { "by count, then by the table's order", "ABBCCC", "zyyxxx", " Verwisseld:  C als X 3x  B als Y 2x  A als Z 1x" },
+        { "the five most frequent", "ABCDEF", "zyxwvu", " Verwisseld:  A als Z 1x  B als Y 1x  C als X 1x  D als W 1x  E als V 1x" },
+        { "as many as the row holds", hundreds, std::string(500, 'z'),
+            " Verwisseld:  A als Z 100x  B als Z 100x  C als Z 100x  D als Z 100x" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TypedCopy typed;
+        for (char key : c.keys)
+            typed.type(table(), std::string(1, key));
+        CopyResult result = copy_result(table(), sent_text(c.sent), typed.symbols());
+        std::vector<std::string> first = result_pages(table(), result, "20", 60)[0];
+        EXPECT_EQ(first[2], c.row.empty() ? std::string(RESULT_LEGEND) : c.row);
+        EXPECT_LE(first[2].size(), 79u);
+    }
 }

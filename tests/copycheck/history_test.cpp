@@ -26,6 +26,7 @@ HistoryRecord sample()
     record.extra = 1;
     record.seed = 4'294'967'295u;
     record.broken_off = true;
+    record.confusions = { { 37, 0, 1 } };  // , copied as A
     return record;
 }
 
@@ -35,7 +36,8 @@ TEST(History, ALineReadsBackAsItWasWritten)
 {
     std::string line = history_line(table(), sample());
     EXPECT_EQ(line,
-        "2026-12-26T12:00:00Z\tfile:les 1\\t\"a\\\\b\"\\r\\n\\xE9.txt\t20\t\t\t800\t65\t5\t4\tA:2:0 ,:3:1\t1\t4294967295\tyes\tyes\n");
+        "2026-12-26T12:00:00Z\tfile:les 1\\t\"a\\\\b\"\\r\\n\\xE9.txt\t20\t\t\t800\t65\t5\t4\tA:2:0 "
+        ",:3:1\t1\t4294967295\tyes\tyes\t,:A:1\n");
     HistoryReading reading = read_history(table(), std::string(HISTORY_HEADER) + line);
     ASSERT_EQ(reading.records.size(), 1u);
     EXPECT_EQ(reading.damaged_lines, 0);
@@ -51,6 +53,7 @@ TEST(History, ALineReadsBackAsItWasWritten)
     EXPECT_EQ(read.seed, 4'294'967'295u);
     EXPECT_TRUE(read.broken_off);
     EXPECT_TRUE(read.copied);
+    EXPECT_EQ(read.confusions, sample().confusions);
     EXPECT_EQ(source_description(read), "les 1\\t\"a\\\\b\"\\r\\n\\xE9.txt");
 }
 
@@ -130,6 +133,51 @@ TEST(History, TheLaterColumnsReadAsWrittenAndRefuseWhatTheyCannotHold)
         EXPECT_EQ(reading.records[0].broken_off, c.broken_off);
         EXPECT_EQ(reading.records[0].copied, c.copied);
     }
+}
+
+// Confusions must be the record's own: characters of the table, each pair once, no more of a
+// character than it was wrong.
+TEST(History, ConfusionsReadBackWithinTheCharactersWrong)
+{
+    const std::string header = "time_utc\tsent\tright\tcharacters\tconfusions\n";
+    const std::string start = "2026-12-26T12:00:00Z\t6\t2\tE:4:3 T:2:1\t";
+    struct Case {
+        const char* name;
+        std::string confusions;
+        std::vector<Confusion> read;  // nothing where the line is damaged
+        bool damaged;
+    };
+    const Case cases[] = {
+        { "none", "", {}, false },
+        { "several", "E:I:2 E:S:1 T:M:1", { { 4, 8, 2 }, { 4, 18, 1 }, { 19, 12, 1 } }, false },
+        { "more than were wrong", "E:I:4", {}, true },
+        { "more in sum than were wrong", "E:I:2 E:S:2", {}, true },
+        { "of a character not sent", "A:I:1", {}, true },
+        { "a character as itself", "E:E:1", {}, true },
+        { "a pair twice", "E:I:1 E:I:1", {}, true },
+        { "out of order", "T:M:1 E:I:1", {}, true },
+        { "a glyph not of the table", "E:\x01:1", {}, true },
+        { "no count", "E:I:", {}, true },
+        { "a count of none", "E:I:0", {}, true },
+        { "a blank at the end", "E:I:1 ", {}, true },
+        { "two blanks", "E:I:1  T:M:1", {}, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HistoryReading reading = read_history(table(), header + start + c.confusions + "\n");
+        EXPECT_EQ(reading.damaged_lines, c.damaged ? 1 : 0);
+        if (!c.damaged) {
+            ASSERT_EQ(reading.records.size(), 1u);
+            EXPECT_EQ(reading.records[0].confusions, c.read);
+        }
+    }
+    // Without a header, a line of the version before the confusions reads, and so does one with them.
+    std::string before = history_line(table(), sample());
+    before.erase(before.rfind('\t')).push_back('\n');
+    HistoryReading headerless = read_history(table(), before + history_line(table(), sample()));
+    ASSERT_EQ(headerless.records.size(), 2u);
+    EXPECT_TRUE(headerless.records[0].confusions.empty());
+    EXPECT_EQ(headerless.records[1].confusions, sample().confusions);
 }
 
 // A history edited on another system, a header cut or damaged, lines of another version: the

@@ -87,3 +87,27 @@ TEST(ProgressReport, ADamagedHeaderIsSaidOnceWithWhatToDo)
         "Progress from the history\n" + damaged_header_notice(1)
             + "\nNo exercises in the history yet; 1 damaged line passed over. End an exercise of 'quentaro --copy' to keep one.\n");
 }
+
+TEST(ProgressReport, TheTenConfusionsMostOftenMadeOverTheHistory)
+{
+    auto confused = [](std::vector<Confusion> confusions) {
+        HistoryRecord record = exercise(100, 50);
+        record.confusions = std::move(confusions);
+        return record;
+    };
+    const int K = 10;
+    // K copied as each of the first twelve characters of the table, as often as its index plus
+    // one, and as R again in a second record.
+    std::vector<Confusion> many;
+    for (int copied = 0; copied < 12; ++copied)
+        many.push_back({ K, copied + (copied >= K ? 1 : 0), copied + 1 });
+    std::string report = report_of({ confused(many), confused({ { K, 17, 20 } }), exercise(100, 100) });
+    std::size_t at = report.find("\nMost often copied as another\n");
+    ASSERT_NE(at, std::string::npos) << report;
+    std::string section = report.substr(at + 1, report.find("\n\n", at + 1) - at);
+    EXPECT_EQ(section,
+        "Most often copied as another\n  K as R  20 times\n  K as M  12 times\n  K as L  11 times\n  K as J  10 times\n"
+        "  K as I  9 times\n  K as H  8 times\n  K as G  7 times\n  K as F  6 times\n  K as E  5 times\n  K as D  4 times\n")
+        << report;
+    EXPECT_EQ(report_of({ exercise(100, 90) }).find("copied as another"), std::string::npos) << "no section without a confusion";
+}

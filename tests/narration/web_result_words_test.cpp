@@ -64,7 +64,8 @@ TEST(ResultInWords, TheFiguresAboveTheLegendAndTheRowsThatTheWordsStandFor)
     ASSERT_GE(pages.size(), 2u);
     ResultInWords words = result_in_words(result, pages);
     EXPECT_EQ(words.figures,
-        (std::vector<std::string> { "69 van 70 tekens goed: 99%    20 Wpm    1:05", "Vaakst fout:  U 1x", "Les 3: 84%, 90% nodig" }));
+        (std::vector<std::string> {
+            "69 van 70 tekens goed: 99%    20 Wpm    1:05", "Vaakst fout:  U 1x", "Verwisseld:  U als A 1x", "Les 3: 84%, 90% nodig" }));
     EXPECT_EQ(words.errors, "group 2: A for U.");
     // Every row but the pages' numbers, the keys that turn them and the empty ones.
     for (const auto& page : pages) {

@@ -5,7 +5,8 @@ import { after, before, describe, test } from 'node:test';
 import { has_text, open_page, start_site_and_browser, stop_site_and_browser, type_keys, wait_for_screen } from './support/page_harness.mjs';
 
 const HEADER =
-    'time_utc\tsource\tspeed_wpm\tchar_speed_wpm\tlesson\ttone_hz\tseconds\tsent\tright\tcharacters\textra\tseed\tbroken_off\tcopied\n';
+    'time_utc\tsource\tspeed_wpm\tchar_speed_wpm\tlesson\ttone_hz\tseconds\tsent\tright\tcharacters\t' +
+    'extra\tseed\tbroken_off\tcopied\tconfusions\n';
 
 let site;
 let browser;
@@ -37,8 +38,8 @@ describe('the copy check', () => {
         const rows = await wait_for_screen(page, has_text('Wilt U stoppen <J/N>'), { what: 'the result and the stop question' });
         assert.match(rows[3], /^ 6 van 7 tekens goed: 86% {4}40 Wpm {4}0:\d\d/);
         assert.deepEqual(
-            rows.slice(6, 9).map((row) => row.trimEnd()),
-            [' Tekst CQ DE PA0', ' Kopie CQ DE PA9', '               ^'],
+            [rows[5], ...rows.slice(7, 10)].map((row) => row.trimEnd()),
+            [' Verwisseld:  0 als 9 1x', ' Tekst CQ DE PA0', ' Kopie CQ DE PA9', '               ^'],
         );
         // A screen reader hears the figures in the program's Dutch, then each error in the page's
         // English words, and neither the rows of the texts nor their marks.
@@ -48,7 +49,10 @@ describe('the copy check', () => {
         );
         const figures = said.findIndex(({ text }) => text.startsWith('6 van 7 tekens goed: 86%'));
         assert.ok(figures >= 0, JSON.stringify(said));
-        assert.match(said[figures].text, /^6 van 7 tekens goed: 86% {4}40 Wpm {4}0:\d\d\nVaakst fout: {2}0 1x$/);
+        assert.match(
+            said[figures].text,
+            /^6 van 7 tekens goed: 86% {4}40 Wpm {4}0:\d\d\nVaakst fout: {2}0 1x\nVerwisseld: {2}0 als 9 1x$/,
+        );
         assert.deepEqual(said.slice(figures), [
             { lang: 'nl', text: said[figures].text },
             { lang: '', text: 'group 3: 9 for 0.' },
@@ -60,7 +64,7 @@ describe('the copy check', () => {
             history.slice(HEADER.length),
             new RegExp(
                 String.raw`^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ\tfile:qso\.txt\t40\t\t\t800\t\d+\t7\t6\t` +
-                    String.raw`A:1:0 C:1:0 D:1:0 E:1:0 P:1:0 Q:1:0 0:1:1\t0\t\d*\tno\tyes\n$`,
+                    String.raw`A:1:0 C:1:0 D:1:0 E:1:0 P:1:0 Q:1:0 0:1:1\t0\t\d*\tno\tyes\t0:9:1\n$`,
             ),
         );
         assert.deepEqual(errors, []);
@@ -83,7 +87,7 @@ describe('the copy check', () => {
         });
         await wait_for_screen(page, has_text('Wilt U stoppen <J/N>'), { what: 'the result and the stop question' });
         assert.equal(await field.isDisabled(), true, 'the field is closed once the sending ends');
-        assert.match(await stored_history(page), /\t7\t6\tA:1:0 C:1:0 D:1:0 E:1:0 P:1:0 Q:1:0 0:1:1\t0\t\d*\tno\tyes\n$/);
+        assert.match(await stored_history(page), /\t7\t6\tA:1:0 C:1:0 D:1:0 E:1:0 P:1:0 Q:1:0 0:1:1\t0\t\d*\tno\tyes\t0:9:1\n$/);
         assert.deepEqual(errors, []);
         await context.close();
     });
