@@ -48,7 +48,9 @@ ExerciseExport::ExerciseExport(const ExportSettings& settings, const ExportServi
     if (settings.source == ExportSource::RandomGroups) {
         m_state.source_mode = SourceMode::RandomGroups;
         m_random = seeded_generator(settings.seed, GROUPS_STREAM);
-        m_total_steps = static_cast<std::int64_t>(settings.group_count) * GROUP_LENGTH;
+        m_group_lengths_random = seeded_generator(settings.seed, GROUP_LENGTHS_STREAM);
+        m_group_length = settings.group_length;
+        m_group_count = settings.group_count;
     } else {
         m_state.source_mode = SourceMode::TextFile;
         std::string place = open_text(settings, services);
@@ -73,8 +75,11 @@ bool ExerciseExport::step()
     if (m_ended)
         return false;
     if (m_state.source_mode == SourceMode::RandomGroups) {
-        random_group_step(m_source, m_random, m_draw ? &*m_draw : nullptr);
-        m_ended = ++m_steps == m_total_steps;
+        const GroupLengths lengths { m_group_length, m_group_lengths_random };
+        random_group_step(m_source, m_random, m_draw ? &*m_draw : nullptr, &lengths);
+        if (m_state.group_fill == m_state.group_length)
+            ++m_groups_sent;
+        m_ended = m_groups_sent == m_group_count;
     } else if (text_file_step(m_source, m_services.files) == SourceStep::TextEnded) {
         m_services.files.close_all();
         m_ended = true;
@@ -86,7 +91,15 @@ bool ExerciseExport::step()
 
 double ExerciseExport::sent_fraction() const
 {
-    if (m_ended || m_total_steps == 0)
+    if (m_ended)
+        return 1.0;
+    if (m_state.source_mode == SourceMode::RandomGroups) {
+        bool under_way = m_state.group_fill < m_state.group_length;
+        double groups = m_groups_sent
+            + (under_way ? static_cast<double>(m_state.group_fill) / static_cast<double>(m_state.group_length) : 0.0);
+        return m_group_count == 0 ? 1.0 : std::min(1.0, groups / static_cast<double>(m_group_count));
+    }
+    if (m_total_steps == 0)
         return 1.0;
     return std::min(1.0, static_cast<double>(m_steps) / static_cast<double>(m_total_steps));
 }

@@ -40,6 +40,8 @@ struct ExportSettings {
     std::int16_t char_speed_wpm = 0;
     // The groups of this Koch lesson instead of the whole table.
     std::optional<int> lesson;
+    // The characters of each random group, as in a run on the terminal.
+    GroupLength group_length {};
     // The run's seed: random groups are its stream of groups, as in a run on the terminal
     // with the same seed.
     std::uint32_t seed = 0;
@@ -75,8 +77,8 @@ public:
     // One pass of the sending loop; false once the exercise has ended: the text at its end, or
     // the last group sent. The end of the last line is put into the sent text by its owner.
     bool step();
-    // How much of the exercise is sent, from 0 to 1: of the text's bytes, or of the groups'
-    // characters.
+    // How much of the exercise is sent, from 0 to 1: of the text's bytes, or of the groups
+    // and the characters of the one under way.
     double sent_fraction() const;
     // The characters that the counter would show.
     float sent_count() const { return m_state.sent_count; }
@@ -90,6 +92,10 @@ private:
     ExerciseState m_state {};
     RandomGenerator m_random {};
     std::optional<CharacterDraw> m_draw {};  // a Koch lesson's characters
+    RandomGenerator m_group_lengths_random {};
+    GroupLength m_group_length {};
+    int m_group_count = 0;
+    int m_groups_sent = 0;
     KeyHooksRelay m_no_keys {};
     Keyer m_keyer;
     SourceContext m_source;

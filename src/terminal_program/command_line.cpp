@@ -15,7 +15,7 @@ constexpr std::string_view USAGE = R"(Usage: quentaro [--copy [--weak]] [--char-
                 [--delay S]
        quentaro --export FILE [--wpm N] [--tone HZ] [--char-speed C]
                 [--groups N | --text PATH | --demo] [--koch [--lesson N]]
-                [--seed N]
+                [--seed N] [--group-length N[-M]]
        quentaro --stats | --help | --version
 
 Morse code practice in the terminal: sounds random five-character groups or a
@@ -76,13 +76,14 @@ The same exercise as an audio file, to practise away from the computer:
                  by its extension (48 kHz mono), and what is sent to FILE.txt
   --wpm N        the speed, 1 to 32767 words per minute (20)
   --tone HZ      the tone, 37 to 19886 Hz (800)
-  --groups N     N random five-character groups, 1 to 100000 (100 when no
-                 source is named)
+  --groups N     N random groups, 1 to 100000 (100 when no source is
+                 named)
   --text PATH    the text file PATH
   --demo         the demonstration text VORLIK
-  --char-speed C, --koch, --lesson N, --seed N  as above: Farnsworth spacing,
-                 the groups of a Koch lesson (without its introduction), and
-                 the seed of the groups, which the closing line names
+  --char-speed C, --koch, --lesson N, --seed N, --group-length N[-M]
+                 as above: Farnsworth spacing, the groups of a Koch lesson
+                 (without its introduction), the seed of the groups, which the
+                 closing line names, and their length
 For example:  quentaro --export lesson.mp3 --wpm 18 --groups 50
 
 It needs a terminal of 80 x 25 and plays through the sound server (PipeWire or
@@ -124,7 +125,7 @@ constexpr OptionSpec OPTIONS[] = {
     { "--seed", Takes::Value, Belongs::Exercise },
     { "--minutes", Takes::Value, Belongs::Run },
     { "--chars", Takes::Value, Belongs::Run },
-    { "--group-length", Takes::Value, Belongs::Run },
+    { "--group-length", Takes::Value, Belongs::Exercise },
     { "--delay", Takes::Value, Belongs::Run },
 };
 
@@ -153,6 +154,14 @@ std::optional<std::string> read_exercise(const std::map<std::string_view, std::s
                 + "'";
         settings.seed = static_cast<std::uint32_t>(*value);
     }
+    if (auto found = options.find(GROUP_LENGTHS.option); found != options.end()) {
+        std::optional<GroupLength> length = group_length_of(found->second);
+        if (!length)
+            return "--group-length must be a whole number from " + std::to_string(GROUP_LENGTHS.lowest) + " to "
+                + std::to_string(GROUP_LENGTHS.highest) + ", or a range of them such as 3-7 (characters), not '"
+                + shown_argument(found->second) + "'";
+        settings.group_length = *length;
+    }
     return std::nullopt;
 }
 
@@ -178,14 +187,6 @@ std::optional<std::string> read_live_exercise(const std::map<std::string_view, s
             return out_of_bounds_message(number.bound, found->second);
     }
     settings.start_delay_seconds = delay_seconds.value_or(0);
-    if (auto found = options.find(GROUP_LENGTHS.option); found != options.end()) {
-        std::optional<GroupLength> length = group_length_of(found->second);
-        if (!length)
-            return "--group-length must be a whole number from " + std::to_string(GROUP_LENGTHS.lowest) + " to "
-                + std::to_string(GROUP_LENGTHS.highest) + ", or a range of them such as 3-7 (characters), not '"
-                + shown_argument(found->second) + "'";
-        settings.group_length = *length;
-    }
     return std::nullopt;
 }
 
@@ -300,6 +301,9 @@ std::optional<std::string> read_export(const Given& given, ExportRequest& reques
         // The lesson the history gives when none is chosen: main looks it up.
         settings.lesson = exercise.lesson.value_or(0);
     }
+    if (options.contains(GROUP_LENGTHS.option) && settings.source != ExportSource::RandomGroups)
+        return std::string("--group-length takes random groups, not --text or --demo");
+    settings.group_length = exercise.group_length;
     return std::nullopt;
 }
 

@@ -74,6 +74,7 @@ TEST(ExerciseExport, SoundsAndWritesDownWhatTheProgramSendsForTheSameChoices)
         int speed_wpm;
         int group_count;
         std::uint32_t seed;  // of the run, for random groups
+        GroupLength group_length {};
     };
     const Case cases[] = {
         { "a text with both kinds of line end", "1", "CQ CQ\r\nde pa0xyz\nk\r\n", 12, 0, 0 },
@@ -81,6 +82,8 @@ TEST(ExerciseExport, SoundsAndWritesDownWhatTheProgramSendsForTheSameChoices)
         { "blank lines, tabs and bytes passed over", "3", "A\r\n\r\n\tB \x80\xff<>\r\n", 40, 0, 0 },
         { "thirteen groups cross a line end", "2", "", 20, 13, 7 },
         { "one group", "2", "", 5, 1, 4294967295 },
+        { "groups of three to seven", "2", "", 20, 30, 7, { 3, 7 } },
+        { "groups of ten", "2", "", 20, 7, 7, { 10, 10 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,6 +93,7 @@ TEST(ExerciseExport, SoundsAndWritesDownWhatTheProgramSendsForTheSameChoices)
         SimProgram program;
         program.session.demo_text_paths = { path };
         program.session.settings.seed = c.seed;
+        program.session.settings.group_length = c.group_length;
         std::string choice = c.menu_choice;
         std::string keys = choice;
         if (choice == "1")
@@ -103,6 +107,7 @@ TEST(ExerciseExport, SoundsAndWritesDownWhatTheProgramSendsForTheSameChoices)
         settings.group_count = c.group_count;
         settings.speed_wpm = static_cast<std::int16_t>(c.speed_wpm);
         settings.seed = c.seed;
+        settings.group_length = c.group_length;
         Exported exported = run_export(settings, { path });
 
         // A text ends in the stop question; random groups go on, past the last exported one.

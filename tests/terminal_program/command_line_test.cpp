@@ -128,6 +128,9 @@ const std::vector<Case>& cases()
         { "--stats with a delay of 0", { "--stats", "--delay", "0" }, 2, "", "quentaro: --stats takes no other option\n" + HINT },
         { "--group-length 1-10", { "--group-length", "1-10" }, std::nullopt, "", "" },
         { "--delay 10", { "--delay=10" }, std::nullopt, "", "" },
+        { "--group-length of an export", { "--export", "a.wav", "--group-length", "2-4" }, std::nullopt, "", "" },
+        { "--group-length of an exported text", { "--export", "a.wav", "--text", "t", "--group-length", "3" }, 2, "",
+            "quentaro: --group-length takes random groups, not --text or --demo\n" },
         { "--delay 11", { "--delay", "11" }, 2, "", "quentaro: --delay must be a whole number from 0 to 10 (seconds), not '11'\n" + HINT },
     };
     return TABLE;
@@ -271,6 +274,7 @@ TEST(CommandLine, ExportTakesTheFileItsFormatAndTheChoices)
         int groups;
         int speed_wpm;
         int tone_hz;
+        GroupLength group_length {};
     };
     const Case cases[] = {
         { "the defaults: 100 groups at 20 wpm and 800 Hz", { "--export", "a.wav" }, "a.wav", AudioFileFormat::Wav,
@@ -283,6 +287,8 @@ TEST(CommandLine, ExportTakesTheFileItsFormatAndTheChoices)
             20, 800 },
         { "leading zeros", { "--export", "a.mp3", "--wpm", "007" }, "a.mp3", AudioFileFormat::Mp3, ExportSource::RandomGroups, "", 100, 7,
             800 },
+        { "groups of two to four", { "--export", "a.wav", "--group-length=2-4" }, "a.wav", AudioFileFormat::Wav, ExportSource::RandomGroups,
+            "", 100, 20, 800, { 2, 4 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -301,6 +307,7 @@ TEST(CommandLine, ExportTakesTheFileItsFormatAndTheChoices)
         EXPECT_EQ(request.settings.group_count, c.groups);
         EXPECT_EQ(request.settings.speed_wpm, c.speed_wpm);
         EXPECT_EQ(request.settings.tone_hz, c.tone_hz);
+        EXPECT_EQ(request.settings.group_length, c.group_length);
         EXPECT_EQ(export_settings_error(request.settings), std::nullopt);
     }
 }
