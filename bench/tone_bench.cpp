@@ -21,7 +21,9 @@
 #include "platform/posix/thread_wakeup.h"
 #include "platform/pulse/pulse_device.h"
 #include "platform/sim/sim_tone_output.h"
+#include "platform/time_units.h"
 #include "platform/tone/tone_rules.h"
+#include "platform/tone/tone_schedule.h"
 #include "platform/tone/tone_synth.h"
 
 // The test helpers come from the shared test support library.
@@ -91,7 +93,7 @@ void offline_boundary_error()
     for (std::size_t i = 0; i < std::min(edges.size(), exact.size()); ++i)
         worst = std::max(worst, std::abs(edges[i].at_sample - exact[i]));
     std::printf("offline: %zu edges (expected %zu) over 60 s at 50 wpm, largest boundary error %.3f samples (%.4f ms)\n", edges.size(),
-        exact.size(), worst, worst / 48.0);
+        exact.size(), worst, worst / static_cast<double>(MS_SAMPLES));
 }
 
 double cpu_seconds()
@@ -156,13 +158,15 @@ int real_path(double seconds, bool load, SoundServerKind kind)
             std::int64_t heard = tone->heard_sample();
             // Once the run plays: when its start was heard, counted back from the position now.
             if (rule.intervals().size() == 8) {
-                auto run_heard = std::chrono::steady_clock::now() - std::chrono::nanoseconds((heard - run_start) * 1'000'000'000 / 48'000);
+                auto run_heard = std::chrono::steady_clock::now()
+                    - std::chrono::nanoseconds((heard - run_start) * SECOND_NS / TONE_SAMPLE_RATE_HZ);
                 first_sound_ms = std::chrono::duration<double, std::milli>(run_heard - first_request).count();
             }
             rule.append(r.frequency_hz, tone_duration_units(r.frequency_hz, r.ticks), run_start);
             std::size_t count = rule.intervals().size();
             if (count >= 3)
-                return_ms.push_back(static_cast<double>(heard - rule.intervals()[count - 3].last_period_sample) / 48.0);
+                return_ms.push_back(
+                    static_cast<double>(heard - rule.intervals()[count - 3].last_period_sample) / static_cast<double>(MS_SAMPLES));
         }
         cpu = cpu_seconds() - cpu_before;
         wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_before).count();
@@ -180,7 +184,7 @@ int real_path(double seconds, bool load, SoundServerKind kind)
     double worst = 0;
     int off = 0;
     for (std::size_t i = 0; i + 1 < edges.size() && i < expected.size(); ++i) {
-        double error_ms = std::abs((edges[i + 1].at_sample - edges[i].at_sample) / 48.0 - expected[i]);
+        double error_ms = std::abs((edges[i + 1].at_sample - edges[i].at_sample) / static_cast<double>(MS_SAMPLES) - expected[i]);
         worst = std::max(worst, error_ms);
         off += error_ms > 1.0 ? 1 : 0;
     }

@@ -6,6 +6,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { open_page, start_site_and_browser, stop_site_and_browser, type_keys, wait_for_screen } from './support/page_harness.mjs';
+import { RATE_HZ } from './support/wave.mjs';
 
 let site;
 let browser;
@@ -60,7 +61,7 @@ describe('a hidden page', () => {
         assert.ok(silent.length >= log.length - 1, 'no sound while hidden');
         for (let i = 1; i < silent.length; ++i)
             assert.equal(silent[i].start_frame, silent[i - 1].end_frame, `interval ${i} follows without a gap`);
-        const covered_ms = (silent.at(-1).end_frame - silent[0].start_frame) / 48;
+        const covered_ms = ((silent.at(-1).end_frame - silent[0].start_frame) * 1000) / RATE_HZ;
         assert.ok(covered_ms > 0.85 * HIDDEN_MS, `${silent.length} intervals over ${covered_ms} ms in ${HIDDEN_MS} ms hidden`);
         assert.deepEqual(errors, []);
         await context.close();

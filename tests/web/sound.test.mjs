@@ -223,7 +223,7 @@ describe('the sound', () => {
         const amplitude = steady_amplitude(envelope);
         const edges = half_amplitude_edges(envelope, amplitude);
         assert.equal(edges.length, 2, 'one mark, cut short: a click adds edges');
-        const mark_ms = (edges[1].at_sample - edges[0].at_sample) / 48;
+        const mark_ms = ((edges[1].at_sample - edges[0].at_sample) * 1000) / RATE_HZ;
         assert.ok(mark_ms > 100 && mark_ms < 550, `the mark ended at the stop, after ${mark_ms} ms`);
         const rise = edge_span_samples(envelope, amplitude, edges[0]);
         const fall = edge_span_samples(envelope, amplitude, edges[1]);
