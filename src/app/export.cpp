@@ -64,8 +64,7 @@ ExerciseExport::ExerciseExport(const ExportSettings& settings, const ExportServi
     m_state.tone_hz = settings.tone_hz;
     m_timing = compute_timing(m_state.speed_wpm, settings.char_speed_wpm);
     if (settings.lesson && *settings.lesson >= FIRST_LESSON) {
-        std::vector<int> alphabet = lesson_alphabet(m_table, *settings.lesson);
-        m_draw = weighted_draw(alphabet, std::vector<double>(alphabet.size(), 1.0));
+        m_draw = lesson_draw(m_table, *settings.lesson);
     }
     services.sent.print(LINE_INDENT);
 }

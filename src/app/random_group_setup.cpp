@@ -63,7 +63,7 @@ void prepare_random_groups(Session& session)
         }
         session.lesson = lesson;
         alphabet = lesson_alphabet(session.table, lesson);
-        session.draw = weighted_draw(alphabet, std::vector<double>(alphabet.size(), 1.0));
+        session.draw = lesson_draw(session.table, lesson);
     } else {
         alphabet.resize(MORSE_TABLE_SIZE);
         std::iota(alphabet.begin(), alphabet.end(), 0);

@@ -37,6 +37,17 @@ std::vector<int> new_in_lesson(const MorseTable& table, int lesson)
     return { alphabet.back() };
 }
 
+CharacterDraw lesson_draw(const MorseTable& table, int lesson)
+{
+    constexpr double NEW_WEIGHT = 2.0;
+    std::vector<int> alphabet = lesson_alphabet(table, lesson);
+    std::vector<int> brought = new_in_lesson(table, lesson);
+    std::vector<double> weights;
+    for (int index : alphabet)
+        weights.push_back(std::find(brought.begin(), brought.end(), index) != brought.end() ? NEW_WEIGHT : 1.0);
+    return weighted_draw(alphabet, weights);
+}
+
 bool passes_lesson(int sent, int right, int extra)
 {
     return sent >= LESSON_CHARACTERS_NEEDED && copy_accuracy_percent(sent, right, extra) >= LESSON_ACCURACY_NEEDED_PERCENT;

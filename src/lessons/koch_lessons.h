@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "copycheck/history.h"
+#include "sources/character_draw.h"
 
 // The order in which the characters come: K M R S U A P T L O W I . N J E F 0 Y , V G 5 / Q 9
 // Z H 3 8 B ? 4 2 7 C 1 D 6 X, then the three signs that it lacks: - < >.
@@ -24,6 +25,10 @@ inline constexpr int LESSON_ACCURACY_NEEDED_PERCENT = 90;
 std::vector<int> lesson_alphabet(const MorseTable& table, int lesson);
 // The characters that lesson n brings: both of the first lesson's, the last of any other's.
 std::vector<int> new_in_lesson(const MorseTable& table, int lesson);
+
+// The draw of lesson n's groups: what the lesson brings comes twice as often as each character
+// of the lessons before it.
+CharacterDraw lesson_draw(const MorseTable& table, int lesson);
 
 // Whether an exercise of a lesson passes it: the characters it sent, copied right, and copied
 // beyond those sent.

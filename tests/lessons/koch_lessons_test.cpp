@@ -1,6 +1,7 @@
 // Koch lessons: their characters, the lesson of the moment from the history, and their words.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "lessons/koch_lessons.h"
@@ -90,22 +91,32 @@ TEST(KochLessons, TheLessonAfterTheHighestPassed)
     }
 }
 
-TEST(KochLessons, ALessonsGroupsDrawItsCharactersOnlyEachOfThem)
+TEST(KochLessons, ALessonsGroupsDrawItsCharactersOnlyTheNewOneTwiceAsOften)
 {
-    for (int lesson : { 1, 5, 42 }) {
+    constexpr int DRAWS = 10'000;
+    for (int lesson : { 1, 2, 5, 20, 42 }) {
         SCOPED_TRACE(lesson);
         std::vector<int> alphabet = lesson_alphabet(table(), lesson);
-        CharacterDraw draw = weighted_draw(alphabet, std::vector<double>(alphabet.size(), 1.0));
+        std::vector<int> brought = new_in_lesson(table(), lesson);
+        CharacterDraw draw = lesson_draw(table(), lesson);
         RandomGenerator generator;
         seed_random_groups(generator, { 12, 0, 7, 0 });
         std::map<int, int> drawn;
-        for (int i = 0; i < 20'000; ++i)
+        for (int i = 0; i < DRAWS; ++i)
             ++drawn[next_drawn_index(generator, draw)];
-        EXPECT_EQ(drawn.size(), alphabet.size());
+        EXPECT_EQ(drawn.size(), alphabet.size()) << "the lesson's characters and no other";
+        // Each character's share of the draws within a few percent of its own: the new one's twice
+        // the others' (both of the first lesson's are new, and come equally often).
+        const double units = static_cast<double>(alphabet.size() + (lesson == FIRST_LESSON ? 2 : 1));
         for (int index : alphabet) {
-            EXPECT_TRUE(drawn.contains(index)) << table()[index].glyph;
-            // Evenly: each within a fifth of its share.
-            EXPECT_NEAR(drawn[index], 20'000.0 / static_cast<double>(alphabet.size()), 20'000.0 / static_cast<double>(alphabet.size()) / 5);
+            SCOPED_TRACE(table()[index].glyph);
+            bool is_new = std::find(brought.begin(), brought.end(), index) != brought.end();
+            double expected = DRAWS * (is_new ? 2.0 : 1.0) / units;
+            EXPECT_NEAR(drawn[index], expected, expected * (is_new ? 0.05 : 0.25));
+        }
+        if (lesson > FIRST_LESSON) {
+            double others = static_cast<double>(DRAWS - drawn[brought[0]]) / static_cast<double>(alphabet.size() - 1);
+            EXPECT_NEAR(drawn[brought[0]] / others, 2.0, 0.1);
         }
     }
 }
