@@ -35,7 +35,7 @@ void DeviceToneOutput::Engine::report_state()
     SoundState state;
     {
         std::lock_guard lock(mutex);
-        if (quit)
+        if (is_quitting(lifecycle))
             return;
         state = state_locked();
     }
@@ -53,7 +53,7 @@ bool DeviceToneOutput::Engine::joins_silence(std::int16_t frequency_hz) const
 std::optional<std::int64_t> DeviceToneOutput::Engine::wait_deadline_ns(std::int16_t frequency_hz, bool& state_changed)
 {
     std::lock_guard lock(mutex);
-    if (stopped)
+    if (has_stopped(lifecycle))
         return std::nullopt;
     std::int64_t now_ns = clock.now_ns();
     // The flow comes back from its wait, or from its last request. A process stopped between
@@ -94,7 +94,7 @@ void DeviceToneOutput::Engine::end_sound()
     // A device that can take back what it was given ends the sound soon after the position
     // heard now, on the audio thread, which alone calls the device.
     if (rewritable) {
-        rewrite_pending = true;
+        lifecycle = DeviceLifecycle::EndToRewrite;
         return;
     }
     // A mark that sounds where the device's frames end falls there with its edge; else the
@@ -125,6 +125,29 @@ void DeviceToneOutput::Engine::rest_device(std::unique_lock<std::mutex>& lock, s
     lock.lock();
 }
 
+DeviceToneOutput::Engine::Pass DeviceToneOutput::Engine::look(std::int64_t now_ns) const
+{
+    Pass pass;
+    EngineFacts& facts = pass.facts;
+    facts.lifecycle = lifecycle;
+    facts.device_open = device != nullptr;
+    facts.reopen_due = now_ns >= next_open_ns;
+    facts.on_clock = ring.on_clock();
+    if (!device || facts.on_clock)
+        return pass;
+    facts.running = ring.running();
+    facts.stalled = ring.stalled(now_ns);
+    pass.heard = ring.heard_at(now_ns);
+    facts.played_out = ring.played_out(pass.heard);
+    // The intervals that the steps after this drop, which the ring no longer needs, end before
+    // the first mark that the write target looks for: the target is the same without them.
+    pass.target = ring.write_target(pass.heard, schedule.intervals());
+    facts.write_due = pass.target > ring.written();
+    pass.read_ns = delay_read_deadline_ns();
+    facts.delay_read_due = pass.read_ns && *pass.read_ns <= now_ns;
+    return pass;
+}
+
 void DeviceToneOutput::Engine::run()
 {
     name_this_thread("quentaro-audio");
@@ -133,64 +156,71 @@ void DeviceToneOutput::Engine::run()
     // client library starts when the device opens inherit it.
     raise_thread_to_real_time(10, -10);
     std::unique_lock lock(mutex);
-    while (!quit) {
-        if (!device) {
-            open_device(lock);
-            continue;
-        }
-        if (ring.on_clock()) {
-            close_device(lock);
-            continue;
-        }
-        std::int64_t now_ns = clock.now_ns();
-        if (rewrite_pending) {
-            rewrite_end(lock);
-            continue;
-        }
-        // At the end the device plays out the edge of the sound, and then rests.
-        if (stop_pending && !ring.running()) {
-            stop_pending = false;
-            audio_done.notify_all();
-            continue;
-        }
-        if (ring.stalled(now_ns)) {
-            fail(STALL_REASON, now_ns);
-            lock.unlock();
-            report_state();
-            lock.lock();
-            continue;
-        }
-        std::int64_t heard = ring.heard_at(now_ns);
-        schedule.drop_ended(ring.needed_from(heard));
-        if (ring.played_out(heard)) {
-            // All sound has been heard: rest the device until the next run.
-            rest_device(lock, now_ns);
-            continue;
-        }
-        std::int64_t target = ring.write_target(heard, schedule.intervals());
-        if (target > ring.written()) {
-            write_device(lock, target);
-            continue;
-        }
-        std::optional<std::int64_t> read_ns = delay_read_deadline_ns();
-        if (read_ns && *read_ns <= now_ns) {
-            read_delay(lock);
-            continue;
-        }
-        std::optional<std::int64_t> deadline_ns = ring.next_write_ns(heard);
-        if (read_ns)
-            deadline_ns = std::min(deadline_ns.value_or(*read_ns), *read_ns);
-        if (std::optional<std::int64_t> stall_ns = ring.stall_deadline_ns(now_ns))
-            deadline_ns = std::min(deadline_ns.value_or(*stall_ns), *stall_ns);
-        if (deadline_ns)
-            wait_for_work_until(lock, *deadline_ns);
-        else
-            audio_work.wait(lock);
+    for (;;) {
+        const std::int64_t now_ns = clock.now_ns();
+        const Pass pass = look(now_ns);
+        const EngineStep step = next_engine_step(pass.facts);
+        if (step == EngineStep::End)
+            break;
+        take_step(lock, step, pass, now_ns);
     }
     if (device)
         close_device(lock);
-    thread_ended = true;
+    lifecycle = DeviceLifecycle::Ended;
     audio_done.notify_all();
+}
+
+void DeviceToneOutput::Engine::take_step(std::unique_lock<std::mutex>& lock, EngineStep step, const Pass& pass, std::int64_t now_ns)
+{
+    // While the device plays on, the intervals that the ring no longer needs are let go.
+    auto drop_heard = [&] { schedule.drop_ended(ring.needed_from(pass.heard)); };
+    switch (step) {
+    case EngineStep::End: return;
+    case EngineStep::AwaitWork: audio_work.wait(lock); return;
+    case EngineStep::AwaitReopen: wait_for_work_until(lock, next_open_ns); return;
+    case EngineStep::OpenDevice: open_device(lock, now_ns); return;
+    case EngineStep::CloseDevice: close_device(lock); return;
+    case EngineStep::RewriteEnd: rewrite_end(lock); return;
+    case EngineStep::FinishStop:
+        lifecycle = DeviceLifecycle::Stopped;
+        audio_done.notify_all();
+        return;
+    case EngineStep::Fail:
+        fail(STALL_REASON, now_ns);
+        lock.unlock();
+        report_state();
+        lock.lock();
+        return;
+    case EngineStep::RestDevice:
+        drop_heard();
+        rest_device(lock, now_ns);
+        return;
+    case EngineStep::WriteDevice:
+        drop_heard();
+        write_device(lock, pass.target);
+        return;
+    case EngineStep::ReadDelay:
+        drop_heard();
+        read_delay(lock);
+        return;
+    case EngineStep::AwaitNext:
+        drop_heard();
+        await_next(lock, pass, now_ns);
+        return;
+    }
+}
+
+void DeviceToneOutput::Engine::await_next(std::unique_lock<std::mutex>& lock, const Pass& pass, std::int64_t now_ns)
+{
+    std::optional<std::int64_t> deadline_ns = ring.next_write_ns(pass.heard);
+    if (pass.read_ns)
+        deadline_ns = std::min(deadline_ns.value_or(*pass.read_ns), *pass.read_ns);
+    if (std::optional<std::int64_t> stall_ns = ring.stall_deadline_ns(now_ns))
+        deadline_ns = std::min(deadline_ns.value_or(*stall_ns), *stall_ns);
+    if (deadline_ns)
+        wait_for_work_until(lock, *deadline_ns);
+    else
+        audio_work.wait(lock);
 }
 
 void DeviceToneOutput::Engine::write_device(std::unique_lock<std::mutex>& lock, std::int64_t target)
@@ -222,7 +252,7 @@ void DeviceToneOutput::Engine::write_device(std::unique_lock<std::mutex>& lock, 
         // that runs dry before its run has even started plays nothing at all (PipeWire's plugin
         // says so, over and over, once its server has gone): it has failed.
         lock.lock();
-        if (quit || ring.on_clock())
+        if (is_quitting(lifecycle) || ring.on_clock())
             return;
         ring.count_underrun();
         if (!result.recovered || starting) {
@@ -237,7 +267,7 @@ void DeviceToneOutput::Engine::write_device(std::unique_lock<std::mutex>& lock, 
     }
     lock.lock();
     // Counted as stalled meanwhile: what this write did no longer counts.
-    if (quit || ring.on_clock())
+    if (is_quitting(lifecycle) || ring.on_clock())
         return;
     if (!result.error.empty()) {
         fail(result.error, clock.now_ns());
@@ -277,7 +307,7 @@ void DeviceToneOutput::Engine::read_delay(std::unique_lock<std::mutex>& lock)
     std::int64_t read_ns = clock.now_ns();
     lock.lock();
     delay_read_ns = read_ns;
-    if (quit || ring.on_clock() || !delay)
+    if (is_quitting(lifecycle) || ring.on_clock() || !delay)
         return;
     const std::int64_t heard_before = ring.heard_at(read_ns);
     ring.told_delay(*delay, read_ns);
@@ -287,7 +317,7 @@ void DeviceToneOutput::Engine::read_delay(std::unique_lock<std::mutex>& lock)
 
 void DeviceToneOutput::Engine::rewrite_end(std::unique_lock<std::mutex>& lock)
 {
-    rewrite_pending = false;
+    lifecycle = DeviceLifecycle::PlayingOut;
     if (!ring.running()) {
         schedule.clear();
         ring.cut_queue();
@@ -297,7 +327,7 @@ void DeviceToneOutput::Engine::rewrite_end(std::unique_lock<std::mutex>& lock)
     std::optional<RewriteWindow> window = device->rewrite_window();
     const std::int64_t window_ns = clock.now_ns();
     lock.lock();
-    if (quit || ring.on_clock())
+    if (is_quitting(lifecycle) || ring.on_clock())
         return;
     std::int64_t from = window ? std::max(window->from, ring.sound_from()) : ring.rendered();
     if (from >= ring.rendered()) {
@@ -316,7 +346,7 @@ void DeviceToneOutput::Engine::rewrite_end(std::unique_lock<std::mutex>& lock)
     lock.unlock();
     bool rewritten = device->rewrite(from, block);
     lock.lock();
-    if (quit || ring.on_clock())
+    if (is_quitting(lifecycle) || ring.on_clock())
         return;
     if (!rewritten) {
         rewritable = false;

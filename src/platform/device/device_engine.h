@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/device/device_engine_step.h"
 #include "platform/device/device_tone_output.h"
 #include "platform/device/playback_ring.h"
 #include "platform/device/sound_device.h"
@@ -33,8 +34,19 @@ struct DeviceToneOutput::Engine {
     }
 
     void run();
+    // What the audio thread knows at `now_ns`, and the numbers of the ring that its steps use.
+    struct Pass {
+        EngineFacts facts;
+        std::int64_t heard = 0;
+        std::int64_t target = 0;
+        std::optional<std::int64_t> read_ns;
+    };
+    Pass look(std::int64_t now_ns) const;
+    void take_step(std::unique_lock<std::mutex>& lock, EngineStep step, const Pass& pass, std::int64_t now_ns);
+    // Waits until the next write, delay read or stall is due, or the flow queues an interval.
+    void await_next(std::unique_lock<std::mutex>& lock, const Pass& pass, std::int64_t now_ns);
     // The audio thread's steps; each lets go of the lock for the device's calls.
-    void open_device(std::unique_lock<std::mutex>& lock);
+    void open_device(std::unique_lock<std::mutex>& lock, std::int64_t now_ns);
     void close_device(std::unique_lock<std::mutex>& lock);
     void rest_device(std::unique_lock<std::mutex>& lock, std::int64_t now_ns);
     void write_device(std::unique_lock<std::mutex>& lock, std::int64_t target);
@@ -85,14 +97,9 @@ struct DeviceToneOutput::Engine {
     std::optional<std::int64_t> flow_deadline_ns;  // of the flow's wait under way
     std::optional<std::int64_t> flow_ready;        // the sample at which that wait ends
     std::int64_t flow_left_ns = 0;                 // when the flow's last request was queued
-    bool stopped = false;
-    bool stop_pending = false;
-    // The end is to be rewritten on the device, which can take back what it was given.
-    bool rewritable = false;
-    bool rewrite_pending = false;
+    DeviceLifecycle lifecycle = DeviceLifecycle::Running;
+    bool rewritable = false;  // the device can take back what it was given
     bool holds_long = false;  // the device's lead is its own
-    bool quit = false;
-    bool thread_ended = false;
     bool first_open_ended = false;
     std::int64_t next_open_ns = 0;
     std::string open_error;    // why the last opening failed

@@ -19,27 +19,18 @@ void DeviceToneOutput::Engine::fail(const std::string& reason, std::int64_t now_
     ring.fail(now_ns);
     ++failures;
     failure = reason;
-    stop_pending = false;
+    if (is_ending(lifecycle))
+        lifecycle = DeviceLifecycle::Stopped;
     audio_done.notify_all();
     // The audio thread lets go of the device; the flow may wait for a position that the
     // device will no longer give.
     audio_work.notify_all();
-    if (!quit)
+    if (!is_quitting(lifecycle))
         wakeup.notify();
 }
 
-void DeviceToneOutput::Engine::open_device(std::unique_lock<std::mutex>& lock)
+void DeviceToneOutput::Engine::open_device(std::unique_lock<std::mutex>& lock, std::int64_t now_ns)
 {
-    // At the program's end no device is opened any more.
-    if (stopped) {
-        audio_work.wait(lock);
-        return;
-    }
-    std::int64_t now_ns = clock.now_ns();
-    if (now_ns < next_open_ns) {
-        wait_for_work_until(lock, next_open_ns);
-        return;
-    }
     next_open_ns = now_ns + REOPEN_NS;
     lock.unlock();
     std::string error;
@@ -51,7 +42,7 @@ void DeviceToneOutput::Engine::open_device(std::unique_lock<std::mutex>& lock)
         open_error = error;
         return;
     }
-    if (quit || stopped) {
+    if (has_stopped(lifecycle)) {
         lock.unlock();
         opened.reset();
         lock.lock();

@@ -58,9 +58,10 @@ DeviceToneOutput::~DeviceToneOutput()
     bool ended = false;
     {
         std::unique_lock lock(engine.mutex);
-        engine.quit = true;
+        engine.lifecycle = DeviceLifecycle::Quitting;
         engine.audio_work.notify_all();
-        ended = engine.audio_done.wait_for(lock, std::chrono::nanoseconds(END_WAIT_NS), [&] { return engine.thread_ended; });
+        ended = engine.audio_done.wait_for(
+            lock, std::chrono::nanoseconds(END_WAIT_NS), [&] { return engine.lifecycle == DeviceLifecycle::Ended; });
     }
     // A thread that is stuck in a call to the device ends on its own once the call returns;
     // the process does not wait for it.
@@ -177,7 +178,7 @@ void DeviceToneOutput::sound(std::int16_t frequency_hz, float duration_ticks)
     bool on_clock = false;
     {
         std::lock_guard lock(engine.mutex);
-        if (engine.stopped)
+        if (has_stopped(engine.lifecycle))
             return;
         std::int64_t now_ns = engine.clock.now_ns();
         std::int64_t position = engine.ring.next_interval_start(now_ns);
@@ -198,13 +199,13 @@ void DeviceToneOutput::stop_now()
 {
     Engine& engine = *m_engine;
     std::unique_lock lock(engine.mutex);
-    if (!engine.stopped) {
-        engine.stopped = true;
-        engine.stop_pending = !engine.ring.on_clock();
+    if (!has_stopped(engine.lifecycle)) {
+        // A device that plays out the end is waited for; on the clock nothing sounds.
+        engine.lifecycle = engine.ring.on_clock() ? DeviceLifecycle::Stopped : DeviceLifecycle::PlayingOut;
         engine.end_sound();
         engine.audio_work.notify_all();
         engine.wakeup.notify();
     }
     // A device that does not answer holds up the end for this long at most.
-    engine.audio_done.wait_for(lock, std::chrono::nanoseconds(STOP_WAIT_NS), [&] { return !engine.stop_pending; });
+    engine.audio_done.wait_for(lock, std::chrono::nanoseconds(STOP_WAIT_NS), [&] { return !is_ending(engine.lifecycle); });
 }
