@@ -1,13 +1,4 @@
-// The tone output through a playback device (ALSA's "default" device, or a stream of a sound
-// server), played from its own thread, which also opens the device, and opens it again after
-// it has failed. The queue's waits follow the position that is heard, so the program keeps in
-// step with the listener however much sound the device holds. A device that cannot take back
-// what it was given is kept half a period beyond the least it must hold, so that the program's
-// end can end a sounding mark with its falling edge within about 40 ms; one that can is given
-// each interval whole, and the end rewrites what it holds past the position heard. Without a
-// working device (not yet open, failed, or stalled: nothing heard for 300 ms while sound is
-// due) the queue goes on by the clock, silently and in step, and a device that opens takes
-// over at the next quiet moment. No call of the program's flow waits on the device.
+// The tone output through a playback device, played from its own thread: docs/threads.md, "Rules and pitfalls".
 #pragma once
 
 #include <cstdint>
@@ -26,12 +17,8 @@ enum class SoundState { Sounding, Silent };
 // Told the sound state: on the audio thread or on the program's flow, one call at a time.
 using SoundListener = std::function<void(SoundState)>;
 
-// THREADING (docs/threads.md): the program's flow calls sound(); the audio thread opens, renders and writes the
-// device; stop_now() may come from any thread. They meet under the engine's mutex, which
-// guards the schedule and the ring's numbers and is never held across a device call; the
-// device handle belongs to the audio thread alone. The engine lives as long as either side
-// needs it: a thread stuck in a call to a sound server that does not answer is left behind
-// at the end, and the process ends without it.
+// THREADING (docs/threads.md): sound() on the flow, stop_now() from any thread, the device on
+// the audio thread alone, meeting under the engine's mutex.
 class DeviceToneOutput final : public ToneOutput {
 public:
     // Starts the audio thread, which opens a device with `opener` at once; until it is open
