@@ -10,6 +10,7 @@
 
 #include "app/shown_argument.h"
 #include "platform/code_page.h"
+#include "platform/time_units.h"
 #include "platform/tone/tone_schedule.h"
 
 namespace {
@@ -93,7 +94,8 @@ void ProgressBar::update(double sent_fraction, std::int64_t audio_samples)
     std::optional<std::int64_t> seconds_left;
     std::int64_t elapsed_ns = now_ns - m_start_ns;
     if (elapsed_ns >= ESTIMATE_AFTER_NS && sent_fraction > 0)
-        seconds_left = std::llround(static_cast<double>(elapsed_ns) * (1.0 - sent_fraction) / sent_fraction / 1e9);
+        seconds_left = std::llround(
+            static_cast<double>(elapsed_ns) * (1.0 - sent_fraction) / sent_fraction / static_cast<double>(SECOND_NS));
     draw(progress_line(sent_fraction, audio_samples, seconds_left));
 }
 

@@ -23,7 +23,7 @@ constexpr int FLOW_NICE = -10;
 std::string seconds_text(std::int64_t ns)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(ns) / 1e9);
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(ns) / static_cast<double>(SECOND_NS));
     return text;
 }
 

@@ -3,6 +3,8 @@
 
 #include <emscripten.h>
 
+#include "platform/time_units.h"
+
 // Resolves when the browser's timer for `deadline_ms` (performance.now() time, or negative for
 // none) fires or when any event that the page passes on arrives; gives 1 for an event.
 // clang-format off
@@ -15,7 +17,7 @@ bool BrowserWakeup::sleep_until(std::optional<std::int64_t> deadline_ns)
 {
     for (auto& hook : m_before_sleep)
         hook();
-    double deadline_ms = deadline_ns ? static_cast<double>(*deadline_ns) / 1e6 : -1.0;
+    double deadline_ms = deadline_ns ? static_cast<double>(*deadline_ns) / static_cast<double>(MS_NS) : -1.0;
     bool by_event = web_wait(deadline_ms) != 0;
     m_woke_ms = emscripten_get_now();
     for (auto& hook : m_after_sleep)
@@ -30,7 +32,7 @@ void BrowserWakeup::give_way_if_due()
         return;
     // A wait whose deadline has passed: the browser handles what it has queued, and the flow
     // goes on at once.
-    if (sleep_until(static_cast<std::int64_t>(now_ms * 1e6)))
+    if (sleep_until(static_cast<std::int64_t>(now_ms * static_cast<double>(MS_NS))))
         ++m_generation;
 }
 

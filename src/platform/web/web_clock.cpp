@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "platform/time_units.h"
+
 // Hundredths of a second since local midnight.
 // clang-format off
 EM_JS(int, web_time_of_day, (), { return Module.platform.time_of_day(); });
@@ -16,7 +18,7 @@ EM_JS(double, web_timezone_offset_minutes, (double utc_ms), { return Module.plat
 std::int64_t WebClock::now_ns() const
 {
     // performance.now() in milliseconds, with microsecond resolution or coarser.
-    return static_cast<std::int64_t>(std::llround(emscripten_get_now() * 1e6));
+    return static_cast<std::int64_t>(std::llround(emscripten_get_now() * static_cast<double>(MS_NS)));
 }
 
 TimeOfDay WebClock::time_of_day() const
