@@ -15,6 +15,7 @@ import {
     type_keys,
     wait_for_screen,
 } from './support/page_harness.mjs';
+import { PAUSE_NOTICE, SPEED_QUESTION, STOP_QUESTION } from './support/screen_texts.mjs';
 
 let site;
 let browser;
@@ -38,9 +39,9 @@ describe('the page for a screen reader', () => {
         // The live region said the menu as it appeared.
         assert.match((await announcements(page)).join('\n'), /1 {3}<- Lees een bestaande file van schijf in;[^]*0 {3}<- Retour naar DOS\./);
         await type_keys(page, ['2']);
-        await wait_for_screen(page, has_text('Met welke snelheid seinen ?'));
+        await wait_for_screen(page, has_text(SPEED_QUESTION));
         await page.waitForFunction(() => window.quentaro_test.state.line?.kind === 1);
-        assert.equal((await announcements(page)).at(-1), 'Met welke snelheid seinen ? < 6-50 >');
+        assert.equal((await announcements(page)).at(-1), SPEED_QUESTION);
         await type_keys(page, ['5', '0', 'Enter']);
         const rows = await wait_for_screen(page, (r) => counter(r) >= 12, { what: 'two groups sent' });
         const groups = rows[3].trim().split(' ').slice(0, 2);
@@ -66,13 +67,16 @@ describe('the page for a screen reader', () => {
         const count = (await announcements(page)).length;
         await wait_for_screen(page, (r) => counter(r) >= counter(rows) + 12, { what: 'two more groups' });
         await type_keys(page, ['F9']);
-        await wait_for_screen(page, (r) => r[22].includes('Press any key to continue'));
+        await wait_for_screen(page, (r) => r[22].includes(PAUSE_NOTICE));
         await page.waitForFunction((n) => document.querySelectorAll('#announcements p').length > n, count);
         const later = (await announcements(page)).slice(count - 1);
-        assert.deepEqual(later, ['TOON = 825 Hz.', 'Press any key to continue'], 'no group while the switch is off');
+        assert.deepEqual(later, ['TOON = 825 Hz.', PAUSE_NOTICE], 'no group while the switch is off');
         await type_keys(page, ['x', 'F10']);
-        await wait_for_screen(page, has_text('Wilt U stoppen <J/N>'));
-        await page.waitForFunction(() => document.querySelector('#announcements p:last-child')?.textContent === 'Wilt U stoppen <J/N>');
+        await wait_for_screen(page, has_text(STOP_QUESTION));
+        await page.waitForFunction(
+            (question) => document.querySelector('#announcements p:last-child')?.textContent === question,
+            STOP_QUESTION,
+        );
         assert.deepEqual(errors, []);
         await page.close();
     });
@@ -102,7 +106,7 @@ describe('the page for a screen reader', () => {
         const { page, errors } = await open_page(browser, site);
         const at_menu = await axe_violations(page);
         await type_keys(page, ['2']);
-        await wait_for_screen(page, has_text('Met welke snelheid seinen ?'));
+        await wait_for_screen(page, has_text(SPEED_QUESTION));
         await type_keys(page, ['2', '0', 'Enter']);
         await wait_for_screen(page, (rows) => counter(rows) >= 2);
         const sending = await axe_violations(page);
@@ -156,9 +160,9 @@ describe('the page from the keyboard alone', () => {
         const context = await browser.newContext({ reducedMotion: 'reduce' });
         const { page, errors } = await open_page(context, site);
         await type_keys(page, ['2']);
-        await wait_for_screen(page, has_text('Met welke snelheid seinen ?'));
+        await wait_for_screen(page, has_text(SPEED_QUESTION));
         await type_keys(page, ['3', '0', 'Enter', 'F9']);
-        await wait_for_screen(page, (rows) => rows[22].includes('Press any key to continue'));
+        await wait_for_screen(page, (rows) => rows[22].includes(PAUSE_NOTICE));
         // Over a second (several phases of the blink), the blink layer's pixels never change.
         const phases = await page.evaluate(async () => {
             const layer = document.getElementById('blink');

@@ -3,6 +3,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { has_text, open_page, start_site_and_browser, stop_site_and_browser, type_keys, wait_for_screen } from './support/page_harness.mjs';
+import { FILE_NAME_QUESTION, SPEED_QUESTION, STOP_QUESTION } from './support/screen_texts.mjs';
 
 const HEADER =
     'time_utc\tsource\tspeed_wpm\tchar_speed_wpm\tlesson\ttone_hz\tseconds\tsent\tright\tcharacters\t' +
@@ -20,9 +21,9 @@ const stored_history = (page) => page.evaluate(() => localStorage.getItem('quent
 async function copy_a_short_text(page, type_copy = (copy) => type_keys(page, [...copy])) {
     await page.evaluate(() => window.quentaro_test.add_text('qso.txt', 'CQ DE PA0\r\n'));
     await type_keys(page, ['1']);
-    await wait_for_screen(page, has_text('Geef volledige file naam'), { what: 'the file question' });
+    await wait_for_screen(page, has_text(FILE_NAME_QUESTION), { what: 'the file question' });
     await type_keys(page, [...'qso.txt', 'Enter']);
-    await wait_for_screen(page, has_text('Met welke snelheid seinen ?'), { what: 'the speed question' });
+    await wait_for_screen(page, has_text(SPEED_QUESTION), { what: 'the speed question' });
     await type_keys(page, [...'40', 'Enter']);
     await wait_for_screen(page, has_text('Aant.tekens:'), { what: 'sending' });
     await type_copy('cq de pa9');
@@ -35,7 +36,7 @@ describe('the copy check', () => {
         assert.equal(await page.locator('#copy-check').isChecked(), true);
         assert.equal(await stored_history(page), null);
         await copy_a_short_text(page);
-        const rows = await wait_for_screen(page, has_text('Wilt U stoppen <J/N>'), { what: 'the result and the stop question' });
+        const rows = await wait_for_screen(page, has_text(STOP_QUESTION), { what: 'the result and the stop question' });
         assert.match(rows[3], /^ 6 van 7 tekens goed: 86% {4}40 Wpm {4}0:\d\d/);
         assert.deepEqual(
             [rows[5], ...rows.slice(7, 10)].map((row) => row.trimEnd()),
@@ -43,7 +44,10 @@ describe('the copy check', () => {
         );
         // A screen reader hears the figures in the program's Dutch, then each error in the page's
         // English words, and neither the rows of the texts nor their marks.
-        await page.waitForFunction(() => document.querySelector('#announcements p:last-child')?.textContent === 'Wilt U stoppen <J/N>');
+        await page.waitForFunction(
+            (question) => document.querySelector('#announcements p:last-child')?.textContent === question,
+            STOP_QUESTION,
+        );
         const said = await page.evaluate(() =>
             [...document.querySelectorAll('#announcements p')].map((entry) => ({ lang: entry.lang, text: entry.textContent })),
         );
@@ -56,7 +60,7 @@ describe('the copy check', () => {
         assert.deepEqual(said.slice(figures), [
             { lang: 'nl', text: said[figures].text },
             { lang: '', text: 'group 3: 9 for 0.' },
-            { lang: 'nl', text: 'Wilt U stoppen <J/N>' },
+            { lang: 'nl', text: STOP_QUESTION },
         ]);
         const history = await stored_history(page);
         assert.ok(history.startsWith(HEADER), history);
@@ -85,7 +89,7 @@ describe('the copy check', () => {
             // After a gap the field holds the word under way only.
             assert.equal(await field.inputValue(), 'pa9');
         });
-        await wait_for_screen(page, has_text('Wilt U stoppen <J/N>'), { what: 'the result and the stop question' });
+        await wait_for_screen(page, has_text(STOP_QUESTION), { what: 'the result and the stop question' });
         assert.equal(await field.isDisabled(), true, 'the field is closed once the sending ends');
         assert.match(await stored_history(page), /\t7\t6\tA:1:0 C:1:0 D:1:0 E:1:0 P:1:0 Q:1:0 0:1:1\t0\t\d*\tno\tyes\t0:9:1\n$/);
         assert.deepEqual(errors, []);
@@ -107,7 +111,7 @@ describe('the copy check', () => {
         assert.equal(await page.locator('#weak-characters').isChecked(), true, 'kept for the next visit');
         await page.focus('#screen');
         await type_keys(page, ['2']);
-        await wait_for_screen(page, has_text('Met welke snelheid seinen ?'), { what: 'the speed question' });
+        await wait_for_screen(page, has_text(SPEED_QUESTION), { what: 'the speed question' });
         await type_keys(page, [...'40', 'Enter']);
         await wait_for_screen(page, has_text('Zwakke tekens vaker: K'), { what: 'the weak characters favoured' });
         assert.deepEqual(errors, []);
@@ -124,7 +128,7 @@ describe('the copy check', () => {
         };
         const { page, errors } = await open_page(browser, site, { query: 'test&copy', before_page: refuse });
         await copy_a_short_text(page);
-        await wait_for_screen(page, has_text('Wilt U stoppen <J/N>'), { what: 'the result and the stop question' });
+        await wait_for_screen(page, has_text(STOP_QUESTION), { what: 'the result and the stop question' });
         assert.deepEqual(await page.evaluate(() => window.quentaro_test.state.notices), []);
         await type_keys(page, ['j']);
         await page.waitForFunction(() => window.quentaro_test.state.ended !== null);

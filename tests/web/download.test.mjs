@@ -19,6 +19,7 @@ import {
     type_keys,
     wait_for_screen,
 } from './support/page_harness.mjs';
+import { SPEED_QUESTION } from './support/screen_texts.mjs';
 
 // The form's module as the site holds it, beside the numbers that the build wrote for it.
 const { length_text, size_text } = await import(pathToFileURL(path.join(SITE_DIR, 'download.js')));
@@ -88,7 +89,7 @@ describe('Download audio', () => {
         const { page, errors } = await open_page(browser, site);
         await page.evaluate((text) => window.quentaro_test.add_text('qso.txt', text), TEXT);
         await type_keys(page, ['2']);
-        await wait_for_screen(page, (rows) => rows.some((row) => row.includes('Met welke snelheid seinen ?')));
+        await wait_for_screen(page, (rows) => rows.some((row) => row.includes(SPEED_QUESTION)));
         await type_keys(page, [...'20', 'Enter']);
         const sending = await wait_for_screen(page, (rows) => counter(rows) >= 1, { what: 'the first group character' });
 

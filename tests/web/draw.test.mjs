@@ -13,6 +13,7 @@ import {
     type_keys,
     wait_for_screen,
 } from './support/page_harness.mjs';
+import { SPEED_QUESTION } from './support/screen_texts.mjs';
 
 let site;
 let browser;
@@ -31,7 +32,7 @@ async function first_groups(char_speed_wpm) {
         await reopen_page(page);
     }
     await type_keys(page, ['2']);
-    await wait_for_screen(page, has_text('Met welke snelheid seinen ?'), { what: 'the speed question' });
+    await wait_for_screen(page, has_text(SPEED_QUESTION), { what: 'the speed question' });
     await type_keys(page, [...'50', 'Enter']);
     const rows = await wait_for_screen(page, (shown) => counter(shown) >= 11, { timeout_ms: 20000, what: 'two groups' });
     assert.deepEqual(errors, []);

@@ -6,6 +6,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { open_page, start_site_and_browser, stop_site_and_browser, type_keys, wait_for_screen } from './support/page_harness.mjs';
+import { SPEED_QUESTION } from './support/screen_texts.mjs';
 import { RATE_HZ } from './support/wave.mjs';
 
 let site;
@@ -41,7 +42,7 @@ describe('a hidden page', () => {
         await context.addInitScript(hide_as_a_browser_does);
         const { page, errors } = await open_page(context, site);
         await type_keys(page, ['2']);
-        await wait_for_screen(page, (rows) => rows.some((row) => row.includes('Met welke snelheid seinen ?')));
+        await wait_for_screen(page, (rows) => rows.some((row) => row.includes(SPEED_QUESTION)));
         await type_keys(page, ['4', '0', 'Enter']);
         await page.waitForFunction(() => window.quentaro_test.tone_log().length > 10);
         const throttled = await page.evaluate(async () => {

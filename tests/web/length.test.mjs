@@ -11,6 +11,7 @@ import {
     type_keys,
     wait_for_screen,
 } from './support/page_harness.mjs';
+import { SPEED_QUESTION, STOP_QUESTION } from './support/screen_texts.mjs';
 
 let site;
 let browser;
@@ -26,12 +27,12 @@ describe("an exercise's length", () => {
         await reopen_page(page);
         assert.equal(await page.inputValue('#group-length'), '3', 'the fields are kept');
         await type_keys(page, ['2']);
-        await wait_for_screen(page, has_text('Met welke snelheid seinen ?'), { what: 'the speed question' });
+        await wait_for_screen(page, has_text(SPEED_QUESTION), { what: 'the speed question' });
         await type_keys(page, [...'50', 'Enter']);
         await wait_for_screen(page, has_text('Het seinen begint over 2 seconden'), { what: 'the countdown' });
         await wait_for_screen(page, has_text('Het seinen begint over 1 seconde'), { what: 'its last second' });
         // Ten characters end in the fourth group of three.
-        const rows = await wait_for_screen(page, has_text('Wilt U stoppen <J/N>'), { timeout_ms: 20000, what: 'the end by itself' });
+        const rows = await wait_for_screen(page, has_text(STOP_QUESTION), { timeout_ms: 20000, what: 'the end by itself' });
         assert.match(rows[3], /^ {4}\S{3} \S{3} \S{3} \S{3}\s*$/);
         assert.ok(!rows.some((row) => row.includes('Het seinen begint')), 'the countdown is gone');
 
@@ -39,9 +40,9 @@ describe("an exercise's length", () => {
             await page.fill('#group-length', out_of_bounds);
             await page.focus('#screen');
             await type_keys(page, ['N', '2']);
-            await wait_for_screen(page, has_text('Met welke snelheid seinen ?'), { what: 'the speed question' });
+            await wait_for_screen(page, has_text(SPEED_QUESTION), { what: 'the speed question' });
             await type_keys(page, [...'50', 'Enter']);
-            const again = await wait_for_screen(page, has_text('Wilt U stoppen <J/N>'), { timeout_ms: 20000, what: 'the end' });
+            const again = await wait_for_screen(page, has_text(STOP_QUESTION), { timeout_ms: 20000, what: 'the end' });
             assert.match(again[3], /^ {4}\S{5} \S{5}\s*$/, out_of_bounds);
         }
         assert.deepEqual(errors, []);

@@ -18,6 +18,7 @@ import {
     type_keys,
     wait_for_screen,
 } from './support/page_harness.mjs';
+import { SPEED_QUESTION, STOP_QUESTION } from './support/screen_texts.mjs';
 
 const KOCH_ORDER = 'KMRSUAPTLOWI.NJEF0Y,VG5/Q9ZH38B?427C1D6X-<>';
 const HEADER = 'time_utc\tsource\tspeed_wpm\tchar_speed_wpm\tlesson\ttone_hz\tseconds\tsent\tright\tcharacters\n';
@@ -43,11 +44,11 @@ async function lesson_shown(page, lesson) {
 // typed).
 async function lesson_groups(page, characters, while_sending) {
     await type_keys(page, ['2']);
-    await wait_for_screen(page, has_text('Met welke snelheid seinen ?'));
+    await wait_for_screen(page, has_text(SPEED_QUESTION));
     await type_keys(page, [...'300', 'Enter']);
     const sending = await wait_for_screen(page, (rows) => counter(rows) >= characters, { timeout_ms: 30000, what: 'the groups' });
     await while_sending(page);
-    const rows = await wait_for_screen(page, has_text('Wilt U stoppen <J/N>'), { timeout_ms: 30000, what: 'the result' });
+    const rows = await wait_for_screen(page, has_text(STOP_QUESTION), { timeout_ms: 30000, what: 'the result' });
     const sent_rows = rows.filter((row, i) => row.startsWith(' Tekst ') && /^ Kopie [ _]*_[ _]*$/.test(rows[i + 1] ?? ''));
     return {
         sending,
@@ -112,7 +113,7 @@ describe('Koch lessons in the page', () => {
         await type_keys(page, ['n']);
         await wait_for_screen(page, has_text('Genereer blokken'));
         await type_keys(page, ['2']);
-        await wait_for_screen(page, has_text('Met welke snelheid seinen ?'));
+        await wait_for_screen(page, has_text(SPEED_QUESTION));
         await type_keys(page, [...'300', 'Enter']);
         await wait_for_screen(page, has_text('Les 5: nieuw A .-'), { what: "lesson 5's introduction" });
         await reopen_page(page);
@@ -135,7 +136,7 @@ describe('the switches changed at the menu', () => {
         await page.locator('#char-speed').fill('40');
         await page.locator('#screen').focus();
         await type_keys(page, ['2']);
-        await wait_for_screen(page, has_text('Met welke snelheid seinen ?'));
+        await wait_for_screen(page, has_text(SPEED_QUESTION));
         await type_keys(page, [...'20', 'Enter']);
         const rows = await wait_for_screen(page, has_text('Les 2: nieuw R .-.'), { what: "lesson 2's introduction" });
         assert.ok(rows[22].includes('SPEED = 40/20 Wpm.'), rows[22]);

@@ -16,6 +16,7 @@ import {
     type_keys,
     wait_for_screen,
 } from './support/page_harness.mjs';
+import { FILE_NAME_QUESTION, PAUSE_NOTICE, SPEED_QUESTION, STOP_QUESTION } from './support/screen_texts.mjs';
 import { QUEUE_RULE_BEHIND, RATE_HZ } from './support/wave.mjs';
 
 const SCREEN_DUMP = process.env.QUENTARO_SCREEN_DUMP || path.join(SOURCE_DIR, 'build/tests/screen_dump');
@@ -29,7 +30,7 @@ const row_starting = (text) => (rows) => rows.some((row) => row.trimStart().star
 
 async function start_sending(page, speed) {
     await type_keys(page, ['2']);
-    await wait_for_screen(page, has_text('Met welke snelheid seinen ?'), { what: 'the speed question' });
+    await wait_for_screen(page, has_text(SPEED_QUESTION), { what: 'the speed question' });
     await type_keys(page, [...String(speed), 'Enter']);
     await wait_for_screen(page, (rows) => counter(rows) >= 1, { what: 'the first group character' });
 }
@@ -114,12 +115,12 @@ describe('the page', () => {
         await type_keys(page, ['x']);
         await wait_for_screen(page, (r) => r[22].includes('TOON = 800 Hz.') && counter(r) > count, { what: 'sending again' });
         await type_keys(page, ['F10']);
-        await wait_for_screen(page, has_text('Wilt U stoppen <J/N>'), { what: 'the stop question' });
+        await wait_for_screen(page, has_text(STOP_QUESTION), { what: 'the stop question' });
         await type_keys(page, ['n']);
         await wait_for_screen(page, row_starting('1   <- Lees een bestaande file'), { what: 'the next title screen' });
         await start_sending(page, 40);
         await type_keys(page, ['Alt+F10']);
-        await wait_for_screen(page, has_text('Wilt U stoppen <J/N>'), { what: 'the stop question' });
+        await wait_for_screen(page, has_text(STOP_QUESTION), { what: 'the stop question' });
         await type_keys(page, ['j']);
         await page.waitForFunction(() => window.quentaro_test.state.ended !== null);
         const rows = await screen_text(page);
@@ -141,7 +142,7 @@ describe('the page', () => {
             const { page, errors } = await open_page(context, site);
             await start_sending(page, 30);
             await type_keys(page, ['F9']);
-            await wait_for_screen(page, (r) => r[22].includes('Press any key to continue'), { what: 'the pause message' });
+            await wait_for_screen(page, (r) => r[22].includes(PAUSE_NOTICE), { what: 'the pause message' });
             // The layer's pictures over 1.2 s, each once for as long as it stays, with its count of colours.
             const pictures = await page.evaluate(async () => {
                 const layer = document.getElementById('blink');
@@ -176,7 +177,7 @@ describe('the page', () => {
         // The end of the pause wakes the context for the next tone, which the stop question
         // keeps from coming.
         await type_keys(page, ['x', 'F10']);
-        await wait_for_screen(page, has_text('Wilt U stoppen <J/N>'), { what: 'the stop question' });
+        await wait_for_screen(page, has_text(STOP_QUESTION), { what: 'the stop question' });
         await page.waitForFunction((state) => window.quentaro_test.audio_state() === state, RESTING, { timeout: 5000 });
         assert.equal(await audio_state(), RESTING);
         assert.deepEqual(errors, []);
@@ -186,10 +187,10 @@ describe('the page', () => {
     test('a speed that is not a number is refused with "Redo from start"', async () => {
         const { page, errors } = await open_page(browser, site);
         await type_keys(page, ['2']);
-        await wait_for_screen(page, has_text('Met welke snelheid seinen ?'));
+        await wait_for_screen(page, has_text(SPEED_QUESTION));
         await type_keys(page, ['1', ',', '2', 'Enter']);
         const rows = await wait_for_screen(page, has_text('Redo from start'), { what: 'the rejection' });
-        assert.ok(rows.filter((row) => row.includes('Met welke snelheid seinen ?')).length === 2, 'the question is asked again');
+        assert.ok(rows.filter((row) => row.includes(SPEED_QUESTION)).length === 2, 'the question is asked again');
         assert.deepEqual(errors, []);
         await page.close();
     });
@@ -210,7 +211,7 @@ describe('the page', () => {
         await page.waitForFunction(() => document.getElementById('texts').textContent.includes('oefen-é.txt'));
         await page.locator('#screen').focus();
         await type_keys(page, ['1']);
-        await wait_for_screen(page, has_text('Geef volledige file naam (en path) ?'), { what: 'the name question' });
+        await wait_for_screen(page, has_text(FILE_NAME_QUESTION), { what: 'the name question' });
         // A letter beyond ASCII is one character of the line, and Backspace takes it back whole.
         // The browser's keyboard has no é of its own here: the page gets the keydown of one.
         const e_acute = () => page.locator('#screen').dispatchEvent('keydown', { key: 'é', bubbles: true, cancelable: true });
@@ -221,9 +222,9 @@ describe('the page', () => {
         // The screen holds the glyph's byte of the code page: 0x82.
         await wait_for_screen(page, (rows) => rows[16].trimEnd().endsWith('? oefen-\x82'), { what: 'the name typed so far' });
         await type_keys(page, [...'.txt', 'Enter']);
-        await wait_for_screen(page, has_text('Met welke snelheid seinen ?'), { what: 'the speed question' });
+        await wait_for_screen(page, has_text(SPEED_QUESTION), { what: 'the speed question' });
         await type_keys(page, ['5', '0', 'Enter']);
-        const rows = await wait_for_screen(page, has_text('Wilt U stoppen <J/N>'), { what: 'the stop question at the end of the text' });
+        const rows = await wait_for_screen(page, has_text(STOP_QUESTION), { what: 'the stop question at the end of the text' });
         assert.equal(rows[3].trimEnd(), '    AB C');
         assert.equal(counter(rows), 4);
         assert.deepEqual(errors, []);
@@ -233,7 +234,7 @@ describe('the page', () => {
     test('a name that no text has ends the program with the fatal report', async () => {
         const { page, errors } = await open_page(browser, site);
         await type_keys(page, ['1']);
-        await wait_for_screen(page, has_text('Geef volledige file naam (en path) ?'));
+        await wait_for_screen(page, has_text(FILE_NAME_QUESTION));
         await type_keys(page, [...'nergens.txt', 'Enter']);
         const rows = await wait_for_screen(page, has_text('Hit any key to return to system'), { what: 'the fatal report' });
         assert.ok(
@@ -254,7 +255,7 @@ describe('the page', () => {
         await start_sending(page, 32767);
         await wait_for_screen(page, (rows) => counter(rows) > 1000, { what: 'the counter running' });
         await type_keys(page, ['F10']);
-        await wait_for_screen(page, has_text('Wilt U stoppen <J/N>'), { what: 'the stop question at 32767 wpm' });
+        await wait_for_screen(page, has_text(STOP_QUESTION), { what: 'the stop question at 32767 wpm' });
         await type_keys(page, ['n']);
         await wait_for_screen(page, has_text('D R A V E L I N'), { what: 'the next title screen' });
         // 16 MiB of NUL bytes: each is one pass of the loop that sounds and prints nothing.
@@ -264,11 +265,11 @@ describe('the page', () => {
         await page.waitForFunction(() => document.getElementById('texts').textContent.includes('nul.bin'));
         await page.locator('#screen').focus();
         await type_keys(page, ['1']);
-        await wait_for_screen(page, has_text('Geef volledige file naam (en path) ?'), { what: 'the name question' });
+        await wait_for_screen(page, has_text(FILE_NAME_QUESTION), { what: 'the name question' });
         await type_keys(page, [...'nul.bin', 'Enter']);
-        await wait_for_screen(page, has_text('Met welke snelheid seinen ?'), { what: 'the speed question' });
+        await wait_for_screen(page, has_text(SPEED_QUESTION), { what: 'the speed question' });
         await type_keys(page, ['5', '0', 'Enter', 'F10']);
-        await wait_for_screen(page, has_text('Wilt U stoppen <J/N>'), { what: 'the stop question while bytes are passed over' });
+        await wait_for_screen(page, has_text(STOP_QUESTION), { what: 'the stop question while bytes are passed over' });
         assert.deepEqual(errors, []);
         await page.close();
     });

@@ -13,6 +13,7 @@ import {
     stop_site_and_browser,
     wait_for_screen,
 } from './support/page_harness.mjs';
+import { FILE_NAME_QUESTION, PAUSE_NOTICE, SPEED_QUESTION, STOP_QUESTION } from './support/screen_texts.mjs';
 
 let site;
 let browser;
@@ -60,15 +61,15 @@ describe('the page on a phone', () => {
         save_artifact('phone-portrait.png', await page.screenshot());
 
         await key('1').tap();
-        await wait_for_screen(page, has_text('Geef volledige file naam (en path) ?'));
+        await wait_for_screen(page, has_text(FILE_NAME_QUESTION));
         const field = page.locator('#line-field');
         await page.waitForFunction(() => !document.getElementById('line-field').disabled);
         assert.equal(await field.getAttribute('inputmode'), 'text');
-        assert.equal(await page.locator('#line-label').textContent(), 'Geef volledige file naam (en path) ?');
+        assert.equal(await page.locator('#line-label').textContent(), FILE_NAME_QUESTION);
         await page.getByRole('button', { name: 'VORLIK', exact: true }).tap();
         await wait_for_screen(page, (rows) => rows[16].trimEnd().endsWith('? VORLIK'), { what: 'the name typed' });
         await key('Enter').tap();
-        await wait_for_screen(page, has_text('Met welke snelheid seinen ?'));
+        await wait_for_screen(page, has_text(SPEED_QUESTION));
         await page.waitForFunction(() => document.getElementById('line-field').inputMode === 'numeric');
         // The soft keyboard's typing, its corrections and its Enter reach the program's own line.
         await field.tap();
@@ -86,11 +87,11 @@ describe('the page on a phone', () => {
         await key('Right').tap();
         await wait_for_screen(page, has_text('SPEED = 41 Wpm.'));
         await key('F9').tap();
-        await wait_for_screen(page, (rows) => rows[22].includes('Press any key to continue'));
+        await wait_for_screen(page, (rows) => rows[22].includes(PAUSE_NOTICE));
         await key('5').tap();
         await wait_for_screen(page, has_text('TOON = 825 Hz.'));
         await key('F10').tap();
-        await wait_for_screen(page, has_text('Wilt U stoppen <J/N>'));
+        await wait_for_screen(page, has_text(STOP_QUESTION));
         await key('N').tap();
         await wait_for_screen(page, has_text('D R A V E L I N'));
         await key('0').tap();
@@ -144,7 +145,7 @@ describe('the page on a phone', () => {
         const key = (name) => page.getByRole('button', { name, exact: true });
         const focused = () => page.evaluate(() => document.activeElement?.id);
         await key('2').tap();
-        await wait_for_screen(page, has_text('Met welke snelheid seinen ?'));
+        await wait_for_screen(page, has_text(SPEED_QUESTION));
         await page.waitForFunction(() => !document.getElementById('line-field').disabled);
         await page.locator('#line-field').tap();
         assert.equal(await focused(), 'line-field');

@@ -20,6 +20,7 @@ import {
     type_keys,
     wait_for_screen,
 } from './support/page_harness.mjs';
+import { FILE_NAME_QUESTION, SPEED_QUESTION, STOP_QUESTION } from './support/screen_texts.mjs';
 
 let site;
 let browser;
@@ -41,16 +42,16 @@ describe('the texts in the page', () => {
         assert.equal(await page.getByRole('button', { name: 'a_b-2.txt' }).isDisabled(), true);
         await page.locator('#screen').focus();
         await type_keys(page, ['1']);
-        await wait_for_screen(page, has_text('Geef volledige file naam (en path) ?'));
+        await wait_for_screen(page, has_text(FILE_NAME_QUESTION));
         // What was typed before the click gives way to the name.
         await type_keys(page, [...'xyz']);
         await page.getByRole('button', { name: 'a_b-2.txt' }).click();
         await wait_for_screen(page, (rows) => rows[16].trimEnd().endsWith('? a_b-2.txt'), { what: 'the name typed by the click' });
         assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
         await type_keys(page, ['Enter']);
-        await wait_for_screen(page, has_text('Met welke snelheid seinen ?'));
+        await wait_for_screen(page, has_text(SPEED_QUESTION));
         await type_keys(page, ['5', '0', 'Enter']);
-        const rows = await wait_for_screen(page, has_text('Wilt U stoppen <J/N>'), { what: 'the end of the text' });
+        const rows = await wait_for_screen(page, has_text(STOP_QUESTION), { what: 'the end of the text' });
         // The sixth file's text: E and five T.
         assert.equal(rows[3].trimEnd(), '    ETTTTT');
         assert.equal(counter(rows), 7);
@@ -111,7 +112,7 @@ describe('the site', () => {
             await page.waitForFunction(() => window.quentaro_test && window.quentaro_test.timings.first_screen !== null);
             await wait_for_screen(page, has_text('D R A V E L I N'), { what: 'the title screen offline' });
             await type_keys(page, ['3']);
-            await wait_for_screen(page, has_text('Met welke snelheid seinen ?'), { what: 'the demonstration text offline' });
+            await wait_for_screen(page, has_text(SPEED_QUESTION), { what: 'the demonstration text offline' });
             await context.setOffline(false);
 
             // A new build: one file changed, the service worker written again from it.

@@ -12,6 +12,7 @@ import {
     type_keys,
     wait_for_screen,
 } from './support/page_harness.mjs';
+import { FILE_NAME_QUESTION, SPEED_QUESTION, STOP_QUESTION } from './support/screen_texts.mjs';
 import {
     PLAYER_CLOCK_HZ,
     PLAYER_PERIOD_CYCLES,
@@ -53,11 +54,11 @@ async function play_text(speed_wpm, text, { char_speed_wpm = null } = {}) {
     }
     await page.evaluate((body) => window.quentaro_test.add_text('PARIS', body), text);
     await type_keys(page, ['1']);
-    await wait_for_screen(page, (rows) => rows.some((row) => row.includes('Geef volledige file naam')));
+    await wait_for_screen(page, (rows) => rows.some((row) => row.includes(FILE_NAME_QUESTION)));
     await type_keys(page, [...'PARIS', 'Enter']);
-    await wait_for_screen(page, (rows) => rows.some((row) => row.includes('Met welke snelheid seinen ?')));
+    await wait_for_screen(page, (rows) => rows.some((row) => row.includes(SPEED_QUESTION)));
     await type_keys(page, [...String(speed_wpm), 'Enter']);
-    const rows = await wait_for_screen(page, (shown) => shown.some((row) => row.includes('Wilt U stoppen <J/N>')), { timeout_ms: 30000 });
+    const rows = await wait_for_screen(page, (shown) => shown.some((row) => row.includes(STOP_QUESTION)), { timeout_ms: 30000 });
     const log = await page.evaluate(() => window.quentaro_test.tone_log());
     const end_frame = log.at(-1).end_frame + 2000;
     await page.waitForFunction(async (end) => (await window.quentaro_test.tone_stats()).frame > end, end_frame, { polling: 50 });
@@ -198,9 +199,9 @@ describe('the sound', () => {
         const { page, errors } = await open_page(browser, site, { query: 'test&record' });
         await page.evaluate(() => window.quentaro_test.add_text('T', 'TT'));
         await type_keys(page, ['1']);
-        await wait_for_screen(page, (rows) => rows.some((row) => row.includes('Geef volledige file naam')));
+        await wait_for_screen(page, (rows) => rows.some((row) => row.includes(FILE_NAME_QUESTION)));
         await type_keys(page, ['T', 'Enter']);
-        await wait_for_screen(page, (rows) => rows.some((row) => row.includes('Met welke snelheid seinen ?')));
+        await wait_for_screen(page, (rows) => rows.some((row) => row.includes(SPEED_QUESTION)));
         await type_keys(page, ['6', 'Enter']);
         // 150 ms into the first dash, which lasts 600 ms at 6 wpm.
         await page.waitForFunction(() => window.quentaro_test.tone_log().some((interval) => interval.frequency_hz === 800), null, {
