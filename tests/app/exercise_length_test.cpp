@@ -9,11 +9,10 @@
 #include "copycheck/history.h"
 #include "keying/timing.h"
 #include "support/memory_history.h"
+#include "support/program_screen.h"
 #include "support/sim_program.h"
 
 namespace {
-
-const std::string QUESTION = " Wilt U stoppen <J/N>";
 
 // The window's first rows, up to the first empty one, as they are printed.
 std::string window_text(const SimProgram& program, int rows)
@@ -58,7 +57,7 @@ TEST(ExerciseLength, RandomGroupsEndAtTheEndOfTheGroupInWhichTheCountIsReached)
                      "20\r");
         EXPECT_EQ(program.run(), std::nullopt);
         EXPECT_EQ(program.session.state.sent_count, c.sent_at_the_end);
-        EXPECT_NE(program.find_row(QUESTION), 0);
+        EXPECT_NE(program.find_row(STOP_QUESTION), 0);
         // The last group is followed by no blank and no word gap.
         std::string line = program.trimmed(4);
         EXPECT_EQ(std::count_if(line.begin(), line.end(), [](char g) { return g != ' '; }), c.sent_at_the_end) << line;
@@ -94,7 +93,7 @@ TEST(ExerciseLength, ATextEndsAtTheBlankOrLineEndAfterTheWordInWhichTheCountIsRe
         EXPECT_EQ(program.run(), std::nullopt);
         EXPECT_EQ(program.trimmed(4), c.shown);
         EXPECT_EQ(program.session.state.sent_count, c.counted);
-        EXPECT_NE(program.find_row(QUESTION), 0);
+        EXPECT_NE(program.find_row(STOP_QUESTION), 0);
     }
 }
 
@@ -128,7 +127,7 @@ TEST(ExerciseLength, MinutesCountTheSendingWithoutItsPausesAndEndAtAGroupsEnd)
         }
         program.world.set_time_limit(200 * SECOND_NS);
         EXPECT_EQ(program.run(), std::nullopt);
-        ASSERT_NE(program.find_row(QUESTION), 0);
+        ASSERT_NE(program.find_row(STOP_QUESTION), 0);
         std::int64_t lasted_ns = program.world.now_ns() - program.session.sending_started_ns;
         EXPECT_GE(lasted_ns, c.lowest_ns);
         EXPECT_LE(lasted_ns, c.highest_ns);
@@ -171,7 +170,7 @@ TEST(ExerciseLength, AKochLessonEndsAtTheCharactersItNeedsUnlessALengthIsChosen)
         HistoryReading reading = read_history(program.session.table, history.text);
         if (!c.sent) {
             EXPECT_TRUE(reading.records.empty());
-            EXPECT_EQ(program.find_row(QUESTION), 0);
+            EXPECT_EQ(program.find_row(STOP_QUESTION), 0);
             continue;
         }
         ASSERT_EQ(reading.records.size(), 1u);
