@@ -3,6 +3,7 @@
 
 #include <numeric>
 #include <optional>
+#include <string>
 
 #include "app/copy_check_end.h"
 #include "app/exercise_length.h"
@@ -184,7 +185,8 @@ void run_exercise(Session& session)
     // The speed. A speed below 1 would end the program, so it is asked again.
     session.report_location = ProgramLocation::SpeedQuestion;
     console.put_position(layout::SPEED_PROMPT_ROW, layout::PROMPT_COLUMN);
-    state.speed_wpm = enter_whole_number(console, session.keys(), SPEED_PROMPT, QuestionMark::None, 1);
+    std::string ready_speed = session.settings.start_speed_wpm ? std::to_string(*session.settings.start_speed_wpm) : std::string();
+    state.speed_wpm = enter_whole_number(console, session.keys(), SPEED_PROMPT, QuestionMark::None, 1, ready_speed);
 
     // The empty window, the live keys, the tone, the timing, the status line.
     session.report_location = ProgramLocation::ExerciseSetUp;
@@ -196,7 +198,7 @@ void run_exercise(Session& session)
     console.clear();
     arm_live_keys(session);
     session.check_keys();
-    state.tone_hz = START_TONE_HZ;
+    state.tone_hz = session.settings.start_tone_hz.value_or(START_TONE_HZ);
     session.check_keys();
     session.timing = compute_timing(state.speed_wpm, session.settings.char_speed_wpm);
     show_status_line(session.live_keys());

@@ -34,6 +34,11 @@ struct Settings {
     // The characters of each random group: five, another length, or a range from which each
     // group's length is drawn.
     GroupLength group_length {};
+    // The tone at the start of every exercise, in Hz; none: 800.
+    std::optional<std::int16_t> start_tone_hz;
+    // The speed typed ready at the speed prompt, taken with Enter or edited; none: the prompt's
+    // line starts empty.
+    std::optional<std::int16_t> start_speed_wpm;
     // Seconds counted down in the window before an exercise's first sound; 0: none.
     int start_delay_seconds = 0;
 };

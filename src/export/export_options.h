@@ -31,6 +31,8 @@ struct ExportBound {
 inline constexpr ExportBound EXPORT_SPEED { "--wpm", LOWEST_SPEED_WPM, HIGHEST_SPEED_WPM, "words per minute" };
 inline constexpr ExportBound EXPORT_TONE { "--tone", MIN_AUDIBLE_FREQUENCY_HZ, HIGHEST_SOUNDING_FREQUENCY_HZ, "Hz" };
 inline constexpr ExportBound EXPORT_GROUPS { "--groups", 1, 100000, "groups" };
+// The tone that starts a live exercise: every tone that the tone keys reach.
+inline constexpr ExportBound LIVE_TONE { "--tone", MIN_AUDIBLE_FREQUENCY_HZ, HIGHEST_TONE_HZ, "Hz" };
 // The choices that a run on the terminal takes as well.
 inline constexpr ExportBound CHAR_SPEED { "--char-speed", LOWEST_CHAR_SPEED_WPM, HIGHEST_SPEED_WPM, "words per minute" };
 inline constexpr ExportBound KOCH_LESSON { "--lesson", FIRST_LESSON, LAST_LESSON, "lesson" };

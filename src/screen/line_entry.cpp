@@ -16,7 +16,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // scrolling within the print limits like any printed text.
 class LineEditor {
 public:
-    LineEditor(Console& console, KeyInput keys)
+    LineEditor(Console& console, KeyInput keys, std::string_view ready)
         : m_keys(keys)
         , m_console(console)
         , m_start(console.position())
@@ -24,6 +24,11 @@ public:
         if (m_start.column == AFTER_LAST_COLUMN) {
             m_console.line_break();
             m_start = m_console.position();
+        }
+        if (!ready.empty()) {
+            m_line = ready.substr(0, LINE_ENTRY_MAX_LENGTH);
+            m_cursor = m_line.size();
+            render();
         }
     }
 
@@ -149,7 +154,7 @@ void reject(Console& console, bool overflow)
 }
 
 template <typename Check>
-auto run_entry(Console& console, KeyInput keys, std::string_view prompt, QuestionMark mark, Check check)
+auto run_entry(Console& console, KeyInput keys, std::string_view prompt, QuestionMark mark, std::string_view ready, Check check)
 {
     // The whole entry is one step: the keys are checked once before it, and no key action
     // runs until the line is accepted.
@@ -158,7 +163,7 @@ auto run_entry(Console& console, KeyInput keys, std::string_view prompt, Questio
     Keyboard::ReadUnderWay reading(keys.keyboard);
     for (;;) {
         print_prompt(console, prompt, mark);
-        LineEditor editor(console, keys);
+        LineEditor editor(console, keys, ready);
         std::string line = editor.read_line();
         bool overflow = false;
         if (auto value = check(line, overflow))
@@ -245,9 +250,10 @@ std::optional<std::string> check_text(std::string_view line)
     return std::string(text);
 }
 
-std::int16_t enter_whole_number(Console& console, KeyInput keys, std::string_view prompt, QuestionMark mark, int minimum)
+std::int16_t enter_whole_number(
+    Console& console, KeyInput keys, std::string_view prompt, QuestionMark mark, int minimum, std::string_view ready)
 {
-    return run_entry(console, keys, prompt, mark, [minimum](const std::string& line, bool& overflow) -> std::optional<std::int16_t> {
+    return run_entry(console, keys, prompt, mark, ready, [minimum](const std::string& line, bool& overflow) -> std::optional<std::int16_t> {
         NumberCheck result = check_whole_number(line);
         overflow = result.verdict == NumberCheck::Verdict::Overflow;
         if (result.verdict != NumberCheck::Verdict::Accepted || result.value < minimum)
@@ -258,5 +264,5 @@ std::int16_t enter_whole_number(Console& console, KeyInput keys, std::string_vie
 
 std::string enter_text(Console& console, KeyInput keys, std::string_view prompt, QuestionMark mark)
 {
-    return run_entry(console, keys, prompt, mark, [](const std::string& line, bool&) { return check_text(line); });
+    return run_entry(console, keys, prompt, mark, {}, [](const std::string& line, bool&) { return check_text(line); });
 }

@@ -27,6 +27,8 @@ NumberCheck check_whole_number(std::string_view line);
 std::optional<std::string> check_text(std::string_view line);
 
 // The entry at the print position of `console`. A number below `minimum` is rejected like any
-// invalid line.
-std::int16_t enter_whole_number(Console& console, KeyInput keys, std::string_view prompt, QuestionMark mark, int minimum);
+// invalid line. The line starts as `ready`, the cursor after it, to be taken with Enter or edited;
+// it starts so again after a rejected line.
+std::int16_t enter_whole_number(
+    Console& console, KeyInput keys, std::string_view prompt, QuestionMark mark, int minimum, std::string_view ready = {});
 std::string enter_text(Console& console, KeyInput keys, std::string_view prompt, QuestionMark mark);

@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::string_view USAGE = R"(Usage: quentaro [--copy [--weak]] [--char-speed C] [--koch [--lesson N]]
                 [--seed N] [--minutes N] [--chars N] [--group-length N[-M]]
-                [--delay S]
+                [--delay S] [--tone HZ] [--wpm N]
        quentaro --export FILE [--wpm N] [--tone HZ] [--char-speed C]
                 [--groups N | --text PATH | --demo] [--koch [--lesson N]]
                 [--seed N] [--group-length N[-M]]
@@ -64,6 +64,9 @@ Options:
                  or each of a length from N to M drawn for it
       --delay S  count S seconds, 0 to 10, down in the window before an
                  exercise's first sound
+      --tone HZ  start every exercise at the tone HZ, 37 to 32767 Hz (800)
+      --wpm N    the speed prompt's line holds N, 1 to 32767, ready to take
+                 with Enter or to edit
       --stats    print the progress report from the history and exit
   -h, --help     show this help and exit
       --version  show the version and exit
@@ -110,8 +113,8 @@ constexpr OptionSpec OPTIONS[] = {
     { "-h", Takes::Nothing, Belongs::Anywhere },
     { "--version", Takes::Nothing, Belongs::Anywhere },
     { "--export", Takes::Value, Belongs::Export },
-    { "--wpm", Takes::Value, Belongs::Export },
-    { "--tone", Takes::Value, Belongs::Export },
+    { "--wpm", Takes::Value, Belongs::Exercise },
+    { "--tone", Takes::Value, Belongs::Exercise },
     { "--groups", Takes::Value, Belongs::Export },
     { "--text", Takes::Value, Belongs::Export },
     { "--demo", Takes::Nothing, Belongs::Export },
@@ -173,10 +176,14 @@ std::optional<std::string> read_live_exercise(const std::map<std::string_view, s
         std::optional<int>& value;
     };
     std::optional<int> delay_seconds;
+    std::optional<int> tone_hz;
+    std::optional<int> speed_wpm;
     const Number numbers[] = {
         { EXERCISE_MINUTES, settings.exercise_minutes },
         { EXERCISE_CHARACTERS, settings.exercise_characters },
         { START_DELAY, delay_seconds },
+        { LIVE_TONE, tone_hz },
+        { EXPORT_SPEED, speed_wpm },
     };
     for (const Number& number : numbers) {
         auto found = options.find(number.bound.option);
@@ -187,6 +194,10 @@ std::optional<std::string> read_live_exercise(const std::map<std::string_view, s
             return out_of_bounds_message(number.bound, found->second);
     }
     settings.start_delay_seconds = delay_seconds.value_or(0);
+    if (tone_hz)
+        settings.start_tone_hz = static_cast<std::int16_t>(*tone_hz);
+    if (speed_wpm)
+        settings.start_speed_wpm = static_cast<std::int16_t>(*speed_wpm);
     return std::nullopt;
 }
 
@@ -324,7 +335,7 @@ std::optional<std::string> read_run(const Given& given, CommandLine& answer)
     if (settings.weak_characters && !settings.copy_check)
         return std::string("--weak needs --copy");
     bool live_choice = settings.exercise_characters || settings.exercise_minutes || settings.group_length != GroupLength {}
-        || options.contains("--delay");
+        || options.contains("--delay") || settings.start_tone_hz || settings.start_speed_wpm;
     if (answer.progress_report
         && (settings.copy_check || settings.weak_characters || settings.char_speed_wpm > 0 || settings.seed || live_choice))
         return std::string("--stats takes no other option");

@@ -138,3 +138,44 @@ TEST(ExerciseSetUp, OptionsChangedAtTheMenuApplyToTheExerciseItStarts)
     EXPECT_NE(program.trimmed(23).find("SPEED = 20/10 Wpm."), std::string::npos) << program.trimmed(23);
     EXPECT_EQ(program.session.settings.seed, std::nullopt) << "the groups were drawn from the clock";
 }
+
+// A speed chosen at the start stands in the speed prompt's line, ready for Enter and edited as
+// any typed line; a chosen tone starts the exercise.
+TEST(SpeedQuestion, AChosenSpeedStandsReadyAndAChosenToneStarts)
+{
+    struct Case {
+        const char* name;
+        const char* typed;
+        int speed_wpm;
+    };
+    const Case cases[] = {
+        { "Enter takes it", "\r", 18 },
+        { "a backspace and a digit edit it", "\b5\r", 15 },
+        { "Esc clears it",
+            "\x1b"
+            "9\r",
+            9 },
+        { "rejected, it stands ready again", "\b\b\r\r", 18 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimProgram program;
+        program.session.settings.start_speed_wpm = 18;
+        program.session.settings.start_tone_hz = 600;
+        std::int64_t t = program.type("2");
+        program.world.script_text(t + SECOND_NS, c.typed);
+        program.end_after_requests(1);
+        EXPECT_EQ(program.run(), std::nullopt);
+        EXPECT_EQ(program.session.state.speed_wpm, c.speed_wpm);
+        EXPECT_EQ(program.session.state.tone_hz, 600);
+        ASSERT_FALSE(program.tone.requests.empty());
+        EXPECT_EQ(program.tone.requests.front().frequency_hz, 600);
+    }
+    // Before any key, the line holds the speed with the cursor after it.
+    SimProgram program;
+    program.session.settings.start_speed_wpm = 18;
+    program.type("2");
+    EXPECT_EQ(program.run(), std::nullopt);
+    EXPECT_EQ(program.text(19, 12, 39), SPEED_QUESTION + " 18");
+    EXPECT_EQ(program.console.position(), (Position { 19, 51 }));
+}

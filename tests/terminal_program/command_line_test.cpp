@@ -41,7 +41,7 @@ const std::vector<Case>& cases()
         { "control bytes and UTF-8 are shown escaped", { "-\x1b[2J\xC3\xA9\\" }, 2, "",
             "quentaro: unknown option '-\\x1B[2J\\xC3\\xA9\\x5C'\n" + HINT },
         { "an export is not answered here", { "--export", "a.wav" }, std::nullopt, "", "" },
-        { "an export's option without it", { "--wpm", "20" }, 2, "", "quentaro: --wpm is an option of --export FILE\n" },
+        { "an export's option without it", { "--groups", "20" }, 2, "", "quentaro: --groups is an option of --export FILE\n" },
         { "an option's value missing", { "--export", "a.wav", "--tone" }, 2, "", "quentaro: --tone needs a value\n" + HINT },
         { "a value for a switch", { "--export", "a.wav", "--demo=yes" }, 2, "", "quentaro: --demo takes no value\n" + HINT },
         { "a choice made twice", { "--export", "a.wav", "--wpm=20", "--wpm", "21" }, 2, "", "quentaro: --wpm is given twice\n" },
@@ -132,6 +132,16 @@ const std::vector<Case>& cases()
         { "--group-length of an exported text", { "--export", "a.wav", "--text", "t", "--group-length", "3" }, 2, "",
             "quentaro: --group-length takes random groups, not --text or --demo\n" },
         { "--delay 11", { "--delay", "11" }, 2, "", "quentaro: --delay must be a whole number from 0 to 10 (seconds), not '11'\n" + HINT },
+        // A live run's start tone reaches every tone of the keys; an export's stops where the pitch rule gives silence.
+        { "a live tone past the export's", { "--tone", "32767" }, std::nullopt, "", "" },
+        { "a live tone past the keys'", { "--tone", "32768" }, 2, "",
+            "quentaro: --tone must be a whole number from 37 to 32767 (Hz), not '32768'\n" + HINT },
+        { "a live tone too low", { "--tone=36", "--copy" }, 2, "",
+            "quentaro: --tone must be a whole number from 37 to 32767 (Hz), not '36'\n" + HINT },
+        { "a live speed of 0", { "--wpm", "0" }, 2, "",
+            "quentaro: --wpm must be a whole number from 1 to 32767 (words per minute), not '0'\n" + HINT },
+        { "--stats with a tone", { "--stats", "--tone", "600" }, 2, "", "quentaro: --stats takes no other option\n" + HINT },
+        { "--stats with a speed", { "--stats", "--wpm", "20" }, 2, "", "quentaro: --stats takes no other option\n" + HINT },
     };
     return TABLE;
 }
@@ -166,6 +176,8 @@ TEST(CommandLine, TheOptionsOfARunAreItsSettings)
         std::optional<int> characters {};
         std::optional<int> minutes {};
         int delay_seconds = 0;
+        std::optional<std::int16_t> tone_hz {};
+        std::optional<std::int16_t> speed_wpm {};
     };
     const Case cases[] = {
         { {}, false, false, false },
@@ -179,6 +191,7 @@ TEST(CommandLine, TheOptionsOfARunAreItsSettings)
         { { "--lesson=7", "--koch", "--weak" }, true, true, false, 0, true, 7 },
         { { "--chars", "250", "--minutes=3", "--delay", "4" }, false, false, false, 0, false, {}, {}, 250, 3, 4 },
         { { "--koch", "--minutes", "1" }, true, false, false, 0, true, {}, {}, {}, 1 },
+        { { "--tone", "25000", "--wpm=012" }, false, false, false, 0, false, {}, {}, {}, {}, 0, 25000, 12 },
     };
     for (const auto& c : cases) {
         std::ostringstream out;
@@ -195,6 +208,8 @@ TEST(CommandLine, TheOptionsOfARunAreItsSettings)
         EXPECT_EQ(choice.settings.exercise_characters, c.characters);
         EXPECT_EQ(choice.settings.exercise_minutes, c.minutes);
         EXPECT_EQ(choice.settings.start_delay_seconds, c.delay_seconds);
+        EXPECT_EQ(choice.settings.start_tone_hz, c.tone_hz);
+        EXPECT_EQ(choice.settings.start_speed_wpm, c.speed_wpm);
     }
 }
 
