@@ -48,12 +48,22 @@ HistoryRecord record_of(const Session& session, const CopyScore& score, std::int
     record.lesson = session.lesson;
     record.tone_hz = state.tone_hz;
     record.seconds = static_cast<int>(seconds);
+    // The history counts the characters of the 43 codes, by which it names them: those that
+    // only the ITU table has count in the result alone.
     record.sent = score.sent;
     record.right = score.right;
+    for (int index = MORSE_TABLE_SIZE; index < FULL_TABLE_SIZE; ++index) {
+        record.sent -= score.sent_of[index];
+        record.right -= score.sent_of[index] - score.wrong_of[index];
+    }
     record.extra = score.extra;
-    record.sent_of = score.sent_of;
-    record.wrong_of = score.wrong_of;
-    record.confusions = score.confusions;
+    std::copy_n(score.sent_of.begin(), MORSE_TABLE_SIZE, record.sent_of.begin());
+    std::copy_n(score.wrong_of.begin(), MORSE_TABLE_SIZE, record.wrong_of.begin());
+    // Confusions between characters of the 43 alone, which the history names.
+    for (const Confusion& confusion : score.confusions) {
+        if (confusion.sent < MORSE_TABLE_SIZE && confusion.copied < MORSE_TABLE_SIZE)
+            record.confusions.push_back(confusion);
+    }
     // Nothing typed, or blanks alone: no copy to count in the accuracy.
     const std::vector<int>& typed = session.copy.typed.symbols();
     record.copied = std::any_of(typed.begin(), typed.end(), [](int symbol) { return symbol >= 0; });
@@ -67,7 +77,7 @@ void keep_record(Session& session, const HistoryRecord& record)
     if (!session.history || record.sent == 0)
         return;
     std::string error;
-    if (session.history->append(HISTORY_HEADER, history_line(session.table, record), error))
+    if (session.history->append(HISTORY_HEADER, history_line(specified_table(), record), error))
         return;
     session.tell_after_end("The record of progress could not be kept (" + error + ").");
 }

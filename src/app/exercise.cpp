@@ -115,6 +115,17 @@ private:
     }
 }
 
+// The table that the options choose, built afresh only when they choose another.
+void use_code_table(Session& session)
+{
+    if (session.table[0].code.empty() || has_itu_codes(session.table) != session.settings.itu) {
+        if (session.settings.itu)
+            build_itu_table(session.table);
+        else
+            build_morse_table(session.table);
+    }
+}
+
 void refresh_settings(Session& session)
 {
     if (session.refresh_settings)
@@ -195,6 +206,7 @@ void run_exercise(Session& session)
     std::optional<std::uint32_t> drawn_seed = session.settings.seed;
     refresh_settings(session);
     session.settings.seed = drawn_seed;
+    use_code_table(session);
     console.clear();
     arm_live_keys(session);
     session.check_keys();
@@ -246,7 +258,7 @@ int run_program(Session& session)
 
     int exit_status = 0;
     try {
-        build_morse_table(session.table);
+        use_code_table(session);
         for (;;) {
             try {
                 run_exercise(session);

@@ -25,13 +25,13 @@ struct TextLength {
     bool sends_any = false;
 };
 
-TextLength read_through(FileService& files)
+TextLength read_through(FileService& files, CodeTable table)
 {
     TextLength length;
     FileByteState line_ends;
     while (files.has_more_byte()) {
         ++length.bytes;
-        if (map_file_byte(line_ends, files.read_byte()).verdict == CharacterVerdict::Send)
+        if (map_file_byte(line_ends, files.read_byte(), table).verdict == CharacterVerdict::Send)
             length.sends_any = true;
     }
     return length;
@@ -44,7 +44,10 @@ ExerciseExport::ExerciseExport(const ExportSettings& settings, const ExportServi
     , m_keyer { services.tone, m_no_keys, m_table, m_state.tone_hz, m_timing }
     , m_source { m_keyer, m_no_keys, services.sent, m_state }
 {
-    build_morse_table(m_table);
+    if (settings.itu)
+        build_itu_table(m_table);
+    else
+        build_morse_table(m_table);
     if (settings.source == ExportSource::RandomGroups) {
         m_state.source_mode = SourceMode::RandomGroups;
         m_random = seeded_generator(settings.seed, GROUPS_STREAM);
@@ -54,7 +57,7 @@ ExerciseExport::ExerciseExport(const ExportSettings& settings, const ExportServi
     } else {
         m_state.source_mode = SourceMode::TextFile;
         std::string place = open_text(settings, services);
-        TextLength length = read_through(services.files);
+        TextLength length = read_through(services.files, settings.itu ? CodeTable::Itu : CodeTable::Specified);
         services.files.open_for_reading(place, FileName::Native);
         if (!length.sends_any)
             throw NothingToSend();
@@ -65,6 +68,9 @@ ExerciseExport::ExerciseExport(const ExportSettings& settings, const ExportServi
     m_timing = compute_timing(m_state.speed_wpm, settings.char_speed_wpm);
     if (settings.lesson && *settings.lesson >= FIRST_LESSON) {
         m_draw = lesson_draw(m_table, *settings.lesson);
+    } else if (settings.itu) {
+        std::vector<int> alphabet = itu_alphabet();
+        m_draw = weighted_draw(alphabet, std::vector<double>(alphabet.size(), 1.0));
     }
     services.sent.print(LINE_INDENT);
 }

@@ -45,6 +45,8 @@ struct ExportSettings {
     // The run's seed: random groups are its stream of groups, as in a run on the terminal
     // with the same seed.
     std::uint32_t seed = 0;
+    // Sent by the whole ITU table.
+    bool itu = false;
 };
 
 struct ExportServices {

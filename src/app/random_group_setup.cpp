@@ -22,7 +22,7 @@ std::optional<DrawHistory> read_the_history(Session& session)
     if (!session.history)
         return sums;
     std::string error;
-    std::optional<HistoryDamage> damage = read_draw_history(session.table, *session.history, sums, error);
+    std::optional<HistoryDamage> damage = read_draw_history(specified_table(), *session.history, sums, error);
     if (!damage)
         return std::nullopt;
     if (damage->damaged_header_line > 0)
@@ -50,9 +50,17 @@ void prepare_random_groups(Session& session)
     session.draw.reset();
     session.lesson.reset();
     const Settings& settings = session.settings;
-    if (session.state.source_mode != SourceMode::RandomGroups || !settings.copy_check)
+    if (session.state.source_mode != SourceMode::RandomGroups)
         return;
-    if (!settings.koch_lessons && !settings.weak_characters)
+    // Koch lessons and weak characters draw from the 43, whose characters the history counts;
+    // else the ITU table is drawn evenly.
+    bool steered = settings.copy_check && (settings.koch_lessons || settings.weak_characters);
+    if (settings.itu && !steered) {
+        std::vector<int> alphabet = itu_alphabet();
+        session.draw = weighted_draw(alphabet, std::vector<double>(alphabet.size(), 1.0));
+        return;
+    }
+    if (!steered)
         return;
     std::optional<DrawHistory> history = read_the_history(session);
     std::vector<int> alphabet;

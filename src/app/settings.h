@@ -17,6 +17,9 @@ struct Settings {
     // Farnsworth spacing: the characters at this speed, the speed typed the text's as a whole;
     // 0: none.
     std::int16_t char_speed_wpm = 0;
+    // The whole ITU table: texts, random groups and the copy by its codes, procedure signs
+    // (<AR> and the like) among them.
+    bool itu = false;
     // Koch lessons: random groups of the current lesson's characters, with the copy check.
     bool koch_lessons = false;
     // The lesson chosen, instead of the one the history gives.

@@ -18,7 +18,7 @@ int CopyScore::accuracy_percent() const { return copy_accuracy_percent(sent, rig
 std::vector<std::pair<int, int>> CopyScore::most_wrong(std::size_t count) const
 {
     std::vector<std::pair<int, int>> wrong;
-    for (int index = 0; index < MORSE_TABLE_SIZE; ++index) {
+    for (int index = 0; index < FULL_TABLE_SIZE; ++index) {
         if (wrong_of[index] > 0)
             wrong.emplace_back(index, wrong_of[index]);
     }

@@ -24,8 +24,8 @@ struct CopyScore {
     int sent = 0;   // characters of the table sent
     int right = 0;  // of them, copied right
     int extra = 0;  // copied beyond those sent
-    std::array<int, MORSE_TABLE_SIZE> sent_of {};
-    std::array<int, MORSE_TABLE_SIZE> wrong_of {};  // copied as another character, or missed
+    std::array<int, FULL_TABLE_SIZE> sent_of {};
+    std::array<int, FULL_TABLE_SIZE> wrong_of {};  // copied as another character, or missed
     // Each character copied as another, by the table's order of the one sent, then of the one
     // copied.
     std::vector<Confusion> confusions;

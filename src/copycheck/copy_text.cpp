@@ -19,6 +19,15 @@ constexpr WrittenSign WRITTEN_FOR_CODES[] = { { '=', "-...-" }, { '+', ".-.-." }
 
 int symbol_of_character(const MorseTable& table, std::uint8_t c)
 {
+    if (has_itu_codes(table)) {
+        // The copy writes SK by its glyph, as the result shows it.
+        if (c == static_cast<std::uint8_t>(table[END_OF_WORK_INDEX].glyph[0]))
+            return END_OF_WORK_INDEX;
+        MappedCharacter mapped = map_text_character(c, CodeTable::Itu);
+        if (mapped.verdict == CharacterVerdict::WordSeparator)
+            return GAP;
+        return mapped.verdict == CharacterVerdict::Send ? mapped.index : NOT_A_SYMBOL;
+    }
     MappedCharacter mapped = map_text_character(c);
     if (mapped.verdict == CharacterVerdict::WordSeparator)
         return GAP;

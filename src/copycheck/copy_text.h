@@ -13,7 +13,7 @@ inline constexpr int GAP = -1;
 // A byte that is neither a character of the table nor a gap.
 inline constexpr int NOT_A_SYMBOL = -2;
 
-// One symbol of the sent text: a table index 0..42 or GAP. A gap that ended a line of the sent
+// One symbol of the sent text: a table index or GAP. A gap that ended a line of the sent
 // text is a line end, where the result begins a new line.
 struct SentSymbol {
     int symbol = GAP;
@@ -23,7 +23,8 @@ struct SentSymbol {
 
 // The table index of a typed character by its code: the text's own mapping (a lower-case letter
 // counts as its upper case), and "=" and "+" for the entries whose codes operators write so;
-// GAP for a blank or a carriage return; NOT_A_SYMBOL for any other byte.
+// GAP for a blank or a carriage return; NOT_A_SYMBOL for any other byte. By the ITU table,
+// its mapping of a text, and "%" for SK.
 int symbol_of_character(const MorseTable& table, std::uint8_t c);
 
 // The glyph that shows a symbol: the table's glyph, or a blank for a gap.

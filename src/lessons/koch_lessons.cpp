@@ -23,9 +23,12 @@ int index_of_glyph(const MorseTable& table, char glyph)
 std::vector<int> lesson_alphabet(const MorseTable& table, int lesson)
 {
     lesson = std::clamp(lesson, FIRST_LESSON, LAST_LESSON);
+    // The order names the characters by the glyphs of the 43, which the ITU table shows
+    // otherwise in places.
+    const MorseTable& named = has_itu_codes(table) ? specified_table() : table;
     std::vector<int> alphabet;
     for (int i = 0; i <= lesson; ++i)
-        alphabet.push_back(index_of_glyph(table, KOCH_ORDER[i]));
+        alphabet.push_back(index_of_glyph(named, KOCH_ORDER[i]));
     return alphabet;
 }
 

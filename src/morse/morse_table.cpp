@@ -75,8 +75,43 @@ private:
 void build_morse_table(MorseTable& table)
 {
     ItemReader reader(MORSE_TABLE_TEXT);
-    for (MorseEntry& entry : table)
-        entry.code = reader.next_item();
-    for (MorseEntry& entry : table)
-        entry.glyph = reader.next_item();
+    for (int index = 0; index < MORSE_TABLE_SIZE; ++index)
+        table[index].code = reader.next_item();
+    for (int index = 0; index < MORSE_TABLE_SIZE; ++index)
+        table[index].glyph = reader.next_item();
+    for (int index = MORSE_TABLE_SIZE; index < FULL_TABLE_SIZE; ++index)
+        table[index] = {};
+}
+
+void build_itu_table(MorseTable& table)
+{
+    build_morse_table(table);
+    table[DOUBLE_HYPHEN_INDEX].glyph = "=";
+    table[CROSS_INDEX].glyph = "+";
+    int index = MORSE_TABLE_SIZE;
+    for (const ItuSign& sign : ITU_SIGNS)
+        table[index++] = { sign.code, std::string(1, static_cast<char>(sign.glyph)) };
+}
+
+std::vector<int> itu_alphabet()
+{
+    constexpr int STARTING_SIGNAL_INDEX = 41;
+    std::vector<int> alphabet;
+    for (int index = 0; index < FULL_TABLE_SIZE; ++index) {
+        if (index != STARTING_SIGNAL_INDEX)
+            alphabet.push_back(index);
+    }
+    return alphabet;
+}
+
+bool has_itu_codes(const MorseTable& table) { return !table[MORSE_TABLE_SIZE].code.empty(); }
+
+const MorseTable& specified_table()
+{
+    static const MorseTable table = [] {
+        MorseTable built;
+        build_morse_table(built);
+        return built;
+    }();
+    return table;
 }

@@ -29,6 +29,7 @@ void read_page_settings(Settings& settings)
 {
     settings.copy_check = page_setting("copy") != 0;
     settings.weak_characters = page_setting("weak") != 0;
+    settings.itu = page_setting("itu") != 0;
     // Koch lessons need the copy check's score, as on the command line.
     settings.koch_lessons = page_setting("koch") != 0;
     settings.copy_check = settings.copy_check || settings.koch_lessons;

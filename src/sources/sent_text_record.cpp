@@ -1,7 +1,10 @@
 // Turning the items that a source puts into lines of text.
 #include "sources/sent_text_record.h"
 
+#include <cstdint>
 #include <utility>
+
+#include "platform/code_page.h"
 
 namespace {
 
@@ -25,7 +28,13 @@ void SentTextRecord::print(std::string_view text)
         } else {
             m_pending.append(m_blanks, ' ');
             m_blanks = 0;
-            m_pending += c;
+            // A glyph of the code page's upper half (the ITU table's É) as the character
+            // it shows, in UTF-8 as text files are read today.
+            auto byte = static_cast<std::uint8_t>(c);
+            if (byte >= 0x80)
+                append_utf8(m_pending, cp437_to_unicode(byte));
+            else
+                m_pending += c;
             m_line_open = true;
         }
     }

@@ -1,6 +1,6 @@
 // What is sent as plain lines of text, for the text beside an audio file: one line per line of
 // the exercise as the text window shows it, without the window's breaks of long lines and
-// without the blanks at the ends of lines.
+// without the blanks at the ends of lines, in UTF-8.
 #pragma once
 
 #include <cstddef>

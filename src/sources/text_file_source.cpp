@@ -1,6 +1,7 @@
 // Sends a text file byte by byte.
 #include "sources/text_file_source.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,35 @@ namespace {
 // The file errors that mean that nothing is there by that name ("File not found",
 // "Path not found"), after which the next place is tried.
 bool is_missing(const ServiceError& error) { return error.number() == FILE_NOT_FOUND_NUMBER || error.number() == PATH_NOT_FOUND_NUMBER; }
+
+constexpr std::size_t PROCEDURE_SIGN_TAIL = 3;  // two letters and ">"
+
+// The next byte of the text: one read ahead first, else the file's.
+std::uint8_t next_byte(FileByteState& bytes, FileService& files)
+{
+    if (bytes.read_ahead.empty())
+        return files.read_byte();
+    auto c = static_cast<std::uint8_t>(bytes.read_ahead.front());
+    bytes.read_ahead.erase(0, 1);
+    return c;
+}
+
+// By the ITU table, a "<" may begin a procedure sign: "<AR>" is one character. Behind a "<"
+// that begins none, the bytes read are the text's next ones, and the "<" is passed over.
+MappedCharacter map_after_angle_bracket(FileByteState& bytes, FileService& files, std::uint8_t c)
+{
+    MappedCharacter mapped = map_file_byte(bytes, c, CodeTable::Itu);
+    std::string tail = bytes.read_ahead.substr(0, PROCEDURE_SIGN_TAIL);
+    while (tail.size() < PROCEDURE_SIGN_TAIL && files.has_more_byte())
+        tail += static_cast<char>(files.read_byte());
+    bytes.read_ahead.replace(0, std::min(bytes.read_ahead.size(), PROCEDURE_SIGN_TAIL), tail);
+    if (tail.size() < PROCEDURE_SIGN_TAIL || tail.back() != '>')
+        return mapped;
+    MappedCharacter sign = map_procedure_sign(std::string_view(tail).substr(0, 2));
+    if (sign.verdict == CharacterVerdict::Send)
+        bytes.read_ahead.erase(0, PROCEDURE_SIGN_TAIL);
+    return sign.verdict == CharacterVerdict::Send ? sign : mapped;
+}
 
 }
 
@@ -56,10 +86,14 @@ SourceStep text_file_step(const SourceContext& source, FileService& files, Lengt
     source.hooks.check_keys();
     // Every byte before the end is sent, the last one included; an empty file goes
     // straight to the question.
-    if (!files.has_more_byte())
+    FileByteState& bytes = source.state.file_bytes;
+    if (bytes.read_ahead.empty() && !files.has_more_byte())
         return SourceStep::TextEnded;
     source.hooks.check_keys();
-    MappedCharacter mapped = map_file_byte(source.state.file_bytes, files.read_byte());
+    std::uint8_t c = next_byte(bytes, files);
+    CodeTable table = has_itu_codes(source.keyer.table) ? CodeTable::Itu : CodeTable::Specified;
+    MappedCharacter mapped = table == CodeTable::Itu && c == '<' ? map_after_angle_bracket(bytes, files, c)
+                                                                 : map_file_byte(bytes, c, table);
     if (mapped.verdict == CharacterVerdict::WordSeparator && reached == LengthReached::Yes)
         return SourceStep::TextEnded;
     switch (mapped.verdict) {

@@ -12,10 +12,10 @@ namespace {
 
 constexpr std::string_view USAGE = R"(Usage: quentaro [--copy [--weak]] [--char-speed C] [--koch [--lesson N]]
                 [--seed N] [--minutes N] [--chars N] [--group-length N[-M]]
-                [--delay S] [--tone HZ] [--wpm N]
+                [--delay S] [--tone HZ] [--wpm N] [--itu]
        quentaro --export FILE [--wpm N] [--tone HZ] [--char-speed C]
                 [--groups N | --text PATH | --demo] [--koch [--lesson N]]
-                [--seed N] [--group-length N[-M]]
+                [--seed N] [--group-length N[-M]] [--itu]
        quentaro --stats | --help | --version
 
 Morse code practice in the terminal: sounds random five-character groups or a
@@ -67,6 +67,10 @@ Options:
       --tone HZ  start every exercise at the tone HZ, 37 to 32767 Hz (800)
       --wpm N    the speed prompt's line holds N, 1 to 32767, ready to take
                  with Enter or to edit
+      --itu      the whole ITU table: also : ' ( ) " = + @ and the ITU hyphen
+                 -....-, E acute, ! ; _ & $, and <AR> <SK> <KN> <BT> <AS> in a
+                 text as one character each (copied as + % ( = &); other
+                 accented letters are sent as their letters
       --stats    print the progress report from the history and exit
   -h, --help     show this help and exit
       --version  show the version and exit
@@ -83,10 +87,10 @@ The same exercise as an audio file, to practise away from the computer:
                  named)
   --text PATH    the text file PATH
   --demo         the demonstration text VORLIK
-  --char-speed C, --koch, --lesson N, --seed N, --group-length N[-M]
+  --char-speed C, --koch, --lesson N, --seed N, --group-length N[-M], --itu
                  as above: Farnsworth spacing, the groups of a Koch lesson
                  (without its introduction), the seed of the groups, which the
-                 closing line names, and their length
+                 closing line names, their length, and the ITU table
 For example:  quentaro --export lesson.mp3 --wpm 18 --groups 50
 
 It needs a terminal of 80 x 25 and plays through the sound server (PipeWire or
@@ -130,6 +134,7 @@ constexpr OptionSpec OPTIONS[] = {
     { "--chars", Takes::Value, Belongs::Run },
     { "--group-length", Takes::Value, Belongs::Exercise },
     { "--delay", Takes::Value, Belongs::Run },
+    { "--itu", Takes::Nothing, Belongs::Exercise },
 };
 
 // The choices of an exercise that a run and an export share, or the message why they cannot be.
@@ -142,6 +147,7 @@ std::optional<std::string> read_exercise(const std::map<std::string_view, std::s
         settings.char_speed_wpm = static_cast<std::int16_t>(*value);
     }
     settings.koch_lessons = options.contains("--koch");
+    settings.itu = options.contains("--itu");
     if (auto found = options.find("--lesson"); found != options.end()) {
         if (!settings.koch_lessons)
             return std::string("--lesson needs --koch");
@@ -306,6 +312,7 @@ std::optional<std::string> read_export(const Given& given, ExportRequest& reques
     if (std::optional<std::string> error = read_exercise(options, exercise))
         return error;
     settings.char_speed_wpm = exercise.char_speed_wpm;
+    settings.itu = exercise.itu;
     if (exercise.koch_lessons) {
         if (settings.source != ExportSource::RandomGroups)
             return std::string("--koch takes random groups, not --text or --demo");
@@ -337,7 +344,7 @@ std::optional<std::string> read_run(const Given& given, CommandLine& answer)
     bool live_choice = settings.exercise_characters || settings.exercise_minutes || settings.group_length != GroupLength {}
         || options.contains("--delay") || settings.start_tone_hz || settings.start_speed_wpm;
     if (answer.progress_report
-        && (settings.copy_check || settings.weak_characters || settings.char_speed_wpm > 0 || settings.seed || live_choice))
+        && (settings.copy_check || settings.weak_characters || settings.char_speed_wpm > 0 || settings.seed || live_choice || settings.itu))
         return std::string("--stats takes no other option");
     return std::nullopt;
 }

@@ -61,12 +61,13 @@ struct CopyRun {
 
 // A copy check of the text at 6 wpm, run with the keys given until the time limit.
 std::unique_ptr<CopyRun> run_copy_check(const TempDir& dir, const std::string& text, const std::vector<ScriptedKey>& keys,
-    std::int64_t limit_ns, std::int64_t history_write_ns = 0)
+    std::int64_t limit_ns, std::int64_t history_write_ns = 0, bool itu = false)
 {
     auto run = std::make_unique<CopyRun>();
     SimProgram& program = run->program;
     run->history.write_ns = history_write_ns;
     program.session.settings.copy_check = true;
+    program.session.settings.itu = itu;
     program.session.history = &run->history;
     program.type("1" + dir.write("text", text).string() + "\r" + "6\r");
     for (const ScriptedKey& key : keys)
@@ -250,5 +251,50 @@ TEST(CopyCheckEnd, TheResultNamesWhatTheTextHeldWithoutACodeWithTheCounts)
         EXPECT_TRUE(long_note.starts_with(" Overgeslagen:  \xB0 41x  \xB1 40x")) << long_note;
         EXPECT_TRUE(long_note.ends_with(" andere")) << long_note;
         EXPECT_EQ(program.trimmed(row + 1), RESULT_LEGEND);
+    }
+}
+
+TEST(CopyCheckEnd, ByTheItuTableAProcedureSignAndTheSignsBeyondThe43AreCopiedAndScored)
+{
+    TempDir dir;
+    const std::string text = "<AR> \x90$\r";
+    auto probe = run_copy_check(dir, text, {}, 60'000 * MS_NS, 0, true);
+    const std::vector<std::int64_t> ends = character_ends_ns(probe->program, "+\x90$");
+    ASSERT_EQ(ends.size(), 3u);
+    struct Case {
+        const char* name;
+        char keys[3];  // typed 0.8 s behind each sound, a blank after the first
+        std::string figures;
+        std::string copy_row;
+        int right_in_history;
+        std::vector<Confusion> confusions_in_history;
+    };
+    const Case cases[] = {
+        { "each typed as it shows, é for É", { '+', '\x82', '$' }, " 3 van 3 tekens goed: 100%", " Kopie + \x90$", 1, {} },
+        // The history names the confusion of AR's code, the 43's ">", as "-" ("="), not that of É.
+        { "AR taken for BT, É for E", { '=', 'e', '$' }, " 1 van 3 tekens goed: 33%", " Kopie = E$", 0,
+            { { CROSS_INDEX, DOUBLE_HYPHEN_INDEX, 1 } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<ScriptedKey> keys = { { ends[0] + 800 * MS_NS, KeyPress::character(c.keys[0]) },
+            { ends[0] + 900 * MS_NS, KeyPress::character(' ') }, { ends[1] + 800 * MS_NS, KeyPress::character(c.keys[1]) },
+            { ends[2] + 800 * MS_NS, KeyPress::character(c.keys[2]) } };
+        auto run = run_copy_check(dir, text, keys, ends.back() + 10'000 * MS_NS, 0, true);
+        const SimProgram& program = run->program;
+        EXPECT_TRUE(program.trimmed(4).starts_with(c.figures)) << program.trimmed(4);
+        int sent_row = program.find_row(" Tekst ");
+        ASSERT_NE(sent_row, 0);
+        EXPECT_EQ(program.trimmed(sent_row), " Tekst + \x90$");
+        EXPECT_EQ(program.trimmed(sent_row + 1), c.copy_row);
+        // The history names the characters by the 43: AR's code is their ">", and É and $
+        // count in the result alone.
+        HistoryReading reading = read_history(specified_table(), run->history.memory.text);
+        EXPECT_EQ(reading.damaged_lines, 0);
+        ASSERT_EQ(reading.records.size(), 1u);
+        EXPECT_EQ(reading.records[0].sent, 1);
+        EXPECT_EQ(reading.records[0].right, c.right_in_history);
+        EXPECT_EQ(reading.records[0].sent_of[CROSS_INDEX], 1);
+        EXPECT_EQ(reading.records[0].confusions, c.confusions_in_history);
     }
 }

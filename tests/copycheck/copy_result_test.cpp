@@ -210,3 +210,52 @@ TEST(CopyResult, ConfusionsNameWhichCharacterWasCopiedAsWhichTheMostFrequentFirs
         EXPECT_LE(first[2].size(), 79u);
     }
 }
+
+TEST(CopyResult, ByTheItuTableEveryCharacterTypedAsItShowsIsScoredRight)
+{
+    MorseTable itu;
+    build_itu_table(itu);
+    // Every character of the table sent, and each typed by its glyph: all right, each shown so.
+    std::vector<SentSymbol> sent;
+    std::string glyphs;
+    TypedCopy typed;
+    for (int index : itu_alphabet()) {
+        sent.push_back({ index, false });
+        glyphs += itu[index].glyph;
+        EXPECT_EQ(typed.type(itu, itu[index].glyph), TypedCopy::Edit::Added) << itu[index].glyph;
+    }
+    CopyResult all = copy_result(itu, sent, typed.symbols());
+    EXPECT_EQ(all.score.sent, 56);
+    EXPECT_EQ(all.score.right, 56);
+    EXPECT_EQ(all.score.extra, 0);
+    ASSERT_EQ(all.lines.size(), 1u);
+    EXPECT_EQ(all.lines[0].sent, glyphs);
+    EXPECT_EQ(all.lines[0].copied, glyphs);
+
+    struct Case {
+        const char* name;
+        std::string keys;
+        std::string sent_row;
+        std::string copy_row;
+        std::string marks;
+    };
+    // Sent: the hyphen -....-, =, é's É, and SK.
+    const std::vector<SentSymbol> signs = { { symbol_of_character(itu, '-'), false }, { symbol_of_character(itu, '='), false },
+        { symbol_of_character(itu, 0x90), false }, { symbol_of_character(itu, '%'), false } };
+    const Case cases[] = {
+        { "as they show, é for É", "-=\x82%", "-=\x90%", "-=\x90%", "    " },
+        { "the hyphen and = are two codes", "=-\x90%", "-=\x90%", "=-\x90%", "^^  " },
+        { "no code for < and >: <SK> typed is S and K", "-=\x90<SK>", "-=\x90_%", "-=\x90SK", "   +^" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TypedCopy copy;
+        for (char key : c.keys)
+            copy.type(itu, std::string(1, key));
+        CopyResult result = copy_result(itu, signs, copy.symbols());
+        ASSERT_EQ(result.lines.size(), 1u);
+        EXPECT_EQ(result.lines[0].sent, c.sent_row);
+        EXPECT_EQ(result.lines[0].copied, c.copy_row);
+        EXPECT_EQ(result.lines[0].marks, c.marks);
+    }
+}

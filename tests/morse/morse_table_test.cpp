@@ -112,3 +112,32 @@ TEST(MorseTable, StoredTextHasFourteenLinesInTheirGrouping)
     EXPECT_NE(lines[13].find(R"("-", "<",">")"), std::string::npos);
     EXPECT_NE(lines[13].find(R"(".", ",", "/")"), std::string::npos);
 }
+
+TEST(MorseTable, TheItuTableKeepsTheCodesOfThe43AndAddsItsOwnOnce)
+{
+    MorseTable specified = built_table();
+    MorseTable itu;
+    build_itu_table(itu);
+    EXPECT_FALSE(has_itu_codes(specified));
+    EXPECT_TRUE(has_itu_codes(itu));
+    for (int index = 0; index < MORSE_TABLE_SIZE; ++index)
+        EXPECT_EQ(itu[index].code, specified[index].code) << index;
+    for (int index = MORSE_TABLE_SIZE; index < FULL_TABLE_SIZE; ++index)
+        EXPECT_EQ(specified[index].code, "") << "the table without the option ends at 43";
+    // One glyph and one code for every character that the ITU table sends, none longer than $.
+    std::set<std::string> glyphs;
+    std::set<std::string> codes;
+    std::vector<int> alphabet = itu_alphabet();
+    for (int index : alphabet) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(itu[index].glyph.size(), 1u);
+        EXPECT_LE(itu[index].code.size(), 7u);
+        EXPECT_EQ(itu[index].code.find_first_not_of(".-"), std::string::npos);
+        glyphs.insert(itu[index].glyph);
+        codes.insert(itu[index].code);
+    }
+    EXPECT_EQ(alphabet.size(), 56u);
+    EXPECT_EQ(glyphs.size(), alphabet.size());
+    EXPECT_EQ(codes.size(), alphabet.size());
+    EXPECT_EQ(std::count(alphabet.begin(), alphabet.end(), 41), 0) << "-.-.- is none of the ITU table's";
+}

@@ -94,3 +94,81 @@ TEST(TextCharacterMapping, EachSentByteShowsTheGlyphOfTheEntryItSounds)
     }
     EXPECT_EQ(sent, 26 + 26 + 10 + 7);
 }
+
+TEST(ItuCharacterMapping, EachSignSoundsItsItuCodeAndShowsItsGlyph)
+{
+    MorseTable table;
+    build_itu_table(table);
+    struct Case {
+        int byte;
+        const char* code;  // nullptr: passed over
+        int shown;
+    };
+    const Case cases[] = {
+        { 'A', ".-", 'A' }, { 'q', "--.-", 'Q' }, { '0', "-----", '0' }, { '9', "----.", '9' }, { '.', ".-.-.-", '.' },
+        { ',', "--..--", ',' }, { ':', "---...", ':' }, { '?', "..--..", '?' }, { '\'', ".----.", '\'' },
+        { '-', "-....-", '-' },  // the ITU hyphen, not the 43's -...-
+        { '/', "-..-.", '/' }, { '(', "-.--.", '(' }, { ')', "-.--.-", ')' }, { '"', ".-..-.", '"' }, { '=', "-...-", '=' },
+        { '+', ".-.-.", '+' }, { '@', ".--.-.", '@' }, { 0x90, "..-..", 0x90 },  // É
+        { 0x82, "..-..", 0x90 },                                                 // é as É
+        { '!', "-.-.--", '!' }, { ';', "-.-.-.", ';' }, { '_', "..--.-", '_' }, { '&', ".-...", '&' }, { '$', "...-..-", '$' },
+        // Accented letters as their letters.
+        { 0x81, "..-", 'U' },   // ü
+        { 0x8A, ".", 'E' },     // è
+        { 0xA4, "-.", 'N' },    // ñ
+        { 0x8E, ".-", 'A' },    // Ä
+        { 0x80, "-.-.", 'C' },  // Ç
+        // No code: the brackets of a procedure sign, SK's glyph, and what the table lacks.
+        { '<', nullptr, 0 }, { '>', nullptr, 0 }, { '%', nullptr, 0 }, { '#', nullptr, 0 }, { 0x91, nullptr, 0 },  // æ
+        { 0xE1, nullptr, 0 },                                                                                      // ß
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.byte);
+        MappedCharacter mapped = map_text_character(static_cast<std::uint8_t>(c.byte), CodeTable::Itu);
+        if (!c.code) {
+            EXPECT_EQ(mapped.verdict, SKIP);
+            continue;
+        }
+        ASSERT_EQ(mapped.verdict, SEND);
+        EXPECT_EQ(table[mapped.index].code, c.code);
+        EXPECT_EQ(mapped.shown, c.shown);
+        EXPECT_EQ(table[mapped.index].glyph, std::string(1, static_cast<char>(c.shown)));
+    }
+    EXPECT_EQ(map_text_character(' ', CodeTable::Itu).verdict, SEPARATOR);
+    EXPECT_EQ(map_text_character('\r', CodeTable::Itu).verdict, SEPARATOR);
+}
+
+TEST(ItuCharacterMapping, ProcedureSignsAreOneCharacterShownAsTheSignOfTheirCode)
+{
+    MorseTable table;
+    build_itu_table(table);
+    struct Case {
+        const char* letters;
+        const char* code;  // nullptr: none
+        char shown;
+    };
+    const Case cases[] = {
+        { "AR", ".-.-.", '+' },
+        { "SK", "...-.-", '%' },
+        { "KN", "-.--.", '(' },
+        { "BT", "-...-", '=' },
+        { "AS", ".-...", '&' },
+        { "ar", ".-.-.", '+' },
+        { "sK", "...-.-", '%' },
+        { "RA", nullptr, 0 },
+        { "A", nullptr, 0 },
+        { "ARS", nullptr, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.letters);
+        MappedCharacter mapped = map_procedure_sign(c.letters);
+        if (!c.code) {
+            EXPECT_EQ(mapped.verdict, SKIP);
+            continue;
+        }
+        ASSERT_EQ(mapped.verdict, SEND);
+        EXPECT_EQ(table[mapped.index].code, c.code);
+        EXPECT_EQ(mapped.shown, static_cast<std::uint8_t>(c.shown));
+        EXPECT_EQ(table[mapped.index].glyph, std::string(1, c.shown));
+    }
+}

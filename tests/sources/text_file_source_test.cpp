@@ -19,6 +19,33 @@ int word_gaps(const SimProgram& program)
     return count;
 }
 
+// The characters sounded, as their codes, from the requests at 12 wpm: a blank for a word gap.
+// A silence of one dot parts two elements of one character, of three units two characters.
+std::vector<std::string> sounded_codes(const SimProgram& program)
+{
+    constexpr float DOT = 1.57f;
+    std::vector<std::string> codes;
+    std::string code;
+    for (const ToneRequest& request : program.tone.requests) {
+        if (request.frequency_hz != SILENT_FREQUENCY) {
+            code += request.duration_ticks == DOT ? "." : request.duration_ticks == 3 * DOT ? "-" : "?";
+            continue;
+        }
+        if (request.duration_ticks == DOT)
+            continue;
+        if (!code.empty())
+            codes.push_back(code);
+        code.clear();
+        if (request.duration_ticks == WORD_GAP_AT_12)
+            codes.emplace_back(" ");
+        else if (request.duration_ticks != 3 * DOT)
+            codes.emplace_back("?");
+    }
+    if (!code.empty())
+        codes.push_back(code);
+    return codes;
+}
+
 // Sends the file through menu choice "1" at 12 wpm until the stop question waits.
 void send_file(SimProgram& program, const std::string& path)
 {
@@ -224,4 +251,45 @@ TEST(TextFileSource, CommaOutsideQuotesAsksAgainQuotesAreTakenOff)
     EXPECT_EQ(program.run(), std::nullopt);
     EXPECT_EQ(program.session.state.file_name, name);
     EXPECT_EQ(program.session.state.sent_count, 1);
+}
+
+TEST(TextFileSource, ByTheItuTableEachSignAndProcedureSignSoundsAsOneCharacter)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> codes;
+        std::string row;  // row 4 without trailing blanks
+        std::string left_out;
+    };
+    const Case cases[] = {
+        { "every sign of the table and beyond it", ".,:?'-/()\"=+@\x90!;_&$",
+            { ".-.-.-", "--..--", "---...", "..--..", ".----.", "-....-", "-..-.", "-.--.", "-.--.-", ".-..-.", "-...-", ".-.-.", ".--.-.",
+                "..-..", "-.-.--", "-.-.-.", "..--.-", ".-...", "...-..-" },
+            "    .,:?'-/()\"=+@\x90!;_&$", "" },
+        { "procedure signs in either case, shown as the sign of their code", "<AR><sk><KN> <BT><As>",
+            { ".-.-.", "...-.-", "-.--.", " ", "-...-", ".-..." }, "    +%( =&", "" },
+        { "brackets that enclose no procedure sign are passed over, not what they enclose", "<AB> <A", { ".-", "-...", " ", ".-" },
+            "    AB A", "< 2x  > 1x" },
+        { "a bracket before a procedure sign", "<<AR>", { ".-.-." }, "    +", "< 1x" },
+        { "a procedure sign cut short by a line end", "<A\r\nR>", { ".-", " ", ".-." }, "    A", "< 1x  > 1x" },
+        { "accented letters as their letters, é as É", "\x82\x81\xA4\x80", { "..-..", "..-", "-.", "-.-." }, "    \x90UNC", "" },
+        { "no code for SK's glyph or the 43's -.-.-", "%#K", { "-.-" }, "    K", "# 1x  % 1x" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        SimProgram program;
+        program.session.settings.itu = true;
+        send_file(program, dir.write("text", c.bytes).string());
+        EXPECT_EQ(sounded_codes(program), c.codes);
+        EXPECT_EQ(program.trimmed(4), c.row);
+        EXPECT_EQ(left_out_list(program.session.state.left_out, 80, 0).text, c.left_out);
+    }
+    // Without the option, the same text by the 43: "<" and ">" are the signs they always were.
+    TempDir dir;
+    SimProgram plain;
+    send_file(plain, dir.write("text", "<AR>-").string());
+    EXPECT_EQ(sounded_codes(plain), (std::vector<std::string> { "-.-.-", ".-", ".-.", ".-.-.", "-...-" }));
+    EXPECT_EQ(plain.trimmed(4), "    <AR>-");
 }

@@ -142,6 +142,8 @@ const std::vector<Case>& cases()
             "quentaro: --wpm must be a whole number from 1 to 32767 (words per minute), not '0'\n" + HINT },
         { "--stats with a tone", { "--stats", "--tone", "600" }, 2, "", "quentaro: --stats takes no other option\n" + HINT },
         { "--stats with a speed", { "--stats", "--wpm", "20" }, 2, "", "quentaro: --stats takes no other option\n" + HINT },
+        { "--stats with the ITU table", { "--stats", "--itu" }, 2, "", "quentaro: --stats takes no other option\n" + HINT },
+        { "--itu takes no value", { "--itu=1" }, 2, "", "quentaro: --itu takes no value\n" + HINT },
     };
     return TABLE;
 }
@@ -178,9 +180,11 @@ TEST(CommandLine, TheOptionsOfARunAreItsSettings)
         int delay_seconds = 0;
         std::optional<std::int16_t> tone_hz {};
         std::optional<std::int16_t> speed_wpm {};
+        bool itu = false;
     };
     const Case cases[] = {
         { {}, false, false, false },
+        { { "--itu", "--copy" }, true, false, false, 0, false, {}, {}, {}, {}, 0, {}, {}, true },
         { { "--seed", "0012" }, false, false, false, 0, false, {}, 12 },
         { { "--copy", "--seed=4294967295" }, true, false, false, 0, false, {}, 4294967295 },
         { { "--copy" }, true, false, false },
@@ -210,6 +214,7 @@ TEST(CommandLine, TheOptionsOfARunAreItsSettings)
         EXPECT_EQ(choice.settings.start_delay_seconds, c.delay_seconds);
         EXPECT_EQ(choice.settings.start_tone_hz, c.tone_hz);
         EXPECT_EQ(choice.settings.start_speed_wpm, c.speed_wpm);
+        EXPECT_EQ(choice.settings.itu, c.itu);
     }
 }
 
@@ -260,7 +265,7 @@ TEST(CommandLine, HelpNamesEveryKeyAndTheBoundsThatTheProgramKeeps)
     read_command_line(arguments, "1", out, err);
     for (const char* key : { "Up / Down", "Right / Left", "F9", "F10", "Ctrl+C", "Ctrl+Z", "--version", "VORLIK", "--copy", "--weak",
              "--stats", "history.tsv", "--export FILE", "quentaro --export ", "--char-speed", "--koch", "--lesson", "--seed N",
-             "0 to 4294967295", "--minutes N", "--chars N", "--group-length N-M", "--delay S" })
+             "0 to 4294967295", "--minutes N", "--chars N", "--group-length N-M", "--delay S", "--itu" })
         EXPECT_NE(out.str().find(key), std::string::npos) << key;
     // Every line fits a terminal of 80 columns.
     std::istringstream lines(out.str());
@@ -290,6 +295,7 @@ TEST(CommandLine, ExportTakesTheFileItsFormatAndTheChoices)
         int speed_wpm;
         int tone_hz;
         GroupLength group_length {};
+        bool itu = false;
     };
     const Case cases[] = {
         { "the defaults: 100 groups at 20 wpm and 800 Hz", { "--export", "a.wav" }, "a.wav", AudioFileFormat::Wav,
@@ -304,6 +310,8 @@ TEST(CommandLine, ExportTakesTheFileItsFormatAndTheChoices)
             800 },
         { "groups of two to four", { "--export", "a.wav", "--group-length=2-4" }, "a.wav", AudioFileFormat::Wav, ExportSource::RandomGroups,
             "", 100, 20, 800, { 2, 4 } },
+        { "by the ITU table", { "--export", "a.wav", "--demo", "--itu" }, "a.wav", AudioFileFormat::Wav, ExportSource::DemoText, "", 100,
+            20, 800, {}, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -323,6 +331,7 @@ TEST(CommandLine, ExportTakesTheFileItsFormatAndTheChoices)
         EXPECT_EQ(request.settings.speed_wpm, c.speed_wpm);
         EXPECT_EQ(request.settings.tone_hz, c.tone_hz);
         EXPECT_EQ(request.settings.group_length, c.group_length);
+        EXPECT_EQ(request.settings.itu, c.itu);
         EXPECT_EQ(export_settings_error(request.settings), std::nullopt);
     }
 }

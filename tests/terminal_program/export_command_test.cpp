@@ -165,6 +165,20 @@ TEST(ExportCommand, TheClosingLineNamesWhatTheTextHeldWithoutACode)
     EXPECT_EQ(read_file(folder.path() / "note.wav.txt"), "    MEET  1030\nOK\n");
 }
 
+TEST(ExportCommand, ByTheItuTableItsSignsAreSentAndWrittenInUtf8)
+{
+    TempDir folder;
+    folder.write("qso.txt", "CQ <AR> @ \x90 $ <SK> %\r\n");
+    CommandResult itu = export_in(folder, { "--export", "itu.wav", "--text", "qso.txt", "--itu" });
+    EXPECT_EQ(itu.status, ExitStatus::exited(0)) << itu.err;
+    EXPECT_TRUE(itu.out.ends_with("; the text in itu.wav.txt; left out: % 1x\n")) << itu.out;
+    EXPECT_EQ(read_file(folder.path() / "itu.wav.txt"), "    CQ + @ \u00c9 $ %\n");
+    // Without it, what the 43 lack is left out, and <AR> is three characters.
+    CommandResult plain = export_in(folder, { "--export", "plain.wav", "--text", "qso.txt" });
+    EXPECT_TRUE(plain.out.ends_with("; left out: $ 1x  % 1x  @ 1x  \u00c9 1x\n")) << plain.out;
+    EXPECT_EQ(read_file(folder.path() / "plain.wav.txt"), "    CQ <AR>    <SK>\n");
+}
+
 TEST(ExportCommand, TheWaveIsSampleForSampleWhatTheSimulatedPlatformRecords)
 {
     TempDir folder;

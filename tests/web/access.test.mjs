@@ -130,14 +130,14 @@ describe('the page from the keyboard alone', () => {
         assert.equal(await focused(), 'screen');
         await page.keyboard.press('Tab');
         assert.equal(await focused(), 'add-files');
-        for (const id of ['copy-check', 'weak-characters', 'download-audio', 'say-sent']) {
+        for (const id of ['copy-check', 'weak-characters', 'itu-table', 'download-audio', 'say-sent']) {
             await page.keyboard.press('Tab');
             assert.equal(await focused(), id);
         }
         // Space works the switch; the program never hears it.
         await page.keyboard.press('Space');
         assert.equal(await page.locator('#say-sent').isChecked(), false);
-        for (let control = 0; control < 5; ++control) await page.keyboard.press('Shift+Tab');
+        for (let control = 0; control < 6; ++control) await page.keyboard.press('Shift+Tab');
         assert.equal(await focused(), 'screen');
         // The focus ring: drawn around the screen, in a colour of at least 3:1 against the page.
         const ring = await page.evaluate(() => getComputedStyle(document.getElementById('console')).boxShadow);

@@ -118,6 +118,26 @@ describe('the copy check', () => {
         await context.close();
     });
 
+    test('"Whole ITU table", switched on by the keyboard and kept, sends a procedure sign of a text as one character', async () => {
+        const context = await browser.newContext();
+        const { page, errors } = await open_page(context, site, { query: 'test' });
+        await page.focus('#itu-table');
+        await page.keyboard.press('Space');
+        await page.reload();
+        await page.waitForFunction(() => window.quentaro_test && window.quentaro_test.timings.first_screen !== null);
+        assert.equal(await page.locator('#itu-table').isChecked(), true, 'kept for the next visit');
+        await page.evaluate(() => window.quentaro_test.add_text('qso.txt', 'CQ <AR> @\r\n'));
+        await page.focus('#screen');
+        await type_keys(page, ['1']);
+        await wait_for_screen(page, has_text('Geef volledige file naam'), { what: 'the file question' });
+        await type_keys(page, [...'qso.txt', 'Enter']);
+        await wait_for_screen(page, has_text('Met welke snelheid seinen ?'), { what: 'the speed question' });
+        await type_keys(page, [...'40', 'Enter']);
+        await wait_for_screen(page, (rows) => rows[3].startsWith('    CQ + @'), { what: 'the text sent by the ITU table' });
+        assert.deepEqual(errors, []);
+        await context.close();
+    });
+
     test('storage that the browser refuses costs the record and a notice after the end, never the exercise', async () => {
         const refuse = () => {
             Object.defineProperty(window, 'localStorage', {

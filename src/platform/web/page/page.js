@@ -174,6 +174,9 @@ async function main() {
     const weak = element('weak-characters');
     switch_setting('weak', weak, () => {});
     settings.define('weak', () => weak.checked);
+    const itu = element('itu-table');
+    switch_setting('itu', itu, () => {});
+    settings.define('itu', () => itu.checked);
     const touch = matchMedia('(pointer: coarse)').matches;
     switch_setting('keys', element('show-keys'), (on) => document.documentElement.classList.toggle('keys-shown', on), touch);
     const char_speed = element('char-speed');
