@@ -27,8 +27,6 @@ const std::string TITLE_SILENT = "QUENTARO - geen geluid";
 const char* const F9 = "\x1b[20~";
 const char* const F10 = "\x1b[21~";
 
-double ms_since(SteadyClock::time_point start) { return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count(); }
-
 bool title_screen_shown(PtyProgram& program, milliseconds timeout = PtyProgram::DEFAULT_TIMEOUT)
 {
     return program.wait_for_text(22, 37, PROGRAM_TITLE, timeout) && program.wait_for_text(14, 12, MENU_LEAVE, timeout);

@@ -26,14 +26,13 @@
 #include "support/child_tone_output.h"
 #include "support/each_sound_server.h"
 #include "support/recorded_play.h"
+#include "support/timing_bounds.h"
 #include "support/tone_requests.h"
 #include "support/wave_analysis.h"
 
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
-
-double ms_since(SteadyClock::time_point start) { return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count(); }
 
 enum class Moment { BeforeStart, WhileAMarkSounds, DuringAPause };
 

@@ -23,6 +23,7 @@
 #include "support/child_tone_output.h"
 #include "support/each_sound_server.h"
 #include "support/recorded_play.h"
+#include "support/timing_bounds.h"
 #include "support/tone_requests.h"
 #include "support/wave_analysis.h"
 
@@ -49,7 +50,7 @@ int play_through(const std::vector<ToneRequest>& first, const std::vector<ToneRe
         tone->sound(r.frequency_hz, r.ticks);
     for (const auto& r : play_out)
         tone->sound(r.frequency_hz, r.ticks);
-    double took_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    double took_ms = ms_since(started);
     int underruns = tone->underruns();
     std::string notice = tone->notice();
     tone.reset();
@@ -208,7 +209,7 @@ TEST_P(DeviceToneOutputThroughTheServer, StopEndsASoundingMarkWithItsFallingEdge
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
         auto stopping = std::chrono::steady_clock::now();
         tone->stop_now();
-        double stop_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - stopping).count();
+        double stop_ms = ms_since(stopping);
         tone.reset();
         snd_config_update_free_global();
         // The recorder gets the sink's sound only after its own latency (PipeWire's pulse
