@@ -42,6 +42,8 @@ struct PageChoice {
     int char_speed_wpm;
     // The seed that random groups are drawn from.
     std::uint32_t seed;
+    // 1: sent by the whole ITU table.
+    int itu;
 };
 
 ExportSettings settings_of(const PageChoice& choice)
@@ -54,6 +56,7 @@ ExportSettings settings_of(const PageChoice& choice)
     settings.tone_hz = static_cast<std::int16_t>(choice.tone_hz);
     settings.char_speed_wpm = static_cast<std::int16_t>(choice.char_speed_wpm);
     settings.seed = choice.seed;
+    settings.itu = choice.itu != 0;
     return settings;
 }
 
@@ -104,11 +107,11 @@ EMSCRIPTEN_KEEPALIVE int quentaro_export_choice(int which, int what)
 // -1 when it cannot be made. Random groups are drawn from `seed`, so that the file made with
 // the same seed has exactly this length.
 EMSCRIPTEN_KEEPALIVE double quentaro_export_length(
-    int source, int groups, int speed_wpm, int tone_hz, int char_speed_wpm, std::uint32_t seed)
+    int source, int groups, int speed_wpm, int tone_hz, int char_speed_wpm, std::uint32_t seed, int itu)
 {
     OfflineToneOutput measure(EXPORT_LEAD_SAMPLES);
     SentTextRecord nowhere([](std::string_view) {});
-    PageChoice choice { source, groups, speed_wpm, tone_hz, char_speed_wpm, seed };
+    PageChoice choice { source, groups, speed_wpm, tone_hz, char_speed_wpm, seed, itu };
     if (!send(choice, measure, nowhere, [](const ExerciseExport&) {}))
         return -1;
     measure.finish();
@@ -117,7 +120,8 @@ EMSCRIPTEN_KEEPALIVE double quentaro_export_length(
 
 // Renders the exercise and hands the page its WAV audio in parts, then the header, the text
 // beside it and, while it renders, the progress. Gives the number of samples, or -1.
-EMSCRIPTEN_KEEPALIVE double quentaro_export(int source, int groups, int speed_wpm, int tone_hz, int char_speed_wpm, std::uint32_t seed)
+EMSCRIPTEN_KEEPALIVE double quentaro_export(
+    int source, int groups, int speed_wpm, int tone_hz, int char_speed_wpm, std::uint32_t seed, int itu)
 {
     WebWavParts parts;
     OfflineToneOutput tone(parts, EXPORT_LEAD_SAMPLES);
@@ -131,7 +135,7 @@ EMSCRIPTEN_KEEPALIVE double quentaro_export(int source, int groups, int speed_wp
         reported_ns = clock.now_ns();
         web_export_progress(exercise.sent_fraction(), tone.scheduled_samples());
     };
-    PageChoice choice { source, groups, speed_wpm, tone_hz, char_speed_wpm, seed };
+    PageChoice choice { source, groups, speed_wpm, tone_hz, char_speed_wpm, seed, itu };
     if (!send(choice, tone, sent, report))
         return -1;
     tone.finish();

@@ -61,11 +61,11 @@ async function saved(page, index) {
 }
 
 // The page's WAV and text are sample for sample and byte for byte those that `quentaro --export
-// qso.wav --text qso.txt` writes with the options `args`.
-function assert_same_as_export(made, text, args) {
+// qso.wav --text qso.txt` writes with the options `args`, of the text `source`.
+function assert_same_as_export(made, text, args, source = TEXT) {
     const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'quentaro-download-'));
     try {
-        fs.writeFileSync(path.join(folder, 'qso.txt'), TEXT);
+        fs.writeFileSync(path.join(folder, 'qso.txt'), source);
         execFileSync(QUENTARO, ['--export', 'qso.wav', '--text', 'qso.txt', ...args], { cwd: folder, stdio: 'ignore' });
         const expected = wav_samples(new Uint8Array(fs.readFileSync(path.join(folder, 'qso.wav'))));
         assert.equal(made.rate, 48000);
@@ -140,6 +140,27 @@ describe('Download audio', () => {
         const text = await saved(page, 1);
         assert.equal(audio.name, 'qso-30-20wpm.wav');
         assert_same_as_export(wav_samples(audio.bytes), text, ['--char-speed', '30']);
+        assert.deepEqual(errors, []);
+        await page.close();
+    });
+
+    test('by the whole ITU table, as the switch on the page is, the WAV of quentaro --export --itu', async () => {
+        const itu_text = 'CQ <AR> @ $\r\n';
+        const { page, errors } = await open_page(browser, site);
+        await page.evaluate((text) => window.quentaro_test.add_text('qso.txt', text), itu_text);
+        await page.check('#itu-table');
+        await page.click('#download-audio');
+        await size_shown(page, 'WAV file of');
+        assert.equal(await page.isChecked('input[name=itu]'), true, 'the form opens as the switch is');
+        await page.check('input[name=source][value=text]');
+        await page.selectOption('select[name=text]', 'qso.txt');
+        await size_shown(page, 'WAV file of');
+        await page.click('#download-make');
+        await page.waitForFunction(() => document.querySelectorAll('#download-links a').length === 2, null, { timeout: 30000 });
+        const audio = await saved(page, 0);
+        const text = await saved(page, 1);
+        assert.equal(new TextDecoder().decode(text.bytes), '    CQ + @ $\n');
+        assert_same_as_export(wav_samples(audio.bytes), text, ['--itu'], itu_text);
         assert.deepEqual(errors, []);
         await page.close();
     });

@@ -41,6 +41,7 @@ function random_seed() {
 
 export class Download {
     #files;
+    #itu_switch;
     #after_close;
     #panel;
     #form;
@@ -54,9 +55,10 @@ export class Download {
     #urls = [];
 
     // `button` opens the form in `panel`; `files` is the page's texts (files.js); `after_close`
-    // runs when the form is closed.
-    constructor(button, panel, files, after_close = () => {}) {
+    // runs when the form is closed; the form's "whole ITU table" opens as `itu_switch` is.
+    constructor(button, panel, files, after_close = () => {}, itu_switch = null) {
         this.#files = files;
+        this.#itu_switch = itu_switch;
         this.#after_close = after_close;
         this.#panel = panel;
         this.#build();
@@ -79,6 +81,7 @@ export class Download {
         f.tone = number('tone', 6);
         // Empty: no Farnsworth spacing.
         f.char_speed = Object.assign(number('char_speed', 6), { required: false, placeholder: 'off' });
+        f.itu = element('input', { type: 'checkbox', name: 'itu' });
         f.size = element('p', { id: 'download-size', className: 'quiet' });
         f.size.setAttribute('aria-live', 'polite');
         f.make = element('button', { type: 'submit', id: 'download-make', textContent: 'Make the file' });
@@ -106,6 +109,8 @@ export class Download {
                     label('tone ', f.tone, ' Hz'),
                     ' ',
                     label('character speed ', f.char_speed, ' wpm'),
+                    ' ',
+                    label(f.itu, ' whole ITU table'),
                 ),
                 f.size,
                 line(f.make, ' ', f.cancel, ' ', f.close, ' ', f.progress, ' ', f.progress_text),
@@ -148,6 +153,7 @@ export class Download {
             field.max = choices[name].highest;
             if (field.value === '' && field.required) field.value = choices[name].default;
         }
+        if (this.#itu_switch) f.itu.checked = this.#itu_switch.checked;
         this.#choices_changed();
     }
 
@@ -208,6 +214,7 @@ export class Download {
             // 0 for an empty field: none.
             char_speed_wpm: Number(f.char_speed.value),
             seed: random_seed(),
+            itu: f.itu.checked,
         };
     }
 

@@ -230,7 +230,7 @@ async function main() {
         if (test_mode && window.quentaro_test.on_update) window.quentaro_test.on_update(now);
     });
     files.attach(element('add-files'), element('file-input'), document.body, focus_screen);
-    new Download(element('download-audio'), element('download'), files, focus_screen);
+    new Download(element('download-audio'), element('download'), files, focus_screen, itu);
     new Progress(element('show-progress'), element('progress'), history, focus_screen);
     offer_history_download(element('download-history'), history, notice);
     element('restart').addEventListener('click', async () => {
