@@ -129,9 +129,9 @@ describe('the copy check', () => {
         await page.evaluate(() => window.quentaro_test.add_text('qso.txt', 'CQ <AR> @\r\n'));
         await page.focus('#screen');
         await type_keys(page, ['1']);
-        await wait_for_screen(page, has_text('Geef volledige file naam'), { what: 'the file question' });
+        await wait_for_screen(page, has_text(FILE_NAME_QUESTION), { what: 'the file question' });
         await type_keys(page, [...'qso.txt', 'Enter']);
-        await wait_for_screen(page, has_text('Met welke snelheid seinen ?'), { what: 'the speed question' });
+        await wait_for_screen(page, has_text(SPEED_QUESTION), { what: 'the speed question' });
         await type_keys(page, [...'40', 'Enter']);
         await wait_for_screen(page, (rows) => rows[3].startsWith('    CQ + @'), { what: 'the text sent by the ITU table' });
         assert.deepEqual(errors, []);
