@@ -47,6 +47,8 @@ struct ExportSettings {
     std::uint32_t seed = 0;
     // Sent by the whole ITU table.
     bool itu = false;
+    // The tone's level below its usual one, as in a run on the terminal.
+    int volume_db = 0;
 };
 
 struct ExportServices {

@@ -44,4 +44,7 @@ struct Settings {
     std::optional<std::int16_t> start_speed_wpm;
     // Seconds counted down in the window before an exercise's first sound; 0: none.
     int start_delay_seconds = 0;
+    // The tone's level below its usual one, in dB (0 down to LOWEST_TONE_LEVEL_DB); 0: the
+    // usual level, every sample as without it.
+    int volume_db = 0;
 };

@@ -30,6 +30,15 @@ std::optional<int> bounded_number(std::string_view text, const ExportBound& boun
     return static_cast<int>(*value);
 }
 
+std::optional<int> volume_of(std::string_view text)
+{
+    bool below = text.starts_with('-');
+    std::optional<long long> db = whole_number(below ? text.substr(1) : text, 0, below ? -VOLUME.lowest : VOLUME.highest);
+    if (!db)
+        return std::nullopt;
+    return below ? -static_cast<int>(*db) : static_cast<int>(*db);
+}
+
 std::optional<GroupLength> group_length_of(std::string_view text)
 {
     std::size_t hyphen = text.find('-');
@@ -50,6 +59,7 @@ std::optional<std::string> export_settings_error(const ExportSettings& settings)
         { EXPORT_SPEED, settings.speed_wpm },
         { EXPORT_TONE, settings.tone_hz },
         { EXPORT_GROUPS, settings.source == ExportSource::RandomGroups ? settings.group_count : EXPORT_GROUPS.lowest },
+        { VOLUME, settings.volume_db },
     };
     for (const Check& check : checks) {
         if (check.value < check.bound.lowest || check.value > check.bound.highest)

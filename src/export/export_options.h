@@ -13,6 +13,7 @@
 #include "lessons/koch_lessons.h"
 #include "platform/tone/tone_rules.h"
 #include "platform/tone/tone_schedule.h"
+#include "platform/tone/tone_synth.h"
 #include "platform/tone_output.h"
 
 // Half a second of silence before the first sign of an exported exercise.
@@ -41,6 +42,8 @@ inline constexpr ExportBound EXERCISE_MINUTES { "--minutes", 1, HIGHEST_EXERCISE
 inline constexpr ExportBound EXERCISE_CHARACTERS { "--chars", 1, HIGHEST_EXERCISE_CHARACTERS, "characters" };
 inline constexpr ExportBound GROUP_LENGTHS { "--group-length", SHORTEST_GROUP_LENGTH, LONGEST_GROUP_LENGTH, "characters" };
 inline constexpr ExportBound START_DELAY { "--delay", 0, HIGHEST_START_DELAY_SECONDS, "seconds" };
+// The tone's level, live and exported.
+inline constexpr ExportBound VOLUME { "--volume", LOWEST_TONE_LEVEL_DB, 0, "dB" };
 
 // "--wpm must be a whole number from 1 to 32767 (words per minute), not '0'", for the value
 // as it was given (shown with its control bytes escaped).
@@ -50,6 +53,8 @@ std::string out_of_bounds_message(const ExportBound& bound, std::string_view giv
 std::optional<long long> whole_number(std::string_view text, long long lowest, long long highest);
 // The same within `bound`.
 std::optional<int> bounded_number(std::string_view text, const ExportBound& bound);
+// The volume that `text` gives: "0", or a minus and the dB below it ("-6"), within VOLUME.
+std::optional<int> volume_of(std::string_view text);
 // The group length that `text` gives: a whole number within GROUP_LENGTHS, or two joined by a
 // hyphen, the first not above the second ("3-7").
 std::optional<GroupLength> group_length_of(std::string_view text);

@@ -54,4 +54,5 @@ void read_page_settings(Settings& settings)
     std::optional<int> longest = within("group_length_longest", GROUP_LENGTHS);
     settings.group_length = shortest && longest && *shortest <= *longest ? GroupLength { *shortest, *longest } : GroupLength {};
     settings.start_delay_seconds = within("delay", START_DELAY).value_or(0);
+    settings.volume_db = within("volume", VOLUME).value_or(0);
 }

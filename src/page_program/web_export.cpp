@@ -44,6 +44,8 @@ struct PageChoice {
     std::uint32_t seed;
     // 1: sent by the whole ITU table.
     int itu;
+    // The tone's level below its usual one, in dB; 0: the usual.
+    int volume_db;
 };
 
 ExportSettings settings_of(const PageChoice& choice)
@@ -57,6 +59,7 @@ ExportSettings settings_of(const PageChoice& choice)
     settings.char_speed_wpm = static_cast<std::int16_t>(choice.char_speed_wpm);
     settings.seed = choice.seed;
     settings.itu = choice.itu != 0;
+    settings.volume_db = choice.volume_db;
     return settings;
 }
 
@@ -107,11 +110,11 @@ EMSCRIPTEN_KEEPALIVE int quentaro_export_choice(int which, int what)
 // -1 when it cannot be made. Random groups are drawn from `seed`, so that the file made with
 // the same seed has exactly this length.
 EMSCRIPTEN_KEEPALIVE double quentaro_export_length(
-    int source, int groups, int speed_wpm, int tone_hz, int char_speed_wpm, std::uint32_t seed, int itu)
+    int source, int groups, int speed_wpm, int tone_hz, int char_speed_wpm, std::uint32_t seed, int itu, int volume_db)
 {
     OfflineToneOutput measure(EXPORT_LEAD_SAMPLES);
     SentTextRecord nowhere([](std::string_view) {});
-    PageChoice choice { source, groups, speed_wpm, tone_hz, char_speed_wpm, seed, itu };
+    PageChoice choice { source, groups, speed_wpm, tone_hz, char_speed_wpm, seed, itu, volume_db };
     if (!send(choice, measure, nowhere, [](const ExerciseExport&) {}))
         return -1;
     measure.finish();
@@ -121,7 +124,7 @@ EMSCRIPTEN_KEEPALIVE double quentaro_export_length(
 // Renders the exercise and hands the page its WAV audio in parts, then the header, the text
 // beside it and, while it renders, the progress. Gives the number of samples, or -1.
 EMSCRIPTEN_KEEPALIVE double quentaro_export(
-    int source, int groups, int speed_wpm, int tone_hz, int char_speed_wpm, std::uint32_t seed, int itu)
+    int source, int groups, int speed_wpm, int tone_hz, int char_speed_wpm, std::uint32_t seed, int itu, int volume_db)
 {
     WebWavParts parts;
     OfflineToneOutput tone(parts, EXPORT_LEAD_SAMPLES);
@@ -135,7 +138,10 @@ EMSCRIPTEN_KEEPALIVE double quentaro_export(
         reported_ns = clock.now_ns();
         web_export_progress(exercise.sent_fraction(), tone.scheduled_samples());
     };
-    PageChoice choice { source, groups, speed_wpm, tone_hz, char_speed_wpm, seed, itu };
+    PageChoice choice { source, groups, speed_wpm, tone_hz, char_speed_wpm, seed, itu, volume_db };
+    // A level out of its bounds is refused by the check of the choices.
+    if (volume_db >= VOLUME.lowest && volume_db <= VOLUME.highest)
+        tone.set_level_db(volume_db);
     if (!send(choice, tone, sent, report))
         return -1;
     tone.finish();

@@ -68,8 +68,9 @@ int main()
     // them on, random groups are seeded from the clock's seconds as on a plain start; with any,
     // they are drawn from one seed of the browser's randomness for the visit.
     const auto seed = static_cast<std::uint32_t>(std::random_device {}());
-    session.refresh_settings = [seed](Settings& settings) {
+    session.refresh_settings = [seed, &tone](Settings& settings) {
         read_page_settings(settings);
+        tone.set_level_db(settings.volume_db);
         bool plain = !settings.copy_check && !settings.weak_characters && !settings.koch_lessons && settings.char_speed_wpm == 0
             && !settings.exercise_minutes && !settings.exercise_characters && settings.group_length == GroupLength {}
             && settings.start_delay_seconds == 0;

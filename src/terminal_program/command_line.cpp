@@ -12,10 +12,10 @@ namespace {
 
 constexpr std::string_view USAGE = R"(Usage: quentaro [--copy [--weak]] [--char-speed C] [--koch [--lesson N]]
                 [--seed N] [--minutes N] [--chars N] [--group-length N[-M]]
-                [--delay S] [--tone HZ] [--wpm N] [--itu]
+                [--delay S] [--tone HZ] [--wpm N] [--itu] [--volume DB]
        quentaro --export FILE [--wpm N] [--tone HZ] [--char-speed C]
                 [--groups N | --text PATH | --demo] [--koch [--lesson N]]
-                [--seed N] [--group-length N[-M]] [--itu]
+                [--seed N] [--group-length N[-M]] [--itu] [--volume DB]
        quentaro --stats | --help | --version
 
 Morse code practice in the terminal: sounds random five-character groups or a
@@ -71,6 +71,8 @@ Options:
                  -....-, E acute, ! ; _ & $, and <AR> <SK> <KN> <BT> <AS> in a
                  text as one character each (copied as + % ( = &); other
                  accented letters are sent as their letters
+      --volume DB
+                 the tone's level, -40 to 0 decibels from its usual level
       --stats    print the progress report from the history and exit
   -h, --help     show this help and exit
       --version  show the version and exit
@@ -87,10 +89,11 @@ The same exercise as an audio file, to practise away from the computer:
                  named)
   --text PATH    the text file PATH
   --demo         the demonstration text VORLIK
-  --char-speed C, --koch, --lesson N, --seed N, --group-length N[-M], --itu
-                 as above: Farnsworth spacing, the groups of a Koch lesson
+  --char-speed C, --koch, --lesson N, --seed N, --group-length N[-M], --itu,
+  --volume DB    as above: Farnsworth spacing, the groups of a Koch lesson
                  (without its introduction), the seed of the groups, which the
-                 closing line names, their length, and the ITU table
+                 closing line names, their length, the ITU table, and the
+                 tone's level
 For example:  quentaro --export lesson.mp3 --wpm 18 --groups 50
 
 It needs a terminal of 80 x 25 and plays through the sound server (PipeWire or
@@ -135,6 +138,7 @@ constexpr OptionSpec OPTIONS[] = {
     { "--group-length", Takes::Value, Belongs::Exercise },
     { "--delay", Takes::Value, Belongs::Run },
     { "--itu", Takes::Nothing, Belongs::Exercise },
+    { "--volume", Takes::Value, Belongs::Exercise },
 };
 
 // The choices of an exercise that a run and an export share, or the message why they cannot be.
@@ -170,6 +174,12 @@ std::optional<std::string> read_exercise(const std::map<std::string_view, std::s
                 + std::to_string(GROUP_LENGTHS.highest) + ", or a range of them such as 3-7 (characters), not '"
                 + shown_argument(found->second) + "'";
         settings.group_length = *length;
+    }
+    if (auto found = options.find(VOLUME.option); found != options.end()) {
+        std::optional<int> volume = volume_of(found->second);
+        if (!volume)
+            return out_of_bounds_message(VOLUME, found->second);
+        settings.volume_db = *volume;
     }
     return std::nullopt;
 }
@@ -322,6 +332,7 @@ std::optional<std::string> read_export(const Given& given, ExportRequest& reques
     if (options.contains(GROUP_LENGTHS.option) && settings.source != ExportSource::RandomGroups)
         return std::string("--group-length takes random groups, not --text or --demo");
     settings.group_length = exercise.group_length;
+    settings.volume_db = exercise.volume_db;
     return std::nullopt;
 }
 
@@ -342,7 +353,7 @@ std::optional<std::string> read_run(const Given& given, CommandLine& answer)
     if (settings.weak_characters && !settings.copy_check)
         return std::string("--weak needs --copy");
     bool live_choice = settings.exercise_characters || settings.exercise_minutes || settings.group_length != GroupLength {}
-        || options.contains("--delay") || settings.start_tone_hz || settings.start_speed_wpm;
+        || options.contains("--delay") || settings.start_tone_hz || settings.start_speed_wpm || options.contains(VOLUME.option);
     if (answer.progress_report
         && (settings.copy_check || settings.weak_characters || settings.char_speed_wpm > 0 || settings.seed || live_choice || settings.itu))
         return std::string("--stats takes no other option");

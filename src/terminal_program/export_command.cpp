@@ -141,6 +141,7 @@ int run_export_command(const ExportRequest& request, const std::vector<std::stri
             length_samples = measured_samples(request.settings, files, demo_text_paths);
         SoundFileWriter writer(audio_file->file(), request.format, length_samples);
         OfflineToneOutput tone(writer, EXPORT_LEAD_SAMPLES);
+        tone.set_level_db(request.settings.volume_db);
         std::unique_ptr<ExerciseExport> exercise = set_up(request.settings, { tone, files, text, demo_text_paths });
         while (exercise->step())
             bar.update(exercise->sent_fraction(), tone.scheduled_samples());

@@ -92,7 +92,7 @@ int main(int argc, char** argv)
     // holds up nothing: the window title tells while the run is silent.
     block_terminal_signals();
     std::string notice;
-    auto tone = open_tone_output(wakeup, notice);
+    auto tone = open_tone_output(wakeup, notice, command_line.settings.volume_db);
     if (!notice.empty()) {
         std::fprintf(stderr, "quentaro: %s\n", notice.c_str());
         if (int signal = wait_for_ending_signal(NOTICE_HOLD_MS)) {

@@ -23,9 +23,9 @@ SoundDeviceOpener server_or_alsa_device_opener()
     };
 }
 
-std::unique_ptr<DeviceToneOutput> open_tone_output(Wakeup& wakeup, std::string& notice)
+std::unique_ptr<DeviceToneOutput> open_tone_output(Wakeup& wakeup, std::string& notice, int level_db)
 {
-    auto output = std::make_unique<DeviceToneOutput>(wakeup, server_or_alsa_device_opener());
+    auto output = std::make_unique<DeviceToneOutput>(wakeup, server_or_alsa_device_opener(), level_db);
     std::string error;
     notice.clear();
     if (output->wait_for_first_open(FIRST_OPEN_WAIT_MS, error) == SoundState::Silent)

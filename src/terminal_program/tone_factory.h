@@ -14,7 +14,8 @@
 // `notice` is left empty when the device works or still opens; when it could not be opened,
 // it says why the run starts silently, for main to print before the screen opens. The output
 // tells the sound's state to a listener and, after the end, what to say of the run's sound.
-std::unique_ptr<DeviceToneOutput> open_tone_output(Wakeup& wakeup, std::string& notice);
+// The tone sounds `level_db` below its peak.
+std::unique_ptr<DeviceToneOutput> open_tone_output(Wakeup& wakeup, std::string& notice, int level_db = 0);
 // Each time it is called: the sound server's stream where a server answers at all, else
 // ALSA's "default" device. A server that answers and fails is not passed over for ALSA, whose
 // default device on a desktop reaches the same server.

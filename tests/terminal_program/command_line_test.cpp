@@ -257,6 +257,50 @@ TEST(CommandLine, AGroupLengthIsOneNumberOrARangeWithinOneToTen)
     }
 }
 
+TEST(CommandLine, AVolumeIsZeroOrDecibelsBelowItDownToForty)
+{
+    struct Case {
+        std::vector<std::string_view> arguments;
+        std::string_view given;
+        std::optional<int> volume_db;  // nothing where it is refused
+    };
+    const Case cases[] = {
+        { { "--volume", "-6" }, "-6", -6 },
+        { { "--volume=0" }, "0", 0 },
+        { { "--volume", "-0" }, "-0", 0 },
+        { { "--volume", "-40" }, "-40", -40 },
+        { { "--volume", "-41" }, "-41", std::nullopt },
+        { { "--volume", "6" }, "6", std::nullopt },
+        { { "--volume", "-6.5" }, "-6.5", std::nullopt },
+        { { "--volume", "- 6" }, "- 6", std::nullopt },
+        { { "--volume=" }, "", std::nullopt },
+        { { "--copy", "--volume", "-20" }, "-20", -20 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        std::ostringstream out;
+        std::ostringstream err;
+        CommandLine choice = read_command_line(c.arguments, "1", out, err);
+        if (c.volume_db) {
+            EXPECT_EQ(choice.exit_status, std::nullopt) << err.str();
+            EXPECT_EQ(choice.settings.volume_db, *c.volume_db);
+        } else {
+            EXPECT_EQ(choice.exit_status, BAD_ARGUMENT_EXIT_STATUS);
+            EXPECT_EQ(
+                err.str(), "quentaro: --volume must be a whole number from -40 to 0 (dB), not '" + std::string(c.given) + "'\n" + HINT);
+        }
+    }
+    // An export takes it too; --stats takes none.
+    std::vector<std::string_view> export_arguments { "--export", "a.wav", "--volume", "-12" };
+    std::ostringstream out;
+    std::ostringstream err;
+    CommandLine exported = read_command_line(export_arguments, "1", out, err);
+    ASSERT_TRUE(exported.export_request) << err.str();
+    EXPECT_EQ(exported.export_request->settings.volume_db, -12);
+    std::vector<std::string_view> stats_arguments { "--stats", "--volume", "-12" };
+    EXPECT_EQ(read_command_line(stats_arguments, "1", out, err).exit_status, BAD_ARGUMENT_EXIT_STATUS);
+}
+
 TEST(CommandLine, HelpNamesEveryKeyAndTheBoundsThatTheProgramKeeps)
 {
     std::vector<std::string_view> arguments { "--help" };
@@ -265,7 +309,7 @@ TEST(CommandLine, HelpNamesEveryKeyAndTheBoundsThatTheProgramKeeps)
     read_command_line(arguments, "1", out, err);
     for (const char* key : { "Up / Down", "Right / Left", "F9", "F10", "Ctrl+C", "Ctrl+Z", "--version", "VORLIK", "--copy", "--weak",
              "--stats", "history.tsv", "--export FILE", "quentaro --export ", "--char-speed", "--koch", "--lesson", "--seed N",
-             "0 to 4294967295", "--minutes N", "--chars N", "--group-length N-M", "--delay S", "--itu" })
+             "0 to 4294967295", "--minutes N", "--chars N", "--group-length N-M", "--delay S", "--itu", "--volume DB" })
         EXPECT_NE(out.str().find(key), std::string::npos) << key;
     // Every line fits a terminal of 80 columns.
     std::istringstream lines(out.str());
@@ -276,7 +320,7 @@ TEST(CommandLine, HelpNamesEveryKeyAndTheBoundsThatTheProgramKeeps)
         EXPECT_NE(out.str().find(bound), std::string::npos) << bound;
     // The bounds of the export's choices as the program checks them.
     for (const ExportBound* bound :
-        { &EXPORT_SPEED, &EXPORT_TONE, &EXPORT_GROUPS, &EXERCISE_MINUTES, &EXERCISE_CHARACTERS, &GROUP_LENGTHS, &START_DELAY }) {
+        { &EXPORT_SPEED, &EXPORT_TONE, &EXPORT_GROUPS, &EXERCISE_MINUTES, &EXERCISE_CHARACTERS, &GROUP_LENGTHS, &START_DELAY, &VOLUME }) {
         std::string range = std::to_string(bound->lowest) + " to " + std::to_string(bound->highest);
         EXPECT_NE(out.str().find(range), std::string::npos) << range;
     }

@@ -11,6 +11,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -220,6 +221,33 @@ TEST(ExportCommand, TheWaveIsSampleForSampleWhatTheSimulatedPlatformRecords)
     for (std::size_t i = 0; i < edges.size(); ++i)
         EXPECT_NEAR(edges[i].at_sample, boundaries[i], 1.0) << i;
     EXPECT_EQ(boundaries.front(), EXPORT_LEAD_SAMPLES);
+}
+
+TEST(ExportCommand, TheVolumeLowersTheToneByItsDecibelsAndNothingElse)
+{
+    TempDir folder;
+    fs::path text = folder.write("qso.txt", QSO);
+    const std::vector<std::string> export_qso = { "--export", "qso.wav", "--text", text.string(), "--wpm", "30", "--tone", "700" };
+    CommandResult usual = export_in(folder, export_qso);
+    ASSERT_EQ(usual.status, ExitStatus::exited(0)) << usual.err;
+    WavData full = read_wav((folder.path() / "qso.wav").string());
+    const double pitch_hz = divisor_pitch_hz(pitch_divisor(700));
+    const double full_level = steady_amplitude(sine_envelope(full.samples, pitch_hz, 48000.0));
+    EXPECT_NEAR(full_level, TONE_PEAK_AMPLITUDE, TONE_PEAK_AMPLITUDE * 0.01);
+    for (const char* volume : { "0", "-1", "-6", "-20", "-40" }) {
+        SCOPED_TRACE(volume);
+        std::vector<std::string> arguments = export_qso;
+        arguments.insert(arguments.end(), { "--volume", volume });
+        CommandResult result = export_in(folder, arguments);
+        ASSERT_EQ(result.status, ExitStatus::exited(0)) << result.err;
+        WavData wav = read_wav((folder.path() / "qso.wav").string());
+        ASSERT_EQ(wav.samples.size(), full.samples.size()) << "the same timing";
+        double level_db = 20.0 * std::log10(steady_amplitude(sine_envelope(wav.samples, pitch_hz, 48000.0)) / full_level);
+        EXPECT_NEAR(level_db, std::stod(volume), 0.1);
+        if (std::string(volume) == "0") {
+            EXPECT_TRUE(wav.samples == full.samples) << "0 dB is the usual level, sample for sample";
+        }
+    }
 }
 
 TEST(ExportCommand, FarnsworthSpacingElementsAtTheCharacterSpeedGapsByTheRule)

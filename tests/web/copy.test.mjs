@@ -53,10 +53,7 @@ describe('the copy check', () => {
         );
         const figures = said.findIndex(({ text }) => text.startsWith('6 van 7 tekens goed: 86%'));
         assert.ok(figures >= 0, JSON.stringify(said));
-        assert.match(
-            said[figures].text,
-            /^6 van 7 tekens goed: 86% {4}40 Wpm {4}0:\d\d\nVaakst fout: {2}0 1x\nVerwisseld: {2}0 als 9 1x$/,
-        );
+        assert.match(said[figures].text, /^6 van 7 tekens goed: 86% {4}40 Wpm {4}0:\d\d\nVaakst fout: {2}0 1x\nVerwisseld: {2}0 als 9 1x$/);
         assert.deepEqual(said.slice(figures), [
             { lang: 'nl', text: said[figures].text },
             { lang: '', text: 'group 3: 9 for 0.' },

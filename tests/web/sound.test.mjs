@@ -45,13 +45,19 @@ async function played_past(page, frame, timeout_ms = 10000) {
 // Sends the text at the speed (with `char_speed_wpm`, the page's character speed) and gives
 // the queued intervals, the page's recording once the last interval has been played, and the
 // screen at the stop question.
-async function play_text(speed_wpm, text, { char_speed_wpm = null } = {}) {
+async function play_text(speed_wpm, text, { char_speed_wpm = null, volume_db = null } = {}) {
     const { page, errors } = await open_page(browser, site, { query: 'test&record' });
     if (char_speed_wpm !== null) {
         // The field takes effect at the next exercise: here, the next visit.
         await page.fill('#char-speed', String(char_speed_wpm));
-        await reopen_page(page);
     }
+    if (volume_db !== null) {
+        // The slider moved as a visitor's arrow keys move it.
+        await page.focus('#volume');
+        for (let step = 0; step > volume_db; --step) await page.keyboard.press('ArrowLeft');
+        assert.equal(await page.textContent('#volume-value'), `${volume_db} dB`);
+    }
+    if (char_speed_wpm !== null || volume_db !== null) await reopen_page(page);
     await page.evaluate((body) => window.quentaro_test.add_text('PARIS', body), text);
     await type_keys(page, ['1']);
     await wait_for_screen(page, (rows) => rows.some((row) => row.includes(FILE_NAME_QUESTION)));
@@ -99,6 +105,14 @@ function duration_units(ticks) {
 const PARIS_CODES = { P: '.--.', A: '.-', R: '.-.', I: '..', S: '...' };
 
 describe('the sound', () => {
+    test("the volume slider lowers the tone's level by its decibels, kept for the next visit", async () => {
+        const { recording, errors } = await play_text(50, 'PARIS\r\n', { volume_db: -12 });
+        assert.deepEqual(errors, []);
+        const samples = joined_recording({ chunks: recording.chunks.map((chunk) => Int16Array.from(chunk)) });
+        const amplitude = steady_amplitude(sine_envelope(samples, pitch_hz(800)));
+        assert.ok(Math.abs(20 * Math.log10(amplitude / 32767) + 24) < 0.5, `level ${amplitude}`);
+    });
+
     for (const speed_wpm of [20, 50]) {
         test(`PARIS PARIS at ${speed_wpm} wpm: marks and spaces by the duration rule, the pitch by the pitch rule`, async () => {
             const { log, recording, stats, errors } = await play_text(speed_wpm, 'PARIS PARIS\r\n');

@@ -29,9 +29,11 @@ std::string seconds_text(std::int64_t ns)
 
 }
 
-DeviceToneOutput::DeviceToneOutput(Wakeup& wakeup, SoundDeviceOpener opener)
+DeviceToneOutput::DeviceToneOutput(Wakeup& wakeup, SoundDeviceOpener opener, int level_db)
     : m_engine(std::make_shared<Engine>(wakeup, std::move(opener)))
 {
+    // Before the audio thread starts, which owns the synthesiser from then on.
+    m_engine->synth.set_level_db(level_db);
     // Each request must come while the device still holds sound ahead of the listener, also
     // when every core is busy: the thread that makes them, the program's flow, which creates
     // the output, gets a better nice value where the system grants it.

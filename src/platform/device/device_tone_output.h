@@ -22,8 +22,9 @@ using SoundListener = std::function<void(SoundState)>;
 class DeviceToneOutput final : public ToneOutput {
 public:
     // Starts the audio thread, which opens a device with `opener` at once; until it is open
-    // the output is silent, paced by the clock.
-    DeviceToneOutput(Wakeup& wakeup, SoundDeviceOpener opener);
+    // the output is silent, paced by the clock. The tone sounds `level_db` below its peak (see
+    // ToneSynth).
+    DeviceToneOutput(Wakeup& wakeup, SoundDeviceOpener opener, int level_db = 0);
     // Starts the output and waits for its device: nullptr, with the reason in `error`, when
     // the device could not be opened within `timeout_ms`.
     static std::unique_ptr<DeviceToneOutput> open(Wakeup& wakeup, std::string& error, SoundDeviceOpener opener, int timeout_ms = 10'000);

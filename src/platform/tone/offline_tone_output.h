@@ -36,6 +36,8 @@ public:
     void sound(std::int16_t frequency_hz, float duration_ticks) override;
     // Nothing more is rendered or written.
     void stop_now() override;
+    // The tone's level below the peak (see ToneSynth), for what is requested after it.
+    void set_level_db(int level_db) { m_synth.set_level_db(level_db); }
 
     // Writes the rest: up to the end of the last interval's release edge (the lead alone when
     // nothing sounded). Nothing may be requested after it.

@@ -2,6 +2,7 @@
 #include "platform/tone/tone_synth.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <numbers>
 
@@ -13,6 +14,13 @@ ToneSynth::ToneSynth()
     m_edge[0] = 0.0;
     m_edge[TONE_HALF_EDGE_SAMPLES] = 0.5;
     m_edge[TONE_EDGE_SAMPLES] = 1.0;
+}
+
+void ToneSynth::set_level_db(int level_db)
+{
+    assert(level_db >= LOWEST_TONE_LEVEL_DB && level_db <= 0);
+    // 10^0 is exactly 1: the peak level's samples stay as they are.
+    m_amplitude = TONE_PEAK_AMPLITUDE * std::pow(10.0, level_db / 20.0);
 }
 
 void ToneSynth::render(const std::deque<ScheduledInterval>& intervals, std::int64_t first_sample, std::span<std::int16_t> out)
@@ -69,7 +77,7 @@ void ToneSynth::add_interval(const ScheduledInterval& interval, std::int64_t fir
         std::int64_t stretch_end = std::min(end, anchor + TONE_PHASE_ANCHOR_SAMPLES);
         for (; s < stretch_end; ++s) {
             double level = (s >= full_begin && s < full_end) ? 1.0 : envelope(interval, s);
-            m_mix[static_cast<std::size_t>(s - first_sample)] += TONE_PEAK_AMPLITUDE * level * im;
+            m_mix[static_cast<std::size_t>(s - first_sample)] += m_amplitude * level * im;
             turn_once();
         }
     }

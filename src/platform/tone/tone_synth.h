@@ -16,6 +16,9 @@ inline constexpr int TONE_EDGE_SAMPLES = 192;
 inline constexpr int TONE_HALF_EDGE_SAMPLES = TONE_EDGE_SAMPLES / 2;
 // Peak level, about -12 dBFS.
 inline constexpr double TONE_PEAK_AMPLITUDE = 8192.0;
+// The level may be lowered from the peak by as much as this; at 0 dB every sample is the peak
+// level's, bit for bit.
+inline constexpr int LOWEST_TONE_LEVEL_DB = -40;
 // The sine's phase is computed exactly at every sample that is a multiple of this and carried
 // on between them, so that every sample has the same value however the output is cut into blocks.
 inline constexpr std::int64_t TONE_PHASE_ANCHOR_SAMPLES = 256;
@@ -23,6 +26,10 @@ inline constexpr std::int64_t TONE_PHASE_ANCHOR_SAMPLES = 256;
 class ToneSynth {
 public:
     ToneSynth();
+
+    // The tone's level below the peak, LOWEST_TONE_LEVEL_DB to 0 dB, for the samples rendered
+    // after it.
+    void set_level_db(int level_db);
 
     // Writes the samples first_sample .. first_sample + out.size() - 1 of the output that the
     // intervals give: digital zero wherever no tone sounds. The intervals are in schedule order.
@@ -48,5 +55,6 @@ private:
     void add_interval(const ScheduledInterval& interval, std::int64_t first_sample, std::int64_t begin, std::int64_t end);
 
     std::array<double, TONE_EDGE_SAMPLES + 1> m_edge {};
+    double m_amplitude = TONE_PEAK_AMPLITUDE;
     std::vector<double> m_mix;
 };

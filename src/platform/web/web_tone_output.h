@@ -29,6 +29,9 @@ public:
     void sound(std::int16_t frequency_hz, float duration_ticks) override;
     void stop_now() override;
 
+    // The tone's level below the peak (see ToneSynth), for the samples rendered after it.
+    void set_level_db(int level_db) { m_synth.set_level_db(level_db); }
+
     // True while the page plays; false while the output goes on silently.
     bool playing() const { return m_output == Output::Sound; }
 

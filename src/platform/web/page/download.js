@@ -43,6 +43,7 @@ export class Download {
     #files;
     #itu_switch;
     #after_close;
+    #volume_db;
     #panel;
     #form;
     #fields = {};
@@ -55,10 +56,13 @@ export class Download {
     #urls = [];
 
     // `button` opens the form in `panel`; `files` is the page's texts (files.js); `after_close`
-    // runs when the form is closed; the form's "whole ITU table" opens as `itu_switch` is.
-    constructor(button, panel, files, after_close = () => {}, itu_switch = null) {
+    // runs when the form is closed; the form's "whole ITU table" opens as `itu_switch` is;
+    // `volume_db()` gives the tone's level that the page's settings choose, which the audio file
+    // takes too.
+    constructor(button, panel, files, after_close = () => {}, itu_switch = null, volume_db = () => 0) {
         this.#files = files;
         this.#itu_switch = itu_switch;
+        this.#volume_db = volume_db;
         this.#after_close = after_close;
         this.#panel = panel;
         this.#build();
@@ -215,6 +219,7 @@ export class Download {
             char_speed_wpm: Number(f.char_speed.value),
             seed: random_seed(),
             itu: f.itu.checked,
+            volume_db: this.#volume_db(),
         };
     }
 

@@ -69,7 +69,16 @@ self.onmessage = async (event) => {
     text.bytes = choice.text || new Uint8Array(0);
     const source = choice.text ? 1 : 0;
     const run = kind === 'measure' ? instance._quentaro_export_length : instance._quentaro_export;
-    const samples = run(source, choice.groups, choice.speed_wpm, choice.tone_hz, choice.char_speed_wpm, choice.seed, choice.itu ? 1 : 0);
+    const samples = run(
+        source,
+        choice.groups,
+        choice.speed_wpm,
+        choice.tone_hz,
+        choice.char_speed_wpm,
+        choice.seed,
+        choice.itu ? 1 : 0,
+        choice.volume_db,
+    );
     if (samples < 0) post({ kind: 'failed', message: current.failed });
     else if (kind === 'measure') post({ kind: 'measured', samples });
     else post({ kind: 'made', samples, header: current.header }, [current.header.buffer]);

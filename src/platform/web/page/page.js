@@ -20,6 +20,7 @@ import {
     COLUMNS,
     SAMPLE_RATE_HZ,
     START_DELAY_SECONDS,
+    VOLUME_DB,
 } from './numbers.js';
 import { keep_offline } from './offline.js';
 import { make_platform } from './platform.js';
@@ -203,6 +204,18 @@ async function main() {
         field.max = bounds.HIGHEST;
         settings.define(id, number_setting(id, field));
     }
+    // The tone's level: a slider that says its decibels, for the eye and for a screen reader.
+    const volume = element('volume');
+    volume.min = VOLUME_DB.LOWEST;
+    volume.max = VOLUME_DB.HIGHEST;
+    const read_volume = number_setting('volume', volume);
+    const show_volume = () => {
+        element('volume-value').textContent = `${volume.value} dB`;
+        volume.setAttribute('aria-valuetext', `${volume.value} dB`);
+    };
+    show_volume();
+    volume.addEventListener('input', show_volume);
+    settings.define('volume', read_volume);
     const group_length = element('group-length');
     // One length, or two joined by a hyphen, each of one or two digits; the bounds and their
     // order are checked as the text is read.
@@ -230,7 +243,7 @@ async function main() {
         if (test_mode && window.quentaro_test.on_update) window.quentaro_test.on_update(now);
     });
     files.attach(element('add-files'), element('file-input'), document.body, focus_screen);
-    new Download(element('download-audio'), element('download'), files, focus_screen, itu);
+    new Download(element('download-audio'), element('download'), files, focus_screen, itu, read_volume);
     new Progress(element('show-progress'), element('progress'), history, focus_screen);
     offer_history_download(element('download-history'), history, notice);
     element('restart').addEventListener('click', async () => {

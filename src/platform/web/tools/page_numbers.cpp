@@ -139,6 +139,9 @@ int main(int argc, char** argv)
     write_object(out, "GROUP_LENGTH", group_lengths, "%d");
     const Named delay[] = { { "LOWEST", START_DELAY.lowest }, { "HIGHEST", START_DELAY.highest } };
     write_object(out, "START_DELAY_SECONDS", delay, "%d");
+    std::fprintf(out, "\n// The bounds of the tone's level, in dB from its usual one.\n");
+    const Named volume[] = { { "LOWEST", VOLUME.lowest }, { "HIGHEST", VOLUME.highest } };
+    write_object(out, "VOLUME_DB", volume, "%d");
     std::fprintf(out, "\n// The character that each byte of code page 437 shows, as a code point.\n");
     std::fprintf(out, "// prettier-ignore\nexport const CP437 = Object.freeze([");
     for (int byte = 0; byte < 256; ++byte)
