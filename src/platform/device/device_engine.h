@@ -25,9 +25,9 @@ inline std::chrono::steady_clock::time_point steady_time(std::int64_t ns)
 
 // THREADING (docs/threads.md): see DeviceToneOutput; every field below the mutex is guarded by it.
 struct DeviceToneOutput::Engine {
-    Engine(Wakeup& wakeup_, SoundDeviceOpener opener_)
-        : wakeup(wakeup_)
-        , opener(std::move(opener_))
+    Engine(Wakeup& flow_wakeup, SoundDeviceOpener device_opener)
+        : wakeup(flow_wakeup)
+        , opener(std::move(device_opener))
         , start_ns(clock.now_ns())
         , ring(start_ns)
     {
