@@ -46,6 +46,7 @@ CharacterDraw lesson_draw(const MorseTable& table, int lesson)
     std::vector<int> alphabet = lesson_alphabet(table, lesson);
     std::vector<int> brought = new_in_lesson(table, lesson);
     std::vector<double> weights;
+    weights.reserve(alphabet.size());
     for (int index : alphabet)
         weights.push_back(std::find(brought.begin(), brought.end(), index) != brought.end() ? NEW_WEIGHT : 1.0);
     return weighted_draw(alphabet, weights);
