@@ -95,10 +95,11 @@ TEST(ProgressReport, TheTenConfusionsMostOftenMadeOverTheHistory)
         record.confusions = std::move(confusions);
         return record;
     };
-    const int K = 10;
+    constexpr int K = 10;
     // K copied as each of the first twelve characters of the table, as often as its index plus
     // one, and as R again in a second record.
     std::vector<Confusion> many;
+    many.reserve(12);
     for (int copied = 0; copied < 12; ++copied)
         many.push_back({ K, copied + (copied >= K ? 1 : 0), copied + 1 });
     std::string report = report_of({ confused(many), confused({ { K, 17, 20 } }), exercise(100, 100) });
