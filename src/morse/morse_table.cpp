@@ -108,10 +108,10 @@ bool has_itu_codes(const MorseTable& table) { return !table[MORSE_TABLE_SIZE].co
 
 const MorseTable& specified_table()
 {
-    static const MorseTable table = [] {
+    static const MorseTable TABLE = [] {
         MorseTable built;
         build_morse_table(built);
         return built;
     }();
-    return table;
+    return TABLE;
 }
