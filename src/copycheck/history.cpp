@@ -320,6 +320,9 @@ bool CharacterColumn::read(std::string_view characters, HistoryRecord& record) c
 
 bool CharacterColumn::read_confusions(std::string_view confusions, HistoryRecord& record) const
 {
+    // Most records have none: the sums below are not even set up for them.
+    if (confusions.empty())
+        return true;
     std::array<std::int64_t, MORSE_TABLE_SIZE> confused_of {};
     for (std::size_t at = 0; at < confusions.size();) {
         std::size_t end = std::min(confusions.find(' ', at), confusions.size());
