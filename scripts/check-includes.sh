@@ -14,6 +14,7 @@ ORDER='
 terminal_program    everything
 page_program        everything
 narration           below
+config              below
 export              below platform/tone
 app                 below
 lessons             below

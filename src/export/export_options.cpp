@@ -2,6 +2,7 @@
 #include "export/export_options.h"
 
 #include <charconv>
+#include <cstdint>
 
 #include "app/shown_argument.h"
 
@@ -9,6 +10,18 @@ std::string out_of_bounds_message(const ExportBound& bound, std::string_view giv
 {
     return std::string(bound.option) + " must be a whole number from " + std::to_string(bound.lowest) + " to "
         + std::to_string(bound.highest) + " (" + bound.unit + "), not '" + shown_argument(given) + "'";
+}
+
+std::string seed_message(std::string_view given)
+{
+    return "--seed must be a whole number from 0 to " + std::to_string(UINT32_MAX) + ", not '" + shown_argument(given) + "'";
+}
+
+std::string group_length_message(std::string_view given)
+{
+    return std::string(GROUP_LENGTHS.option) + " must be a whole number from " + std::to_string(GROUP_LENGTHS.lowest) + " to "
+        + std::to_string(GROUP_LENGTHS.highest) + ", or a range of them such as 3-7 (" + GROUP_LENGTHS.unit + "), not '"
+        + shown_argument(given) + "'";
 }
 
 std::optional<long long> whole_number(std::string_view text, long long lowest, long long highest)

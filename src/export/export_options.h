@@ -55,6 +55,9 @@ std::optional<long long> whole_number(std::string_view text, long long lowest, l
 std::optional<int> bounded_number(std::string_view text, const ExportBound& bound);
 // The volume that `text` gives: "0", or a minus and the dB below it ("-6"), within VOLUME.
 std::optional<int> volume_of(std::string_view text);
+// "--seed must be a whole number from 0 to 4294967295, not 'x'", and the same of --group-length.
+std::string seed_message(std::string_view given);
+std::string group_length_message(std::string_view given);
 // The group length that `text` gives: a whole number within GROUP_LENGTHS, or two joined by a
 // hyphen, the first not above the second ("3-7").
 std::optional<GroupLength> group_length_of(std::string_view text);

@@ -1,8 +1,10 @@
 // The program's options and its usage text.
 #include "terminal_program/command_line.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "app/shown_argument.h"
@@ -163,16 +165,13 @@ std::optional<std::string> read_exercise(const std::map<std::string_view, std::s
     if (auto found = options.find("--seed"); found != options.end()) {
         std::optional<long long> value = whole_number(found->second, 0, UINT32_MAX);
         if (!value)
-            return "--seed must be a whole number from 0 to " + std::to_string(UINT32_MAX) + ", not '" + shown_argument(found->second)
-                + "'";
+            return seed_message(found->second);
         settings.seed = static_cast<std::uint32_t>(*value);
     }
     if (auto found = options.find(GROUP_LENGTHS.option); found != options.end()) {
         std::optional<GroupLength> length = group_length_of(found->second);
         if (!length)
-            return "--group-length must be a whole number from " + std::to_string(GROUP_LENGTHS.lowest) + " to "
-                + std::to_string(GROUP_LENGTHS.highest) + ", or a range of them such as 3-7 (characters), not '"
-                + shown_argument(found->second) + "'";
+            return group_length_message(found->second);
         settings.group_length = *length;
     }
     if (auto found = options.find(VOLUME.option); found != options.end()) {
@@ -411,4 +410,57 @@ std::vector<std::string_view> command_line_options()
     for (const OptionSpec& option : OPTIONS)
         names.push_back(option.name);
     return names;
+}
+
+std::vector<std::string> arguments_with_settings(
+    const ConfigReading& config, std::span<const std::string_view> arguments, std::ostream& err)
+{
+    std::vector<std::string> own(arguments.begin(), arguments.end());
+    std::ostringstream ignored;
+    Given given = read_options(arguments);
+    if (!given.error.empty() || read_command_line(arguments, "", ignored, ignored).exit_status)
+        return own;
+    for (std::string_view alone : { "--help", "-h", "--version", "--stats" }) {
+        if (given.options.contains(alone))
+            return own;
+    }
+    bool exporting = given.options.contains("--export");
+
+    std::vector<std::string> taken;
+    // The message why the options cannot take `option` beside those taken, or "".
+    auto refusal = [&](const std::string& option) {
+        std::vector<std::string_view> trial(taken.begin(), taken.end());
+        trial.push_back(option);
+        trial.insert(trial.end(), arguments.begin(), arguments.end());
+        std::ostringstream out;
+        std::ostringstream message;
+        if (!read_command_line(trial, "", out, message).exit_status)
+            return std::string();
+        std::string text = message.str().substr(0, message.str().find('\n'));
+        return text.starts_with("quentaro: ") ? text.substr(10) : text;
+    };
+    std::vector<ConfigLineError> errors = config.errors;
+    // A setting that needs another (--weak needs --copy) is tried again after all the others.
+    std::vector<ConfigSetting> again;
+    for (int round = 0; round < 2; ++round) {
+        for (const ConfigSetting& setting : round == 0 ? config.settings : again) {
+            std::string_view name = std::string_view(setting.option).substr(0, setting.option.find('='));
+            const OptionSpec* option = find_option(name);
+            if (!option || given.options.contains(name) || (name == "--copy" && given.options.contains("-c"))
+                || (exporting && option->belongs == Belongs::Run))
+                continue;
+            std::string message = refusal(setting.option);
+            if (message.empty())
+                taken.push_back(setting.option);
+            else if (round == 0)
+                again.push_back(setting);
+            else
+                errors.push_back({ setting.line_number, message });
+        }
+    }
+    std::stable_sort(errors.begin(), errors.end(), [](const auto& a, const auto& b) { return a.line_number < b.line_number; });
+    for (const ConfigLineError& error : errors)
+        err << "quentaro: " << config_error_text(error) << '\n';
+    taken.insert(taken.end(), own.begin(), own.end());
+    return taken;
 }

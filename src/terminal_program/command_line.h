@@ -12,6 +12,7 @@
 
 #include "app/export.h"
 #include "app/settings.h"
+#include "config/config_file.h"
 #include "platform/audiofile/audio_file_format.h"
 
 inline constexpr int BAD_ARGUMENT_EXIT_STATUS = 2;
@@ -43,3 +44,11 @@ CommandLine read_command_line(std::span<const std::string_view> arguments, std::
 
 // Every option that the command line takes, as it is written ("--copy", "-c").
 std::vector<std::string_view> command_line_options();
+
+// The arguments of a run with the settings file's options before the command line's, which
+// override them: a setting of an option that the command line gives is passed over, as is one that
+// the run asked for does not take (the copy check of an export). A wrong line of the file, and a
+// setting that cannot go with the other options, is named on `err` and left out. The help, the
+// version, the report and a command line that is refused take no settings.
+std::vector<std::string> arguments_with_settings(
+    const ConfigReading& config, std::span<const std::string_view> arguments, std::ostream& err);

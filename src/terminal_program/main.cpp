@@ -5,18 +5,23 @@
 #include <cstdio>
 #include <iostream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/exercise.h"
 #include "app/session.h"
+#include "app/shown_argument.h"
+#include "config/config_text.h"
 #include "platform/console.h"
+#include "platform/posix/config_file_path.h"
 #include "platform/posix/demo_text_paths.h"
 #include "platform/posix/posix_file_service.h"
 #include "platform/posix/posix_history_store.h"
 #include "platform/posix/system_clock.h"
 #include "platform/posix/thread_wakeup.h"
+#include "platform/service_error.h"
 #include "platform/terminal/blocking_keyboard.h"
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/terminal_signals.h"
@@ -42,11 +47,35 @@ std::uint32_t system_seed()
     return static_cast<std::uint32_t>(randomness());
 }
 
+// The settings file's lines; none when there is no file, and none but a notice on `err` when it
+// cannot be read.
+ConfigReading read_settings_file(FileService& files, std::ostream& err)
+{
+    std::optional<std::string> path = config_file_path_from_environment();
+    if (!path)
+        return {};
+    try {
+        std::optional<std::string> text = read_config_text(files, *path);
+        return text ? read_config(*text) : ConfigReading {};
+    } catch (const ServiceError& error) {
+        err << "quentaro: the settings file " << shown_argument(*path) << " is left out: " << error.what() << '\n';
+        return {};
+    }
+}
+
 }
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    std::vector<std::string_view> given(argv + (argc > 0 ? 1 : 0), argv + argc);
+    PosixFileService files;
+    // What the settings file has to tell is told before the screen opens, and held readable as
+    // the notice of a run without sound is.
+    std::ostringstream settings_notices;
+    std::vector<std::string> with_settings = arguments_with_settings(read_settings_file(files, settings_notices), given, settings_notices);
+    std::fputs(settings_notices.str().c_str(), stderr);
+    bool hold_notices = !settings_notices.str().empty();
+    std::vector<std::string_view> arguments(with_settings.begin(), with_settings.end());
     CommandLine command_line = read_command_line(arguments, QUENTARO_VERSION, std::cout, std::cerr);
     std::optional<int> status = command_line.exit_status;
     // The plain start draws its first random groups from the clock's seconds; a run with any
@@ -76,7 +105,6 @@ int main(int argc, char** argv)
     ThreadWakeup wakeup(clock);
     BlockingKeyboard keyboard(wakeup, clock);
     Console console;
-    PosixFileService files;
 
     if (!isatty(STDIN_FILENO)) {
         std::fprintf(stderr, "quentaro: standard input is not a terminal; start it from a terminal window\n");
@@ -93,8 +121,9 @@ int main(int argc, char** argv)
     block_terminal_signals();
     std::string notice;
     auto tone = open_tone_output(wakeup, notice, command_line.settings.volume_db);
-    if (!notice.empty()) {
+    if (!notice.empty())
         std::fprintf(stderr, "quentaro: %s\n", notice.c_str());
+    if (!notice.empty() || hold_notices) {
         if (int signal = wait_for_ending_signal(NOTICE_HOLD_MS)) {
             tone->stop_now();
             return 128 + signal;

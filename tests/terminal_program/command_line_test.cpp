@@ -9,6 +9,7 @@
 
 #include "export/export_options.h"
 #include "support/command_run.h"
+#include "support/sim_program.h"
 #include "terminal_program/command_line.h"
 
 namespace {
@@ -413,5 +414,58 @@ TEST(CommandLine, TheProgramAnswersWithoutATerminal)
         EXPECT_TRUE(result.out.starts_with(run.out_start)) << result.out;
         EXPECT_EQ(result.out.empty(), run.out_start.empty()) << result.out;
         EXPECT_EQ(result.err, run.err);
+    }
+    // The settings file where XDG_CONFIG_HOME says, its wrong lines named before anything else.
+    TempDir config_home;
+    std::filesystem::create_directory(config_home.path() / "quentaro");
+    config_home.write("quentaro/config", "copy = yes\nwpm = fast\n");
+    for (bool relative : { false, true }) {
+        SCOPED_TRACE(relative ? "a relative XDG_CONFIG_HOME is passed over" : "XDG_CONFIG_HOME");
+        CommandOptions options;
+        options.working_directory = config_home.path().parent_path().string();
+        options.environment = { { "XDG_CONFIG_HOME", relative ? config_home.path().filename().string() : config_home.path().string() },
+            { "HOME", (config_home.path() / "home").string() } };
+        CommandResult result = run_command({ QUENTARO_BINARY }, options);
+        EXPECT_EQ(result.status, ExitStatus::exited(1));
+        EXPECT_EQ(result.err,
+            std::string(
+                relative ? "" : "quentaro: config line 2: --wpm must be a whole number from 1 to 32767 (words per minute), not 'fast'\n")
+                + "quentaro: standard input is not a terminal; start it from a terminal window\n");
+    }
+}
+
+// The settings file's options come before the command line's, which override them; a run takes
+// those it can, and what it cannot take is named by the file's line.
+TEST(CommandLine, TheSettingsFileGoesBeforeTheCommandLine)
+{
+    struct Case {
+        const char* name;
+        std::string config;
+        std::vector<std::string_view> arguments;
+        std::vector<std::string> result;
+        std::string err;
+    };
+    const Case cases[] = {
+        { "no file and no options: the plain start", "", {}, {}, "" },
+        { "only comments: the plain start", "# tone = 600\n\n", {}, {}, "" },
+        { "the file's options", "tone = 600\nwpm = 18\ncopy = yes", {}, { "--tone=600", "--wpm=18", "--copy" }, "" },
+        { "the command line overrides", "tone = 600\ncopy = yes", { "--tone", "700", "-c" }, { "--tone", "700", "-c" }, "" },
+        { "one that needs another written before it", "weak = yes\ncopy = yes", {}, { "--copy", "--weak" }, "" },
+        { "one that cannot be taken", "lesson = 5\ntone = 600", {}, { "--tone=600" }, "quentaro: config line 1: --lesson needs --koch\n" },
+        { "the file's errors in the order of its lines", "wpm = 0\nweak = yes", {}, {},
+            "quentaro: config line 1: --wpm must be a whole number from 1 to 32767 (words per minute), not '0'\n"
+            "quentaro: config line 2: --weak needs --copy\n" },
+        { "an export takes its own, by its own bounds", "copy = yes\nseed = 3\ntone = 25000\nminutes = 5", { "--export", "a.wav" },
+            { "--seed=3", "--export", "a.wav" },
+            "quentaro: config line 3: --tone must be a whole number from 37 to 19886 (Hz), not '25000'\n" },
+        { "the report takes none", "tone = x\ncopy = yes", { "--stats" }, { "--stats" }, "" },
+        { "the help takes none", "copy = yes", { "--help" }, { "--help" }, "" },
+        { "a refused command line takes none", "copy = yes", { "--weak" }, { "--weak" }, "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ostringstream err;
+        EXPECT_EQ(arguments_with_settings(read_config(c.config), c.arguments, err), c.result);
+        EXPECT_EQ(err.str(), c.err);
     }
 }

@@ -480,6 +480,8 @@ TEST(ExportCommand, WhereTheOlderTextCannotBeReplacedNeitherFileIsWritten)
 
         CommandOptions options;
         options.working_directory = sticky.string();
+        // The runner's own settings file, none, where root's home would be closed to it.
+        options.environment = { { "XDG_CONFIG_HOME", folder.path().string() } };
         CommandResult result = run_command(
             { "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", QUENTARO_BINARY, "--export", "keep.wav", "--groups", "5" },
             options);
