@@ -32,6 +32,7 @@ constexpr ConfigName NAMES[] = {
     { "chars", ValueKind::Number, &EXERCISE_CHARACTERS },
     { "group-length", ValueKind::GroupLength },
     { "delay", ValueKind::Number, &START_DELAY },
+    { "itu", ValueKind::Switch },
 };
 
 constexpr std::string_view NOT_KEPT[] = { "export", "groups", "text", "demo", "stats", "help", "version" };

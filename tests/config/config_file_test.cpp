@@ -17,6 +17,7 @@ TEST(ConfigFile, EachLineGivesItsOptionOrIsNamedWithItsNumber)
         { "no blanks, a carriage return", "char-speed=25\r", { "--char-speed=25" }, "" },
         { "a switch on", "copy = yes", { "--copy" }, "" },
         { "a switch on as true", "koch = true", { "--koch" }, "" },
+        { "the whole ITU table", "itu = yes", { "--itu" }, "" },
         { "a switch off gives nothing", "weak = no", {}, "" },
         { "off as false", "copy = false", {}, "" },
         { "a range of group lengths", "group-length = 3-7", { "--group-length=3-7" }, "" },
