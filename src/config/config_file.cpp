@@ -9,7 +9,7 @@
 
 namespace {
 
-enum class ValueKind { Switch, Number, Seed, GroupLength };
+enum class ValueKind { Switch, Number, Seed, GroupLength, Volume };
 
 struct ConfigName {
     std::string_view name;
@@ -33,6 +33,7 @@ constexpr ConfigName NAMES[] = {
     { "group-length", ValueKind::GroupLength },
     { "delay", ValueKind::Number, &START_DELAY },
     { "itu", ValueKind::Switch },
+    { "volume", ValueKind::Volume },
 };
 
 constexpr std::string_view NOT_KEPT[] = { "export", "groups", "text", "demo", "stats", "help", "version" };
@@ -82,6 +83,10 @@ Reading read_value(const ConfigName& name, std::string_view value)
     case ValueKind::GroupLength:
         if (!group_length_of(value))
             return { std::nullopt, group_length_message(value) };
+        break;
+    case ValueKind::Volume:
+        if (!volume_of(value))
+            return { std::nullopt, out_of_bounds_message(VOLUME, value) };
         break;
     }
     return { option + "=" + std::string(value), {} };
