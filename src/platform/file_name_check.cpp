@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "platform/service_error.h"
+#include "platform/file_errors.h"
 
 namespace {
 
@@ -14,12 +14,12 @@ bool is_letter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && 
 void check_file_name(const std::string& name)
 {
     if (name.empty())
-        throw ServiceError("Bad file name or number", 52);
+        throw_file_error(BAD_FILE_NAME_OR_NUMBER);
     for (std::size_t i = 0; i < name.size(); ++i) {
         auto c = static_cast<unsigned char>(name[i]);
         if (c == ':' && i == 1 && is_letter(static_cast<unsigned char>(name[0])))
             continue;
         if (c < 32 || c == 127 || FILE_NAME_FORBIDDEN_CHARACTERS.find(static_cast<char>(c)) != std::string_view::npos)
-            throw ServiceError("Bad file name", 64);
+            throw_file_error(BAD_FILE_NAME);
     }
 }

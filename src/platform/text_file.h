@@ -4,9 +4,7 @@
 #include <cstdint>
 #include <string>
 
-// The numbers of the two failures that mean that no file is there by the name.
-inline constexpr int FILE_NOT_FOUND_NUMBER = 53;
-inline constexpr int PATH_NOT_FOUND_NUMBER = 76;
+#include "platform/file_errors.h"
 
 // How a name is written: as typed at the prompt, in code page 437 like every text of the
 // program, or as the system's own path (where the demonstration text is looked for).

@@ -11,27 +11,12 @@
 #include <unistd.h>
 
 #include "platform/code_page.h"
+#include "platform/file_errors.h"
 #include "platform/file_name_check.h"
-#include "platform/service_error.h"
 
 namespace {
 
 constexpr std::uint8_t END_OF_FILE_BYTE = 26;
-
-struct FileError {
-    int number;
-    const char* message;
-};
-
-constexpr FileError BAD_FILE_NAME_OR_NUMBER { 52, "Bad file name or number" };
-constexpr FileError FILE_NOT_FOUND { FILE_NOT_FOUND_NUMBER, "File not found" };
-constexpr FileError INPUT_PAST_END { 62, "Input past end of file" };
-constexpr FileError PERMISSION_DENIED { 70, "Permission denied" };
-constexpr FileError ACCESS_ERROR { 75, "Path/File access error" };
-constexpr FileError PATH_NOT_FOUND { PATH_NOT_FOUND_NUMBER, "Path not found" };
-constexpr FileError BAD_FILE_NAME { 64, "Bad file name" };
-
-[[noreturn]] void fail(const FileError& error) { throw ServiceError(error.message, error.number); }
 
 bool is_lock_conflict(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == ETXTBSY; }
 
@@ -52,7 +37,7 @@ std::string system_name(const std::string& name, FileName form)
         char bytes[MB_LEN_MAX];
         std::size_t length = std::wcrtomb(bytes, static_cast<wchar_t>(cp437_to_unicode(byte)), &state);
         if (length == static_cast<std::size_t>(-1))
-            fail(BAD_FILE_NAME);
+            throw_file_error(BAD_FILE_NAME);
         result.append(bytes, length);
     }
     return result;
@@ -110,17 +95,17 @@ void PosixFileService::open_for_reading(const std::string& typed_or_native, File
         fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
-        fail(open_failure(name, errno));
+        throw_file_error(open_failure(name, errno));
 
     struct stat status { };
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
-        fail(ACCESS_ERROR);
+        throw_file_error(ACCESS_ERROR);
     }
     int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         ::close(fd);
-        fail(ACCESS_ERROR);
+        throw_file_error(ACCESS_ERROR);
     }
 
     m_fd = fd;
@@ -132,7 +117,7 @@ void PosixFileService::open_for_reading(const std::string& typed_or_native, File
 bool PosixFileService::fill()
 {
     if (m_fd < 0)
-        fail(BAD_FILE_NAME_OR_NUMBER);
+        throw_file_error(BAD_FILE_NAME_OR_NUMBER);
     if (m_ended)
         return false;
     if (m_next == m_count) {
@@ -141,7 +126,7 @@ bool PosixFileService::fill()
             got = ::read(m_fd, m_buffer.get(), m_buffer_bytes);
         while (got < 0 && errno == EINTR);
         if (got < 0)
-            fail(is_lock_conflict(errno) ? PERMISSION_DENIED : ACCESS_ERROR);
+            throw_file_error(is_lock_conflict(errno) ? PERMISSION_DENIED : ACCESS_ERROR);
         m_next = 0;
         m_count = static_cast<std::size_t>(got);
         // A file that shrinks while it is read simply ends here, earlier than it would have.
@@ -160,7 +145,7 @@ bool PosixFileService::fill()
 std::uint8_t PosixFileService::read_byte()
 {
     if (!fill())
-        fail(INPUT_PAST_END);
+        throw_file_error(INPUT_PAST_END);
     return m_buffer[m_next++];
 }
 

@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "platform/code_page.h"
+#include "platform/file_errors.h"
 #include "platform/file_name_check.h"
-#include "platform/service_error.h"
 
 // The size of the page's text of that name, or -1 when there is none.
 // clang-format off
@@ -32,8 +32,6 @@ constexpr std::uint8_t END_OF_FILE_BYTE = 26;
 // The text is read in pieces of this size, so that a large one never lives twice in memory.
 constexpr std::size_t PIECE_BYTES = 64 * 1024;
 
-[[noreturn]] void fail(const char* message, int number) { throw ServiceError(message, number); }
-
 }
 
 void WebFileService::open_for_reading(const std::string& typed_or_native, FileName form)
@@ -46,12 +44,12 @@ void WebFileService::open_for_reading(const std::string& typed_or_native, FileNa
     std::size_t slash = name.rfind('/');
     if (slash != std::string::npos) {
         if (name.substr(0, slash) != ".")
-            fail("Path not found", PATH_NOT_FOUND_NUMBER);
+            throw_file_error(PATH_NOT_FOUND);
         base = name.substr(slash + 1);
     }
     double size = web_file_size(base.data(), static_cast<int>(base.size()));
     if (size < 0)
-        fail("File not found", FILE_NOT_FOUND_NUMBER);
+        throw_file_error(FILE_NOT_FOUND);
     m_name = base;
     m_size = size;
     m_read = 0;
@@ -63,7 +61,7 @@ void WebFileService::open_for_reading(const std::string& typed_or_native, FileNa
 bool WebFileService::has_more_byte()
 {
     if (!m_open)
-        fail("Bad file name or number", 52);
+        throw_file_error(BAD_FILE_NAME_OR_NUMBER);
     if (m_ended)
         return false;
     if (m_next == m_bytes.size() && m_read < m_size) {
@@ -84,7 +82,7 @@ std::uint8_t WebFileService::read_byte()
     if (m_wakeup)
         m_wakeup->give_way();
     if (!has_more_byte())
-        fail("Input past end of file", 62);
+        throw_file_error(INPUT_PAST_END);
     return m_bytes[m_next++];
 }
 
