@@ -45,10 +45,12 @@ async function lesson_shown(page, lesson) {
 async function lesson_groups(page, characters, while_sending) {
     await type_keys(page, ['2']);
     await wait_for_screen(page, has_text(SPEED_QUESTION));
-    await type_keys(page, [...'300', 'Enter']);
+    // At 150 wpm the hundred characters take about 12 s: time enough to see the groups on a
+    // busy machine before the exercise ends by itself.
+    await type_keys(page, [...'150', 'Enter']);
     const sending = await wait_for_screen(page, (rows) => counter(rows) >= characters, { timeout_ms: 30000, what: 'the groups' });
     await while_sending(page);
-    const rows = await wait_for_screen(page, has_text(STOP_QUESTION), { timeout_ms: 30000, what: 'the result' });
+    const rows = await wait_for_screen(page, has_text(STOP_QUESTION), { timeout_ms: 60000, what: 'the result' });
     const sent_rows = rows.filter((row, i) => row.startsWith(' Tekst ') && /^ Kopie [ _]*_[ _]*$/.test(rows[i + 1] ?? ''));
     return {
         sending,
