@@ -9,6 +9,11 @@
 // figures and checks none. Last, the rate at which "Download audio" makes a WAV of about an
 // hour while an exercise is sent.
 //
+// A figure of CPU on a shared machine says as much of the machine as of the page, so each of
+// the page's is also given as a multiple of its floor measured in the same run, before and
+// after the page's figures: a blank page with the page's audio context, making sources and
+// waking its main thread as often as the page does while it sends at 20 wpm.
+//
 // Usage: node bench/web_bench.mjs [--quick]   (make web-bench; --quick sends 20 s, not 120 s)
 // QUENTARO_SITE_DIR names another build's site, to measure it the same way.
 import { execFileSync } from 'node:child_process';
@@ -43,22 +48,32 @@ const BEFORE = [
     ],
 ];
 const before = (what) => BEFORE.filter(([, figures]) => what in figures).map(([when, figures]) => `${when}: ${figures[what]}%`);
-const GOAL = { idle: 0.1, sending_20_wpm: 2, paused: 0.5 };
+const GOAL = { idle: 0.1 };
 // What a page alone costs the same browser with a running audio context and nothing else, and
-// with one source every 120 ms (the marks of 20 wpm), at the browser's own latency and at the
-// page's (tone.js): the floor under the page's figures while it sends. At the page's latency
-// also with an empty timer on the main thread 10.8 times a second, as often as the queue's rule
-// wakes the program's flow at 20 wpm (a wake for each interval).
+// with a source as often as the page makes them, at the browser's own latency, at the page's
+// (tone.js) and at 'playback'. Sending at 20 wpm, the page makes 4.5 sources a second of 5320
+// frames each on average (a mark with its edges), and its flow wakes 10.5 times a second, once
+// for each interval that the queue's rule takes in (random groups, as the tone log counts them,
+// printed beside the figures); the page's floor does the same at the page's latency, each
+// source made at one of the wakes, and the page's figures are given as multiples of it.
 const FLOOR_HINTS = [
     ['interactive', 'interactive'],
     ['12.5 ms (the page)', 0.0125],
     ['playback', 'playback'],
 ];
+const PAGE_RATES = { sources_per_s: 4.5, source_frames: 5320, wakes_per_s: 10.5 };
 const FLOOR_LOADS = [
-    { sources: false, wakes_per_s: 0, text: '' },
-    { sources: true, wakes_per_s: 0, text: ', a source every 120 ms' },
-    { sources: true, wakes_per_s: 10.8, text: ', a source every 120 ms and an empty timer 10.8 times a second', only: 0.0125 },
+    { sources_per_s: 0, wakes_per_s: 0, text: '' },
+    { sources_per_s: PAGE_RATES.sources_per_s, wakes_per_s: 0, text: `, ${PAGE_RATES.sources_per_s} sources a second` },
 ];
+const PAGE_FLOOR = {
+    hint: 0.0125,
+    ...PAGE_RATES,
+    text: `, the page's floor: ${PAGE_RATES.sources_per_s} sources a second, made at ${PAGE_RATES.wakes_per_s} wakes of a timer a second`,
+};
+const FLOOR_S = 30;
+// The page's figures at most these multiples of its floor.
+const RATIO_GOAL = { sending_20_wpm: 1.3, sending_steady: 1.0, paused: 0.5 };
 
 const has_text = (text) => (rows) => rows.some((row) => row.includes(text));
 
@@ -138,6 +153,59 @@ function latency_line(name, results) {
         `${name}: to the canvas median ${fixed(median(drawn))} ms, max ${fixed(Math.max(...drawn))} ms; ` +
         `to the painted frame median ${fixed(median(painted))} ms, max ${fixed(Math.max(...painted))} ms (${results.length} presses)`
     );
+}
+
+// Measures a floor in `blank` over `seconds`: a blank page whose audio context runs at
+// `hint`, making `sources_per_s` sources of `source_frames` frames a second, each from its own
+// timer or, with `wakes_per_s`, at one of the wakes of a timer that fires that often. Gives the
+// CPU of the blank page's renderer (never `page_pid`'s) and the output latency it reports.
+async function measure_floor(
+    blank,
+    { hint, sources_per_s, source_frames = PAGE_RATES.source_frames, wakes_per_s },
+    seconds,
+    page_pid = null,
+) {
+    await blank.setContent('<button>start</button>');
+    await blank.evaluate(
+        ([latency_hint, rate_hz, per_s, frames, wakes]) => {
+            document.querySelector('button').onclick = () => {
+                const context = new AudioContext({ sampleRate: rate_hz, latencyHint: latency_hint });
+                window.floor_context = context;
+                if (per_s === 0) return;
+                const buffer = new AudioBuffer({ length: frames, sampleRate: rate_hz, numberOfChannels: 1 });
+                const samples = buffer.getChannelData(0);
+                for (let i = 0; i < samples.length; ++i) samples[i] = 0.25 * Math.sin((2 * Math.PI * 800 * i) / rate_hz);
+                const LEAD_S = 0.1;
+                let next_s = context.currentTime + LEAD_S;
+                const queue = () => {
+                    const source = new AudioBufferSourceNode(context, { buffer });
+                    source.connect(context.destination);
+                    source.start(next_s);
+                    next_s += 1 / per_s;
+                };
+                const on_time = () => {
+                    queue();
+                    setTimeout(on_time, Math.max(0, (next_s - LEAD_S - context.currentTime) * 1000));
+                };
+                const wake = () => {
+                    if (next_s - context.currentTime <= LEAD_S) queue();
+                    setTimeout(wake, 1000 / wakes);
+                };
+                if (wakes > 0) wake();
+                else on_time();
+            };
+        },
+        [hint, RATE_HZ, sources_per_s, source_frames, wakes_per_s],
+    );
+    await blank.click('button');
+    await blank.waitForFunction(() => window.floor_context.state === 'running');
+    await sleep(2000);
+    const renderer = renderer_with_thread(browser_pid, 'AudioOutputDevi', page_pid);
+    const latency_ms = await blank.evaluate(() => (window.floor_context.baseLatency + window.floor_context.outputLatency) * 1000);
+    const percent = await cpu_percent(browser_pid, seconds, renderer);
+    await blank.evaluate(() => window.floor_context.close());
+    await blank.goto('about:blank');
+    return { percent, latency_ms };
 }
 
 const site = await serve_site();
@@ -264,53 +332,53 @@ await blank.goto('about:blank');
 await sleep(1000);
 say(`CPU, an empty page: ${fixed((await cpu_percent(browser_pid, IDLE_S, null)).all, 2)}% of one core for the whole browser`);
 for (const [name, hint] of FLOOR_HINTS) {
-    for (const load of FLOOR_LOADS.filter((load) => load.only === undefined || load.only === hint)) {
-        await blank.setContent('<button>start</button>');
-        await blank.evaluate(
-            ([latency_hint, sources, wakes_per_s]) => {
-                document.querySelector('button').onclick = () => {
-                    const context = new AudioContext({ sampleRate: 48000, latencyHint: latency_hint });
-                    window.floor_context = context;
-                    if (!sources) return;
-                    const buffer = new AudioBuffer({ length: 2880, sampleRate: 48000, numberOfChannels: 1 });
-                    const samples = buffer.getChannelData(0);
-                    for (let i = 0; i < samples.length; ++i) samples[i] = 0.25 * Math.sin((2 * Math.PI * 800 * i) / 48000);
-                    let next_s = context.currentTime + 0.1;
-                    const queue = () => {
-                        const source = new AudioBufferSourceNode(context, { buffer });
-                        source.connect(context.destination);
-                        source.start(next_s);
-                        next_s += 0.12;
-                        setTimeout(queue, Math.max(0, (next_s - 0.05 - context.currentTime) * 1000));
-                    };
-                    queue();
-                    const tick = () => setTimeout(tick, 1000 / wakes_per_s);
-                    if (wakes_per_s > 0) tick();
-                };
-            },
-            [hint, load.sources, load.wakes_per_s],
-        );
-        await blank.click('button');
-        await blank.waitForFunction(() => window.floor_context.state === 'running');
-        await sleep(2000);
-        const renderer = renderer_with_thread(browser_pid, 'AudioOutputDevi');
-        const latency_ms = await blank.evaluate(() => (window.floor_context.baseLatency + window.floor_context.outputLatency) * 1000);
-        say(
-            `CPU, the floor: a blank page with an audio context at ${name} latency${load.text} ` +
-                `(${fixed(latency_ms)} ms of output latency as it says): ${cpu_text(await cpu_percent(browser_pid, IDLE_S, renderer))}`,
-        );
-        await blank.evaluate(() => window.floor_context.close());
-        await blank.goto('about:blank');
+    for (const load of FLOOR_LOADS) {
+        const { percent, latency_ms } = await measure_floor(blank, { hint, ...load }, IDLE_S);
+        const what = `a blank page with an audio context at ${name} latency${load.text}`;
+        say(`CPU, the floor: ${what} (${fixed(latency_ms)} ms of output latency as it says): ${cpu_text(percent)}`);
     }
 }
-await blank.close();
+const floors = [];
+const page_floor = async (when, page_pid = null) => {
+    const { percent, latency_ms } = await measure_floor(blank, PAGE_FLOOR, FLOOR_S, page_pid);
+    floors.push(percent.page);
+    const what = `a blank page with an audio context at 12.5 ms (the page) latency${PAGE_FLOOR.text}`;
+    say(`CPU, the floor ${when}: ${what} (${fixed(latency_ms)} ms of output latency as it says): ${cpu_text(percent)}`);
+};
+await page_floor('before the page');
 
 const { page } = await open_page(browser, site);
 await sleep(2000);
 // The page's renderer: the one process whose threads include the page's timer worker.
 const page_pid = renderer_with_thread(browser_pid, 'DedicatedWorker');
-const cpu = async (what, seconds, marks = {}) => say(`CPU, ${what}: ${cpu_text(await cpu_percent(browser_pid, seconds, page_pid), marks)}`);
-await cpu('idle at the first menu (audio not started)', IDLE_S, { goal: GOAL.idle, before: before('idle') });
+// The page's figures by name, in % of one core for its renderer, for the multiples of its floor.
+const figures = {};
+const cpu = async (what, seconds, marks = {}, name = null, note = async () => '') => {
+    const percent = await cpu_percent(browser_pid, seconds, page_pid);
+    if (name) figures[name] = percent.page;
+    say(`CPU, ${what}: ${cpu_text(percent, marks)}${await note()}`);
+};
+await cpu('idle at the first menu (audio not started)', IDLE_S, { goal: GOAL.idle, before: before('idle') }, 'idle');
+
+// What the page's flow did while it sent, against what its floor does: the intervals that the
+// queue's rule took in (a wake of the flow each) and the sources made (one for each mark).
+const HEARD_HZ = 20000;
+const sent_so_far = () =>
+    page.evaluate((heard_hz) => {
+        const log = window.quentaro_test.tone_log();
+        return { at_ms: performance.now(), intervals: log.length, marks: log.filter((i) => i.playing && i.frequency_hz < heard_hz).length };
+    }, HEARD_HZ);
+const sending = async (what, name) => {
+    const from = await sent_so_far();
+    await cpu(what, 30, { before: before(name) }, name, async () => {
+        const to = await sent_so_far();
+        const per_s = (key) => fixed(((to[key] - from[key]) * 1000) / (to.at_ms - from.at_ms), 1);
+        return (
+            ` (${per_s('intervals')} intervals taken in and ${per_s('marks')} sources made a second; ` +
+            `the floor: ${PAGE_FLOOR.wakes_per_s} wakes and ${PAGE_FLOOR.sources_per_s} sources)`
+        );
+    });
+};
 
 // The first exercise at 20 wpm: sending (at its start, with the browser's compilers still at
 // work on the program, and steady, a minute on), the profile, the pause and the stop question.
@@ -319,9 +387,9 @@ await wait_for_screen(page, has_text('Met welke snelheid seinen ?'));
 await type_keys(page, ['2', '0', 'Enter']);
 await wait_for_screen(page, (rows) => counter(rows) >= 1);
 await sleep(3000);
-await cpu('sending at 20 wpm, from 3 s on', 30, { goal: GOAL.sending_20_wpm, before: before('sending_20_wpm') });
+await sending('sending at 20 wpm, from 3 s on', 'sending_20_wpm');
 await sleep(quick ? 0 : 30000);
-await cpu('sending at 20 wpm, steady (a minute on)', 30, { goal: GOAL.sending_20_wpm, before: before('sending_steady') });
+await sending('sending at 20 wpm, steady (a minute on)', 'sending_steady');
 const wasm_names = read_wasm_names(path.join(SITE_DIR, '..', 'quentaro.js.symbols'));
 say(`CPU profile of the page's main thread, sending at 20 wpm (${PROFILE_S} s; the profiler's own cost included), by self time:`);
 for (const { name, percent } of await profile_top(page, PROFILE_S, wasm_names)) say(`  ${fixed(percent, 3).padStart(7)}%  ${name}`);
@@ -329,17 +397,39 @@ await type_keys(page, ['F9']);
 await wait_for_screen(page, (rows) => !rows[22].includes('TOON ='));
 // The audio context rests a second after the last sound.
 await sleep(3000);
-await cpu('paused (the pause message blinks)', IDLE_S, { goal: GOAL.paused, before: before('paused') });
+await cpu('paused (the pause message blinks)', IDLE_S, { before: before('paused') }, 'paused');
 await type_keys(page, ['x']);
 await wait_for_screen(page, has_text('TOON ='));
 await type_keys(page, ['F10']);
 await wait_for_screen(page, has_text('Wilt U stoppen <J/N>'));
 await sleep(3000);
-await cpu('idle at the stop question', IDLE_S, { before: before('stop_question') });
+await cpu('idle at the stop question', IDLE_S, { before: before('stop_question') }, 'stop_question');
 await type_keys(page, ['n']);
 await wait_for_screen(page, has_text('D R A V E L I N'));
 await sleep(3000);
 await cpu('idle at the menu of the next exercise (audio resting)', IDLE_S, { goal: GOAL.idle, before: before('next_menu') });
+
+// The floor again, the page resting at the menu meanwhile, and the page's figures over the
+// mean of the two.
+await page_floor('after the page', page_pid);
+await blank.close();
+const floor = (floors[0] + floors[1]) / 2;
+const ratio = (name, what) => {
+    const goal = RATIO_GOAL[name] === undefined ? '' : ` (goal: at most ${RATIO_GOAL[name]})`;
+    return `${what} ${fixed(figures[name] / floor, 2)}${goal}`;
+};
+say(
+    `CPU of the page's renderer over its floor (${fixed(floors[0], 2)}% before the page, ${fixed(floors[1], 2)}% after, ` +
+        `mean ${fixed(floor, 2)}%; the load ${os.loadavg()[0].toFixed(1)}): ` +
+        [
+            ratio('idle', 'idle at the first menu'),
+            ratio('sending_20_wpm', 'sending at 20 wpm from 3 s on'),
+            ratio('sending_steady', 'a minute on'),
+            ratio('paused', 'paused'),
+            ratio('stop_question', 'at the stop question'),
+        ].join(', ') +
+        ' times the floor',
+);
 
 // The second exercise at 50 wpm: key latency, CPU, and two minutes of sound without a late block.
 await type_keys(page, ['2']);

@@ -57,10 +57,13 @@ export function thread_cpu_s(root_pid) {
     return threads;
 }
 
-// The renderer process that has a thread whose name starts with `thread_prefix` (the page's
-// timer worker, "DedicatedWorker", is one of the page's own from its start), or null.
-export function renderer_with_thread(root_pid, thread_prefix) {
-    const found = thread_cpu_s(root_pid).find((thread) => thread.type === 'renderer' && thread.name.startsWith(thread_prefix));
+// The renderer process other than `other_pid` that has a thread whose name starts with
+// `thread_prefix` (the page's timer worker, "DedicatedWorker", is one of the page's own from
+// its start), or null.
+export function renderer_with_thread(root_pid, thread_prefix, other_pid = null) {
+    const found = thread_cpu_s(root_pid).find(
+        (thread) => thread.type === 'renderer' && thread.pid !== other_pid && thread.name.startsWith(thread_prefix),
+    );
     return found ? found.pid : null;
 }
 
