@@ -501,8 +501,9 @@ await page.close();
     await maker.click('#download-make');
     await maker.waitForFunction(() => document.querySelectorAll('#download-links a').length === 2, null, { timeout: 600000 });
     const made_s = (performance.now() - started) / 1000;
-    const [, minutes, seconds] = /^(\d+) min (\d+) s/.exec(size);
-    const audio_s = Number(minutes) * 60 + Number(seconds);
+    // "59 min 58 s", or "1 h 0 min" for what rounds to the hour.
+    const [, hours, minutes, seconds] = /^(?:(\d+) h )?(\d+) min(?: (\d+) s)?/.exec(size);
+    const audio_s = (Number(hours ?? 0) * 60 + Number(minutes)) * 60 + Number(seconds ?? 0);
     const late = (await maker.evaluate(() => window.quentaro_test.tone_stats())).late_blocks - late_before;
     say(
         `Download audio, ${groups} groups at 20 wpm: ${size.replace(/\.$/, '')}, made in ${fixed(made_s)} s = ` +
