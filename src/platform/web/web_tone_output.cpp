@@ -20,10 +20,10 @@ EM_JS(int, web_tone_state, (), { return Module.platform.audio_state(); });
 // The frame of the audio context that is heard now, and the one that its audio thread renders now.
 EM_JS(double, web_tone_heard_frame, (), { return Module.platform.heard_frame(); });
 EM_JS(double, web_tone_render_frame, (), { return Module.platform.render_frame(); });
-// The page plays the samples from `start_frame` on, in place of whatever it held for them
-// and for everything after them.
-EM_JS(void, web_tone_play, (double start_frame, const std::int16_t* samples, int count), {
-    Module.platform.play(start_frame, HEAP16.subarray(samples >> 1, (samples >> 1) + count));
+// The page plays the samples (each between -1 and 1, as its audio buffers hold them) from
+// `start_frame` on, in place of whatever it held for them and for everything after them.
+EM_JS(void, web_tone_play, (double start_frame, const float* samples, int count), {
+    Module.platform.play(start_frame, HEAPF32.subarray(samples >> 2, (samples >> 2) + count));
 });
 // Drops what was sent; the sound that plays falls over `fade_frames` frames, as every mark ends.
 EM_JS(void, web_tone_clear, (int fade_frames), { Module.platform.clear_sound(fade_frames); });
@@ -41,6 +41,8 @@ EM_JS(void, web_tone_queued, (int frequency_hz, int units, double start_frame, d
 
 namespace {
 
+// A sample of 16 bits over this is its level in the page's audio buffer, exactly.
+constexpr float SAMPLE_FULL_SCALE = 32768.0f;
 // How far ahead of the frame that the audio thread renders a block must start to reach it in
 // time: the audio thread renders a whole buffer at once (640 frames, 13.3 ms, at the page's
 // latency hint), the main thread may see its position just before it does, and the block takes
@@ -246,7 +248,12 @@ void WebToneOutput::render_and_send(std::int64_t from_sample, std::int64_t to_sa
     // these samples, and sending them again would cost the browser a block for nothing.
     if (holds_already(from_sample, send))
         return;
-    web_tone_play(static_cast<double>(from_sample - m_frame_offset), m_block.data(), static_cast<int>(send));
+    // The page copies the levels into its buffer as they are: a loop of the page's own over
+    // the samples would run in the browser's interpreter until its compilers have caught up.
+    m_levels.resize(static_cast<std::size_t>(send));
+    std::transform(m_block.begin(), m_block.begin() + static_cast<std::ptrdiff_t>(send), m_levels.begin(),
+        [](std::int16_t sample) { return static_cast<float>(sample) / SAMPLE_FULL_SCALE; });
+    web_tone_play(static_cast<double>(from_sample - m_frame_offset), m_levels.data(), static_cast<int>(send));
     m_nonzero_end = from_sample + length;
     m_sent.assign(m_block.begin(), m_block.begin() + static_cast<std::ptrdiff_t>(send));
     m_sent_from = from_sample;

@@ -57,6 +57,8 @@ private:
     ToneSchedule m_schedule;
     ToneSynth m_synth;
     std::vector<std::int16_t> m_block;
+    // The samples of m_block that are sent, as levels between -1 and 1.
+    std::vector<float> m_levels;
 
     Output m_output = Output::Silent;
     // While playing: the sample of the schedule at a frame of the audio context is the frame

@@ -67,9 +67,9 @@ export function make_platform({ wakeup, screen, keys, files, tone, history, sett
         // audio thread renders now.
         heard_frame: () => tone.heard_frame(),
         render_frame: () => tone.render_frame(),
-        // The page plays `samples` (an Int16Array over the program's memory, to be read during
-        // the call) from `start_frame` on, in place of whatever it held for those frames and
-        // all after them.
+        // The page plays `samples` (a Float32Array of levels between -1 and 1 over the
+        // program's memory, to be read during the call) from `start_frame` on, in place of
+        // whatever it held for those frames and all after them.
         play: (start_frame, samples) => tone.play(start_frame, samples),
         // The page forgets the sound it holds; a context that rests wakes for the next run.
         clear_sound: (fade_frames) => tone.clear(fade_frames),

@@ -170,8 +170,7 @@ export class Tone {
         const buffer =
             this.#spare_buffers.get(samples.length)?.pop() ??
             new AudioBuffer({ length: samples.length, sampleRate: SAMPLE_RATE_HZ, numberOfChannels: 1 });
-        const channel = buffer.getChannelData(0);
-        for (let i = 0; i < samples.length; ++i) channel[i] = samples[i] / 32768;
+        buffer.copyToChannel(samples, 0);
         const source = new AudioBufferSourceNode(context, { buffer });
         source.connect(this.#output);
         source.start(start_s);
