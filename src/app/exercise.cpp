@@ -152,9 +152,12 @@ void arm_live_keys(Session& session)
     controls.arm_key(KeyEvent::ToneDown, [&session] { lower_tone(session.live_keys()); });
 }
 
-}
-
-void run_exercise(Session& session)
+// An exercise up to its sending: the settings, the title screen and the menu, the source,
+// the speed and the window's set-up. Kept out of line: a flow that waits by unwinding its
+// stack (as the page's does at every wait) goes through each function on it again at every
+// wake, and the browser compiles every such function anew once it has run often enough; the
+// set-up, done before the sending starts, is then not compiled with the loop.
+[[gnu::noinline]] void set_up_exercise(Session& session)
 {
     ExerciseState& state = session.state;
     Console& console = session.console;
@@ -217,7 +220,13 @@ void run_exercise(Session& session)
     count_down_to_start(session);
     prepare_random_groups(session);
     console.print(LINE_INDENT);
+}
 
+}
+
+void run_exercise(Session& session)
+{
+    set_up_exercise(session);
     sending_loop(session);
 }
 
