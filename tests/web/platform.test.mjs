@@ -50,9 +50,10 @@ test("the export worker's program calls every member of its bridge, and no other
         ...SHARED.map((name) => path.join(WEB_DIR, name)),
         path.join(SOURCE_DIR, 'src/page_program/web_export.cpp'),
         path.join(SOURCE_DIR, 'src/page_program/web_progress.cpp'),
+        path.join(SOURCE_DIR, 'src/page_program/web_settings_file.cpp'),
     ]);
     assert.deepEqual(exporter.elsewhere, []);
-    const bridge = make_export_platform({ text: {}, download: {}, progress: {} });
+    const bridge = make_export_platform({ text: {}, download: {}, progress: {}, settings_file: {} });
     assert.deepEqual(exporter.called, Object.keys(bridge).sort());
 });
 

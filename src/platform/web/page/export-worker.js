@@ -10,7 +10,9 @@
 // 'made' (the header and the samples); { kind: 'failed', id, message } instead when it cannot;
 // for a report, { kind: 'report', id, report, chart } (progress.js).
 //
-// The worker also makes the progress report of `quentaro --stats` from the page's history.
+// The worker also makes the progress report of `quentaro --stats` from the page's history, and
+// reads a settings file: { kind: 'settings', id, bytes } in, { kind: 'settings', id, lines } out
+// (settings-file.js).
 import create_quentaro from './quentaro.js';
 import { make_export_platform } from './platform.js';
 
@@ -19,6 +21,7 @@ const CHOICES = ['speed', 'tone', 'groups', 'char_speed'];
 let current = null; // the request being answered
 const text = { bytes: new Uint8Array(0) };
 const progress = { history: '', made: (report, chart) => post({ kind: 'report', report, chart }) };
+const settings_file = { bytes: new Uint8Array(0), lines: [] };
 
 // What the program's web platform calls in a worker: the one text, and the download's parts.
 const platform = make_export_platform({
@@ -31,6 +34,7 @@ const platform = make_export_platform({
         failed: (message) => (current.failed = message),
     },
     progress,
+    settings_file,
 });
 
 function post(message, transfer = []) {
@@ -61,6 +65,13 @@ self.onmessage = async (event) => {
     const instance = await program;
     const { kind, id, choice } = event.data;
     current = { id, header: null, failed: null };
+    if (kind === 'settings') {
+        settings_file.bytes = event.data.bytes;
+        settings_file.lines = [];
+        instance._quentaro_read_settings_file();
+        post({ kind: 'settings', lines: settings_file.lines });
+        return;
+    }
     if (kind === 'report') {
         progress.history = event.data.history;
         instance._quentaro_progress_report();

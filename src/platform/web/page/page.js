@@ -28,6 +28,7 @@ import { Reader } from './reader.js';
 import { Screen } from './screen.js';
 import { Progress, offer_history_download } from './progress.js';
 import { PageSettings, number_setting, switch_setting, text_setting } from './settings.js';
+import { SettingsFile, read_in_worker } from './settings-file.js';
 import { TextList } from './texts.js';
 import { Tone } from './tone.js';
 import { WakeLock } from './wake-lock.js';
@@ -246,6 +247,15 @@ async function main() {
     new Download(element('download-audio'), element('download'), files, focus_screen, itu, read_volume);
     new Progress(element('show-progress'), element('progress'), history, focus_screen);
     offer_history_download(element('download-history'), history, notice);
+    new SettingsFile({
+        save_button: element('save-settings'),
+        load_button: element('load-settings'),
+        file_input: element('settings-input'),
+        notes: element('settings-notes'),
+        element,
+        chosen_lesson: () => lesson_choice.chosen,
+        read: read_in_worker,
+    });
     element('restart').addEventListener('click', async () => {
         program = await start();
         show_lesson();

@@ -102,8 +102,9 @@ export function make_platform({ wakeup, screen, keys, files, tone, history, sett
 // text it was given, the file's parts as they are made, the history it was given and the report.
 // Every member is called on the worker's thread and returns at once. `text` holds the text's
 // bytes in `text.bytes`; `download` takes the parts; `progress` holds the history's text in
-// `progress.history` (as history.js keeps it) and takes the report.
-export function make_export_platform({ text, download, progress }) {
+// `progress.history` (as history.js keeps it) and takes the report; `settings_file` holds a
+// settings file's bytes and the lines read of it.
+export function make_export_platform({ text, download, progress, settings_file }) {
     return Object.freeze({
         // The size of the text that the worker was given, and at most `count` of its bytes
         // from `offset` on (whatever the name).
@@ -127,5 +128,11 @@ export function make_export_platform({ text, download, progress }) {
         history_text: () => progress.history,
         // The report as text, and its chart's numbers as JSON ('' for no chart).
         progress_made: (report, chart) => progress.made(report, chart),
+
+        // The settings file that the worker was given (its bytes in `settings_file.bytes`), and
+        // each of its lines as the program read it.
+        settings_file_size: () => settings_file.bytes.length,
+        settings_file_bytes: (count) => settings_file.bytes.subarray(0, count),
+        settings_file_line: (line, good, text) => settings_file.lines.push({ line, good, text }),
     });
 }
