@@ -432,6 +432,17 @@ TEST(CommandLine, TheProgramAnswersWithoutATerminal)
                 relative ? "" : "quentaro: config line 2: --wpm must be a whole number from 1 to 32767 (words per minute), not 'fast'\n")
                 + "quentaro: standard input is not a terminal; start it from a terminal window\n");
     }
+    // A file that cannot be read is named, and the run goes on without it.
+    TempDir folder_home;
+    std::filesystem::create_directories(folder_home.path() / "quentaro" / "config");
+    CommandOptions options;
+    options.environment = { { "XDG_CONFIG_HOME", folder_home.path().string() } };
+    CommandResult result = run_command({ QUENTARO_BINARY, "--copy" }, options);
+    EXPECT_EQ(result.status, ExitStatus::exited(1));
+    EXPECT_EQ(result.err,
+        "quentaro: the settings file " + (folder_home.path() / "quentaro" / "config").string()
+            + " is left out: Path/File access error\n"
+              "quentaro: standard input is not a terminal; start it from a terminal window\n");
 }
 
 // The settings file's options come before the command line's, which override them; a run takes
