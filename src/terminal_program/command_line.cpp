@@ -81,6 +81,9 @@ Options:
 
 The history is $XDG_STATE_HOME/quentaro/history.tsv (by default
 ~/.local/state/quentaro/history.tsv).
+The options kept for every run are in $XDG_CONFIG_HOME/quentaro/config (by
+default ~/.config/quentaro/config), as lines such as "wpm = 18" or
+"copy = yes"; the command line overrides them.
 
 The same exercise as an audio file, to practise away from the computer:
   --export FILE  write it to FILE, as .wav, .flac, .ogg (Vorbis), .opus or .mp3

@@ -266,3 +266,23 @@ TEST(ProgramEndToEnd, WindowTitleOnlyWhereTheOldOneComesBack)
         EXPECT_EQ(program.title(), "");
     }
 }
+
+// The settings file as a user keeps it: the tone starts every exercise, the speed stands ready
+// at the prompt, and Enter takes it.
+TEST(ProgramEndToEnd, TheSettingsFileStartsTheExerciseAtItsToneAndSpeed)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() / "config" / "quentaro");
+    dir.write("config/quentaro/config", "# mine\ntone = 600\nwpm = 18\n");
+    PtyOptions options;
+    options.working_directory = dir.path().string();
+    options.environment = { { "XDG_CONFIG_HOME", (dir.path() / "config").string() } };
+    PtyProgram program(options);
+    ASSERT_TRUE(program.wait_for_text(14, 12, MENU_LEAVE)) << program.screen_text();
+    program.type("2");
+    ASSERT_TRUE(program.wait_for_text(19, 12, SPEED_QUESTION + " 18")) << program.screen_text();
+    program.type("\r");
+    ASSERT_TRUE(program.wait_until([&] { return program.row_text(23).find("TOON = 600 Hz.") != std::string::npos; }))
+        << program.screen_text();
+    EXPECT_NE(program.row_text(23).find("SPEED = 18 Wpm."), std::string::npos) << program.row_text(23);
+}
