@@ -3,6 +3,7 @@
 // --export and its options ask for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -478,5 +479,20 @@ TEST(CommandLine, TheSettingsFileGoesBeforeTheCommandLine)
         std::ostringstream err;
         EXPECT_EQ(arguments_with_settings(read_config(c.config), c.arguments, err), c.result);
         EXPECT_EQ(err.str(), c.err);
+    }
+}
+
+// Every long option of a run is a name of the settings file, but for the actions of one run.
+TEST(CommandLine, TheSettingsFileKnowsEveryOptionThatARunKeeps)
+{
+    const std::vector<std::string_view> one_run { "export", "groups", "text", "demo", "stats", "help", "version" };
+    const std::vector<std::string_view> names = config_names();
+    for (std::string_view option : command_line_options()) {
+        if (!option.starts_with("--"))
+            continue;
+        std::string_view name = option.substr(2);
+        bool kept = std::find(names.begin(), names.end(), name) != names.end();
+        bool of_one_run = std::find(one_run.begin(), one_run.end(), name) != one_run.end();
+        EXPECT_NE(kept, of_one_run) << option;
     }
 }
