@@ -34,7 +34,6 @@ platform/alsa       platform/device platform/tone platform/posix
 platform/pulse      platform/device platform/tone platform/posix
 platform/audiofile  platform/tone platform/posix
 platform/web        platform/tone
-platform/web/tools  platform/web platform/tone export
 '
 
 folders=()

@@ -32,10 +32,9 @@ export/a.h|platform/alsa/b.h|refused
 export/a.h|terminal_program/b.h|refused
 platform/alsa/a.h|platform/device/b.h|taken
 platform/web/a.h|platform/posix/b.h|refused
-platform/web/tools/a.cpp|export/b.h|taken
-platform/web/tools/a.cpp|platform/web/b.h|taken
-platform/web/tools/a.cpp|app/b.h|refused
-page_program/a.cpp|platform/web/tools/b.h|taken
+platform/web/a.cpp|export/b.h|refused
+page_program/a.cpp|export/b.h|taken
+page_program/a.cpp|platform/web/b.h|taken
 bands/a.h|platform/console.h|refused
 a.cpp|platform/console.h|refused
 app/a.h|b.h|refused

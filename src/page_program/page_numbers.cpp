@@ -106,7 +106,7 @@ int main(int argc, char** argv)
         return 1;
     }
     std::fprintf(out, "// The numbers that the page shares with the program's web platform, written by the build from\n");
-    std::fprintf(out, "// the C++ constants (platform/web/tools/page_numbers.cpp): change them there, not here.\n\n");
+    std::fprintf(out, "// the C++ constants (page_program/page_numbers.cpp): change them there, not here.\n\n");
     std::fprintf(out, "// The screen model: rows, columns, and the bytes of a cell (glyph, foreground, background).\n");
     std::fprintf(out, "export const ROWS = %d;\nexport const COLUMNS = %d;\n", Console::ROWS, Console::COLUMNS);
     std::fprintf(out, "export const CELL_BYTES = %d;\n\n", WebScreen::CELL_BYTES);
