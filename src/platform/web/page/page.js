@@ -48,12 +48,12 @@ const intervals_queued = [];
 
 const focus_screen = () => element('screen').focus({ preventScroll: true });
 const wakeup = new Wakeup();
-const tone = new Tone(() => wakeup.notify());
+const tone = new Tone(() => wakeup.notify(), wakeup);
 const keys = new Keys(element('screen'), () => {
     tone.start();
     wakeup.notify();
 });
-const reader = new Reader(element('screen-text'), element('announcements'));
+const reader = new Reader(element('screen-text'), element('announcements'), wakeup);
 const line_field = new LineField(element('line-field'), element('line-label'), keys);
 const text_list = new TextList(element('texts'), keys, focus_screen);
 const wake_lock = new WakeLock();

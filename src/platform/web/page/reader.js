@@ -34,10 +34,14 @@ export class Reader {
     // The screen model's cells as last updated, and the rows of them that the twin lacks.
     #cells = new Uint8Array(ROWS * COLUMNS * CELL_BYTES);
     #dirty_rows = 0;
-    #catch_up_timer = 0;
+    #catching_up = false;
+    #later;
+    #catch_up_chore = () => this.catch_up();
 
-    // `twin` receives one element per row; `log` is the live region.
-    constructor(twin, log, { say_sent = true } = {}) {
+    // `twin` receives one element per row; `log` is the live region; `later` is wakeup.js's
+    // Wakeup, which does the catching up at its moment.
+    constructor(twin, log, later, { say_sent = true } = {}) {
+        this.#later = later;
         this.#rows = Array.from({ length: ROWS }, () => {
             const line = document.createElement('div');
             line.hidden = true;
@@ -62,13 +66,15 @@ export class Reader {
             this.#cells.set(cells.subarray(at, at + COLUMNS * CELL_BYTES), at);
         }
         this.#dirty_rows |= dirty_rows;
-        if (this.#dirty_rows && !this.#catch_up_timer) this.#catch_up_timer = setTimeout(() => this.catch_up(), CATCH_UP_MS);
+        if (!this.#dirty_rows || this.#catching_up) return;
+        this.#catching_up = true;
+        this.#later.at(performance.now() + CATCH_UP_MS, this.#catch_up_chore);
     }
 
     // The twin shows the screen as it is now.
     catch_up() {
-        clearTimeout(this.#catch_up_timer);
-        this.#catch_up_timer = 0;
+        if (this.#catching_up) this.#later.drop(this.#catch_up_chore);
+        this.#catching_up = false;
         for (let row = 0; row < ROWS; ++row) {
             if (!(this.#dirty_rows & (1 << row))) continue;
             const text = row_text(this.#cells, row);

@@ -42,17 +42,21 @@ export class Tone {
     #failed = false;
     #resuming = false;
     #resting = false;
-    #rest_timer = 0;
-    // When the timer fires, and when the context should rest.
+    #rest_armed = false;
+    // When the rest is looked at, and when the context should rest.
     #rest_timer_ms = 0;
     #rest_due_ms = 0;
     #sound_end_frame = 0;
     #requests = new Map();
     #on_change;
+    #later;
+    #look_at_rest = () => this.#rest_if_due();
 
-    // `on_change` runs whenever what state() gives may have changed.
-    constructor(on_change = () => {}) {
+    // `on_change` runs whenever what state() gives may have changed; `later` is wakeup.js's
+    // Wakeup, which looks at the rest at its moment.
+    constructor(on_change, later) {
         this.#on_change = on_change;
+        this.#later = later;
         document.addEventListener('visibilitychange', () => this.#on_change());
     }
 
@@ -223,22 +227,22 @@ export class Tone {
     }
 
     // Rests the context once the last sound sent has been played for REST_AFTER_MS. While sound
-    // is sent, that moment moves on with every block: the timer is set again only where it
-    // would fire too late, and otherwise looks again when it fires, about once a second.
+    // is sent, that moment moves on with every block: the look is moved only where it would come
+    // too late, and otherwise looks again when it comes, about once a second.
     #rest_later() {
         const left_ms = Math.max(0, ((this.#sound_end_frame - this.render_frame()) * 1000) / SAMPLE_RATE_HZ);
         this.#rest_due_ms = performance.now() + left_ms + REST_AFTER_MS;
-        if (!this.#rest_timer || this.#rest_timer_ms > this.#rest_due_ms) this.#arm_rest();
+        if (!this.#rest_armed || this.#rest_timer_ms > this.#rest_due_ms) this.#arm_rest();
     }
 
     #arm_rest() {
-        clearTimeout(this.#rest_timer);
+        this.#rest_armed = true;
         this.#rest_timer_ms = this.#rest_due_ms;
-        this.#rest_timer = setTimeout(() => this.#rest_if_due(), Math.max(0, this.#rest_due_ms - performance.now()));
+        this.#later.at(this.#rest_due_ms, this.#look_at_rest);
     }
 
     #rest_if_due() {
-        this.#rest_timer = 0;
+        this.#rest_armed = false;
         if (performance.now() < this.#rest_due_ms - REST_EARLY_MS) {
             this.#arm_rest();
             return;

@@ -4,6 +4,14 @@
 // the browser throttles its timers to about one a second, which would slow an exercise to a
 // crawl: the deadline's timer then runs in a dedicated worker (timer-worker.js), whose timers
 // keep their time, and wakes the flow with a message.
+//
+// The page's own work at moments of its own (the tone's rest, the text twin's catch-up) is
+// done at the flow's wakes where one comes at that moment or up to FOLLOW_MS before it: while
+// an exercise is sent the flow wakes several times a second, and each timer more would wake the
+// browser's main thread once more. A timer of their own then serves only where the flow waits
+// longer.
+const FOLLOW_MS = 250;
+
 export class Wakeup {
     #resume = null;
     #deadline_ms = -1;
@@ -12,6 +20,13 @@ export class Wakeup {
     #worker = null;
     // Each timer of the worker answers with its ticket; only the latest one counts.
     #ticket = 0;
+    // The work to do at its moment (performance.now() time), and its timer where the flow
+    // would wake too late for it.
+    #chores = new Map();
+    #chore_timer = 0;
+    #chore_timer_ms = -1;
+    // While the flow has its turn or chores run, the timer is set after.
+    #holding = 0;
 
     constructor() {
         // Started at once: a worker takes a moment to start, which the first hidden wait
@@ -40,6 +55,18 @@ export class Wakeup {
         this.#arm();
     }
 
+    // `chore` runs once, at `due_ms` (performance.now() time) or up to FOLLOW_MS before it; a
+    // chore given again moves to its new moment.
+    at(due_ms, chore) {
+        this.#chores.set(chore, due_ms);
+        if (this.#holding === 0) this.#arm_chores(false);
+    }
+
+    // A chore given that is no longer needed.
+    drop(chore) {
+        this.#chores.delete(chore);
+    }
+
     // A browser event that the flow should look at: a key, a file, a change of the sound.
     notify() {
         if (this.#resume) this.#finish(1);
@@ -49,6 +76,7 @@ export class Wakeup {
     forget() {
         this.#disarm();
         this.#resume = null;
+        this.#arm_chores(false);
     }
 
     // The deadline's timer, on the page or (while it is hidden) in the worker. Browser timers
@@ -80,6 +108,53 @@ export class Wakeup {
         this.#deadline_ms = -1;
         this.#turn.port1.onmessage = null;
         this.#disarm();
-        resume(by_event);
+        // The flow's turn ends with its next wait (or its end) before resume() returns: what
+        // the chores need is known then.
+        ++this.#holding;
+        try {
+            resume(by_event);
+        } finally {
+            --this.#holding;
+        }
+        if (this.#holding === 0) this.#arm_chores(true);
+    }
+
+    // Runs the chores that are due, or (`early`, at a wake of the flow) that would be due before
+    // its next wake and within FOLLOW_MS; the timer serves the first of the others that falls
+    // before the flow's next wake. A chore given again as it runs waits for a later look.
+    #arm_chores(early) {
+        const now_ms = performance.now();
+        const next_wake = () => (this.#resume && this.#deadline_ms >= 0 ? this.#deadline_ms : Infinity);
+        const ready = [];
+        for (const [chore, due_ms] of this.#chores) {
+            if (due_ms <= now_ms || (early && due_ms < next_wake() && due_ms - now_ms <= FOLLOW_MS)) ready.push([chore, due_ms]);
+        }
+        ++this.#holding;
+        try {
+            for (const [chore, due_ms] of ready) {
+                // A chore that ran meanwhile (a chore can wake the flow) or that was moved.
+                if (this.#chores.get(chore) !== due_ms) continue;
+                this.#chores.delete(chore);
+                chore();
+            }
+        } finally {
+            --this.#holding;
+        }
+        let first_ms = Infinity;
+        for (const due_ms of this.#chores.values()) first_ms = Math.min(first_ms, due_ms);
+        const timer_ms = first_ms < next_wake() ? first_ms : -1;
+        if (timer_ms === this.#chore_timer_ms) return;
+        clearTimeout(this.#chore_timer);
+        this.#chore_timer = 0;
+        this.#chore_timer_ms = timer_ms;
+        if (timer_ms < 0) return;
+        this.#chore_timer = setTimeout(
+            () => {
+                this.#chore_timer = 0;
+                this.#chore_timer_ms = -1;
+                this.#arm_chores(false);
+            },
+            Math.max(0, Math.ceil(timer_ms - performance.now())),
+        );
     }
 }
