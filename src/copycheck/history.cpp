@@ -234,7 +234,7 @@ bool read_record(const Fields& field, HistoryRecord& record, const CharacterColu
         return false;
     record.broken_off = *broken_off;
     record.copied = *copied;
-    return characters == nullptr || (characters->read(field[Characters], record) && characters->read_confusions(field[Confusions], record));
+    return characters == nullptr || characters->read_both(field[Characters], field[Confusions], record);
 }
 
 // Whether `names` are a header's: names of lowercase letters, digits and '_', none twice, with
@@ -461,7 +461,7 @@ void HistoryReader::line(std::string_view text)
     HistoryRecord record;
     if (m_take_unread) {
         if (read_record(fields, record, nullptr))
-            m_take_unread(record, fields[Characters]);
+            m_take_unread(record, fields[Characters], fields[Confusions]);
         else
             ++m_damage.damaged_lines;
     } else if (read_record(fields, record, &m_characters)) {

@@ -93,6 +93,11 @@ public:
     // The confusions column ("E:I:2 K:R:1") into `record`, whose characters are read: false where
     // it does not read, or names more confusions of a character than it was wrong.
     bool read_confusions(std::string_view confusions, HistoryRecord& record) const;
+    // Both columns, as a whole reading of the record takes them: false where either does not read.
+    bool read_both(std::string_view characters, std::string_view confusions, HistoryRecord& record) const
+    {
+        return read(characters, record) && read_confusions(confusions, record);
+    }
 
 private:
     std::array<int, 256> m_index_of {};  // the table's index of a glyph's byte, or -1
@@ -105,9 +110,9 @@ public:
     using Take = std::function<void(const HistoryRecord&)>;
     HistoryReader(const MorseTable& table, Take take);
     // Each record with its characters not yet read, for a reader that needs them of few records:
-    // its characters column comes beside it, for a CharacterColumn to read, and the record stands
-    // only where they read. Their damage is not counted.
-    using TakeUnread = std::function<void(const HistoryRecord&, std::string_view characters)>;
+    // its characters and confusions columns come beside it, for a CharacterColumn to read both,
+    // and the record stands only where they read. Their damage is not counted.
+    using TakeUnread = std::function<void(const HistoryRecord&, std::string_view characters, std::string_view confusions)>;
     HistoryReader(const MorseTable& table, TakeUnread take);
     ~HistoryReader();
     HistoryReader(const HistoryReader&) = delete;

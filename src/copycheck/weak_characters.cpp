@@ -27,13 +27,15 @@ void RecentCounts::add(const HistoryRecord& record)
     add_counts(record.sent_of, record.wrong_of);
 }
 
-void RecentCounts::add_unread(const HistoryRecord& record, std::string_view characters, const CharacterColumn& column)
+void RecentCounts::add_unread(
+    const HistoryRecord& record, std::string_view characters, std::string_view confusions, const CharacterColumn& column)
 {
     if (!record.copied)
         return;
     m_column = &column;
-    m_unread.push_back({ m_unread_text.size(), characters.size(), record.sent, record.right });
+    m_unread.push_back({ m_unread_text.size(), characters.size(), confusions.size(), record.sent, record.right });
     m_unread_text += characters;
+    m_unread_text += confusions;
     if (m_unread.size() >= UNREAD_KEPT)
         read_unread();
 }
@@ -48,7 +50,9 @@ void RecentCounts::read_unread() const
         HistoryRecord record;
         record.sent = unread->sent;
         record.right = unread->right;
-        if (m_column->read(std::string_view(m_unread_text).substr(unread->at, unread->length), record))
+        std::string_view text(m_unread_text);
+        if (m_column->read_both(
+                text.substr(unread->at, unread->length), text.substr(unread->at + unread->length, unread->confusions_length), record))
             newest.push_back(record);
     }
     for (auto record = newest.rbegin(); record != newest.rend(); ++record)

@@ -28,9 +28,9 @@ inline constexpr int WEAK_CHARACTERS_NEEDED = 100;
 class RecentCounts {
 public:
     void add(const HistoryRecord& record);
-    // A record whose characters are not read yet (as HistoryReader hands them): they are read
-    // by `column` only where they can be among the last, newest first.
-    void add_unread(const HistoryRecord& record, std::string_view characters, const CharacterColumn& column);
+    // A record whose characters and confusions are not read yet (as HistoryReader hands them):
+    // they are read by `column` only where they can be among the last, newest first.
+    void add_unread(const HistoryRecord& record, std::string_view characters, std::string_view confusions, const CharacterColumn& column);
     // Reads the characters of the records added unread where they count (counts() does it
     // too): the column may go after it.
     void read_unread() const;
@@ -46,8 +46,9 @@ private:
     // The records not read yet are newer than those of the ring, and are read once there are
     // many of them: the newest that read go into the ring, the others are dropped.
     struct Unread {
-        std::size_t at = 0;  // in m_unread_text
+        std::size_t at = 0;  // in m_unread_text: the characters, then the confusions
         std::size_t length = 0;
+        std::size_t confusions_length = 0;
         int sent = 0;
         int right = 0;
     };

@@ -6,14 +6,14 @@ std::optional<HistoryDamage> read_draw_history(const MorseTable& table, HistoryS
     CharacterColumn column(table);
     std::optional<HistoryDamage> damage = read_history_store(
         table, store,
-        [&](const HistoryRecord& unread, std::string_view characters) {
+        [&](const HistoryRecord& unread, std::string_view characters, std::string_view confusions) {
             if (LessonTally::passes(unread)) {
                 HistoryRecord record = unread;
-                if (!column.read(characters, record))
+                if (!column.read_both(characters, confusions, record))
                     return;
             }
             sums.lessons.add(unread);
-            sums.recent.add_unread(unread, characters, column);
+            sums.recent.add_unread(unread, characters, confusions, column);
         },
         error);
     sums.recent.read_unread();

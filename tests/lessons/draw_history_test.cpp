@@ -1,6 +1,6 @@
 // The reading for the draw, which reads the characters only where they count, gives the sums of
-// a whole reading: the lesson of a record whose characters are damaged is not passed, and the
-// last records copied are the last that read, however many come before them.
+// a whole reading: the lesson of a record whose characters or confusions are damaged is not
+// passed, and the last records copied are the last that read, however many come before them.
 #include <gtest/gtest.h>
 
 #include "lessons/draw_history.h"
@@ -29,6 +29,9 @@ std::string exercise(int day, int sent, int wrong, bool damaged = false)
     return line;
 }
 
+// The same record with a confusions column that does not read: the line is no record either.
+std::string with_damaged_confusions(std::string line) { return line.insert(line.size() - 1, "K:K:1"); }
+
 }
 
 TEST(DrawHistory, TheSumsOfAWholeReadingWithTheCharactersReadOnlyWhereTheyCount)
@@ -46,6 +49,8 @@ TEST(DrawHistory, TheSumsOfAWholeReadingWithTheCharactersReadOnlyWhereTheyCount)
         { "the newest copied damaged", many + exercise(8, 50, 40) + exercise(9, 50, 0, true) + exercise(9, 50, 0, true) },
         { "more than are kept unread, the newest damaged, then one that reads",
             many + many + exercise(9, 10, 10, true) + exercise(10, 70, 35) },
+        { "a pass whose confusions are damaged", with_damaged_confusions(exercise(0, 50, 2)) },
+        { "the newest copied with damaged confusions", many + exercise(8, 50, 40) + with_damaged_confusions(exercise(9, 50, 0)) },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
