@@ -167,7 +167,3 @@ std::string damaged_header_notice(std::int64_t line);
 // The name of a record's source as a report shows it: "random groups", "the demonstration
 // text", or the file's name, escaped as in the history.
 std::string source_description(const HistoryRecord& record);
-
-// A file name as the history writes it, and back (nothing for a malformed escape).
-std::string escape_history_text(std::string_view text);
-std::optional<std::string> unescape_history_text(std::string_view text);
