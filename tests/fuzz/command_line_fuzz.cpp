@@ -17,16 +17,6 @@
 
 namespace {
 
-bool printable(std::string_view text)
-{
-    for (char c : text) {
-        auto byte = static_cast<unsigned char>(c);
-        if (byte != '\n' && (byte < 32 || byte >= 127))
-            return false;
-    }
-    return true;
-}
-
 bool within(int value, const ExportBound& bound) { return value >= bound.lowest && value <= bound.highest; }
 
 // Whether `value` was given as "NAME=value" by one of the arguments.

@@ -13,20 +13,6 @@
 #include "fuzz_check.h"
 #include "terminal_program/command_line.h"
 
-namespace {
-
-bool printable(std::string_view text)
-{
-    for (char c : text) {
-        auto byte = static_cast<unsigned char>(c);
-        if (byte != '\n' && (byte < 32 || byte >= 127))
-            return false;
-    }
-    return true;
-}
-
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     std::string text(reinterpret_cast<const char*>(data), size);
